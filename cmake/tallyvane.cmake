@@ -1,0 +1,34 @@
+# Helpers shared by every folder's CMakeLists.txt.
+
+# tallyvane_add_test(NAME SOURCES a_test.cpp ... LIBS lib ...)
+# One GoogleTest program in build/tests/; each TEST becomes its own ctest entry.
+function(tallyvane_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+                       PROPERTIES ENVIRONMENT "TALLYVANE_BUILD_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+# tallyvane_add_benchmark(NAME SOURCES a_bench.cpp ... LIBS lib ...)
+# A Google Benchmark program in build/bench/, built and run only by `make bench`.
+function(tallyvane_add_benchmark name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} EXCLUDE_FROM_ALL ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  set_property(GLOBAL APPEND PROPERTY TALLYVANE_BENCHMARKS ${name})
+endfunction()
+
+# The `bench` target builds every benchmark program and runs them one after the other.
+function(tallyvane_finish_benchmarks)
+  get_property(benches GLOBAL PROPERTY TALLYVANE_BENCHMARKS)
+  set(commands)
+  foreach(b IN LISTS benches)
+    list(APPEND commands COMMAND $<TARGET_FILE:${b}>)
+  endforeach()
+  add_custom_target(bench ${commands} DEPENDS ${benches} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+                    USES_TERMINAL COMMENT "Running benchmarks")
+endfunction()
