@@ -1,0 +1,35 @@
+// Rewriting of the lines in the image area of a page file: the typesetter links each image through one
+// of a few fixed PostScript forms, and each form gets the image's digest in its own way.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vellumark {
+
+class ImageRules {
+ public:
+  // `search_folders` and `message` must outlive this object; messages are appended to `message`.
+  ImageRules(const std::vector<std::string>& search_folders, std::string& message)
+      : search_folders_(search_folders), message_(message) {}
+
+  // Returns the text to write for `piece`: the piece itself, or the rewritten piece, which stays valid
+  // until the next call.
+  std::string_view Rewrite(std::string_view piece);
+
+ private:
+  std::string_view InsertDigest(std::string_view piece, size_t image_start, size_t image_end,
+                                size_t insert_at);
+  std::string_view AppendFileRedefinition(std::string_view piece, size_t image_start, size_t image_end);
+  bool Digest(std::string_view image_path);
+
+  const std::vector<std::string>& search_folders_;
+  std::string& message_;
+  std::string lower_;  // the piece with ASCII letters in lower case, same positions as the piece
+  std::string out_;
+  std::string image_path_;
+  std::string digest_text_;
+};
+
+}  // namespace vellumark

@@ -1,0 +1,33 @@
+// Vellumark: copies a PostScript page file so that every image it links carries the MD5 digest of the
+// image file's contents, and stamps the copy so that it is not fingerprinted twice.
+//
+// The library is loaded by host programs outside this repository; its one export has C linkage so that
+// hosts find it by the plain name "Vellumark" (dlsym). All text is GBK bytes; paths are passed to the
+// file system as the bytes they are.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#define VELLUMARK_API __attribute__((visibility("default")))
+
+// Copies the PostScript file `input_path` into `output_path` (created or replaced), inserting the
+// digest of every image referenced in the image area of the file and a marker line after the creator
+// comment at the top.
+//
+// - `search_folders`: folders, in order, in which an image that cannot be opened under the path written
+//   in the file is looked for by its file name. Must not be null; may be empty. Read only.
+// - `message`: must not be null. Messages are appended to it (GBK); it is never cleared. One message per
+//   image fingerprinted or missing, and one when the input is already fingerprinted.
+//
+// Returns true when the whole input was copied; images that could not be found do not change that.
+// Returns false, with no message and no output file left behind, when the input cannot be read, the output
+// cannot be written, or the output would be the input itself. Returns false, deletes the output and
+// appends "<input path>已经加过指纹了！" when the input already carries the marker.
+//
+// Calls may run at the same time on different threads; the caller owns every string it passes.
+extern "C" VELLUMARK_API bool Vellumark(std::string input_path, std::string output_path,
+                                        const std::vector<std::string>* search_folders, std::string* message);
+
+// The type of the export, for hosts that look it up with dlsym.
+using VellumarkFunction = bool (*)(std::string, std::string, const std::vector<std::string>*, std::string*);
