@@ -1,0 +1,34 @@
+#include "framework/code_page.h"
+
+#include <gtest/gtest.h>
+
+TEST(CodePage, GbkAndUtf8RoundTrip) {
+  // The literal is GBK in the binary; "\xE4\xB8\xAD\xE6\x96\x87" is 中文 in UTF-8.
+  std::string gbk = "号码中文abc";
+  std::string utf8 = GbkToUtf8(gbk);
+  EXPECT_NE(utf8, gbk);
+  EXPECT_NE(utf8.find("\xE4\xB8\xAD\xE6\x96\x87"), std::string::npos);
+  EXPECT_EQ(Utf8ToGbk(utf8), gbk);
+  EXPECT_EQ(ConvertCodePage(utf8, kCodePageUtf8, kCodePageGbk), gbk);
+}
+
+TEST(CodePage, BadInputIsReplacedNotDropped) {
+  struct Case {
+    std::string input;
+    int from;
+    int to;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"a\x81 b", kCodePageGbk, kCodePageUtf8, "a\xEF\xBF\xBD b"},  // a lead byte without its trail
+      {"a\xFF", kCodePageGbk, kCodePageUtf8, "a\xEF\xBF\xBD"},
+      {"x\xF0\x9F\x98\x80y", kCodePageUtf8, kCodePageGbk, "x?y"},  // an emoji GBK cannot hold
+      {"x\xC3(y", kCodePageUtf8, kCodePageGbk, "x?(y"},           // a broken UTF-8 sequence
+      {"", kCodePageGbk, kCodePageUtf8, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ConvertCodePage(c.input, c.from, c.to), c.expected) << c.input;
+  }
+}
+
+TEST(CodePage, UnknownCodePageGivesEmptyText) { EXPECT_EQ(ConvertCodePage("abc", 1252, kCodePageUtf8), ""); }

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "framework/dialog_template.h"
+#include "framework/geometry.h"
+#include "framework/platform.h"
+#include "framework/window_peer.h"
+
+class DataExchange;
+
+// What a control tells its dialog.
+enum class Notification {
+  kClicked,           // a button was clicked, or a menu command chosen
+  kDoubleClicked,     // a list box item was double-clicked
+  kSelectionChanged,  // the selection of a list box, combo box or tree changed
+  kItemChanged,       // an item of a list view changed (its selection)
+  kTextChanged,       // the text of an edit changed
+};
+
+// The system menu command of the window's close box.
+inline constexpr int kSysCommandClose = 0xF060;
+
+// A modal dialog built from a dialog template, in the manner of the desktop class library the program
+// was designed on: data exchange between members and controls, OnInitDialog / OnOK / OnCancel, and a
+// map from control id to handler. Derived classes register handlers in their constructors with On().
+//
+// The backend calls the Handle* entry points; everything else is for the dialog's own code. A dialog is
+// used on the user-interface thread only.
+class Dialog {
+ public:
+  explicit Dialog(int template_id) : template_id_(template_id) {}
+  virtual ~Dialog() = default;
+  Dialog(const Dialog&) = delete;
+  Dialog& operator=(const Dialog&) = delete;
+
+  // Runs the dialog modally through the installed platform; returns the code given to EndDialog.
+  int DoModal();
+  // Ends the modal run with `result` once the current handler returns.
+  void EndDialog(int result);
+  // Exchanges data between members and controls: true stores the controls into the members (with
+  // validation), false shows the members in the controls. False when validation failed (the user has
+  // been told).
+  bool UpdateData(bool save_and_validate = true);
+
+  int template_id() const { return template_id_; }
+  const DialogTemplate& dialog_template() const { return FindDialogTemplate(template_id_); }
+  bool has_window() const { return peer_ != nullptr; }
+  // Counts the windows this dialog has had, so that caches of control state can tell a new window.
+  int window_serial() const { return window_serial_; }
+  bool end_requested() const { return end_requested_; }
+  int end_result() const { return end_result_; }
+  // The window's backend side; only while the window exists (throws std::logic_error otherwise).
+  WindowPeer& peer() const;
+
+  // Control access by id.
+  std::string GetItemText(int id) const { return peer().Text(id); }
+  void SetItemText(int id, std::string_view text) { peer().SetText(id, text); }
+  bool IsItemChecked(int id) const { return peer().Checked(id); }
+  void CheckItem(int id, bool checked) { peer().SetChecked(id, checked); }
+  void EnableItem(int id, bool enabled) { peer().SetEnabled(id, enabled); }
+  void ShowItem(int id, bool visible) { peer().SetVisible(id, visible); }
+  bool IsItemVisible(int id) const { return peer().Visible(id); }
+  void SetTimer(int timer_id, int milliseconds) { peer().SetTimer(timer_id, milliseconds); }
+  void KillTimer(int timer_id) { peer().KillTimer(timer_id); }
+
+  // A message box owned by this window; returns the button pressed.
+  int MessageBox(std::string_view text, std::string_view caption, unsigned style = kMbOk);
+
+  // Backend entry points.
+  void HandleCreate(WindowPeer* peer);
+  bool HandleInitDialog() { return OnInitDialog(); }
+  void HandleCommand(int id, Notification code);
+  void HandleSysCommand(int command) { OnSysCommand(command); }
+  void HandleClose() { OnClose(); }
+  void HandleTimer(int timer_id) { OnTimer(timer_id); }
+  void HandleDropFiles(const std::vector<std::string>& paths) { OnDropFiles(paths); }
+  // An owner-data list view asks for the text of `item`: write at most size - 1 bytes and a zero.
+  void HandleGetItemText(int control_id, int item, char* buffer, int size) {
+    OnGetItemText(control_id, item, buffer, size);
+  }
+  // A character was typed into edit `control_id` and the edit has processed it.
+  void HandleCharTyped(int control_id);
+  void HandleDestroy();
+
+  // Registers `hook` to run after each character typed into edit `control_id` (the way a subclassed
+  // edit sees each typed character).
+  void AddCharTypedHook(int control_id, std::function<void()> hook);
+
+ protected:
+  // Default: shows the members in the controls; returns true (the framework sets the focus).
+  virtual bool OnInitDialog();
+  virtual void DoDataExchange(DataExchange&) {}
+  // Default: stores the controls into the members and ends with IDOK when that validates.
+  virtual void OnOK();
+  // Default: ends with IDCANCEL.
+  virtual void OnCancel() { EndDialog(IDCANCEL); }
+  // The close box. Default: as Cancel.
+  virtual void OnClose() { OnCancel(); }
+  // Default: the close command closes; other system commands need nothing from the dialog.
+  virtual void OnSysCommand(int command);
+  virtual void OnTimer(int) {}
+  virtual void OnDropFiles(const std::vector<std::string>&) {}
+  virtual void OnGetItemText(int, int, char*, int) {}
+  virtual void OnDestroy() {}
+
+  // Registers the handler of notification `code` from control `id` (menu commands come as kClicked).
+  void On(int id, Notification code, std::function<void()> handler);
+  void OnClicked(int id, std::function<void()> handler) { On(id, Notification::kClicked, std::move(handler)); }
+
+ private:
+  int template_id_;
+  WindowPeer* peer_ = nullptr;
+  int window_serial_ = 0;
+  bool end_requested_ = false;
+  int end_result_ = 0;
+  std::map<std::pair<int, Notification>, std::function<void()>> handlers_;
+  std::map<int, std::vector<std::function<void()>>> char_hooks_;
+};
+
+// Copies `text` into a display buffer of `size` bytes: at most size - 1 bytes, then a zero.
+void CopyToDisplayBuffer(std::string_view text, char* buffer, int size);

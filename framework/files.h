@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Files addressed by GBK paths, the way the rest of the program names them. Every call converts the path
+// to the file system's UTF-8 name here; no other code hands a GBK path to the operating system.
+// All functions may be called from any thread; the objects are not shared between threads.
+
+// The UTF-8 file-system name of a GBK path.
+std::string NativePath(std::string_view gbk_path);
+
+// Reads a text file line by line, as a file opened in text mode reads: a line ends at LF, a CR right
+// before the LF belongs to the line end, and a line is cut at its first zero byte (the rest of that line
+// is skipped). The last line needs no LF. Streams the file in large blocks; never holds it whole.
+class LineReader {
+ public:
+  LineReader();
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // Opens the file for reading. False when it does not exist, cannot be read or is a folder.
+  bool Open(std::string_view gbk_path);
+  // The next line without its line end. False at the end of the file (or on a read error).
+  bool ReadLine(std::string& line);
+  // Bytes consumed so far, line ends included: the file position after the last line read.
+  int64_t Position() const { return consumed_; }
+  // The file's length in bytes when it was opened.
+  int64_t Length() const { return length_; }
+  void Close();
+
+ private:
+  bool Refill();
+
+  int fd_ = -1;
+  int64_t length_ = 0;
+  int64_t consumed_ = 0;
+  std::unique_ptr<char[]> buffer_;
+  size_t begin_ = 0;
+  size_t end_ = 0;
+  bool eof_ = false;
+};
+
+// The list-file rule: trims blank, tab, CR, LF, VT and FF at both ends, then trailing CRs. Returns the
+// trimmed view; an empty result means the line is skipped.
+std::string_view TrimListLine(std::string_view line);
+
+// Reads a whole file into `contents`. False when it cannot be opened or read, or is a folder.
+bool ReadWholeFile(std::string_view gbk_path, std::string& contents);
+
+// Writes a file through a large buffer. Line ends are CR LF. Write errors are remembered and reported by
+// ok() and Close(), so a caller can test once at the end.
+class FileWriter {
+ public:
+  FileWriter() = default;
+  ~FileWriter();
+  FileWriter(const FileWriter&) = delete;
+  FileWriter& operator=(const FileWriter&) = delete;
+
+  // Creates the file, or cuts an existing one to zero length. False when that fails.
+  bool Create(std::string_view gbk_path);
+  // Opens an existing file to append to it. False when it does not exist or cannot be written.
+  bool OpenForAppend(std::string_view gbk_path);
+  bool is_open() const { return file_ != nullptr; }
+  void Write(std::string_view bytes);
+  void WriteLineEnd() { Write("\r\n"); }
+  bool ok() const { return ok_; }
+  // Flushes and closes. False when any write, the flush or the close failed.
+  bool Close();
+
+ private:
+  bool OpenWith(std::string_view gbk_path, const char* mode);
+  FILE* file_ = nullptr;
+  bool ok_ = true;
+};
+
+// Renames `from` to `to` unless `to` already exists; never replaces a file. False when nothing was renamed.
+bool RenameNoReplace(std::string_view from_gbk, std::string_view to_gbk);
+bool RemoveFile(std::string_view gbk_path);
+bool PathExists(std::string_view gbk_path);
+bool IsFolder(std::string_view gbk_path);
+// Creates one folder (its parent must exist). False when it could not be created.
+bool CreateFolder(std::string_view gbk_path);
+// The names (GBK, without the folder) of the regular files in a folder whose names end with `suffix`
+// (an empty suffix lists every file), in the order the file system yields them. Empty when the folder
+// cannot be read.
+std::vector<std::string> ListFiles(std::string_view gbk_folder, std::string_view suffix);
+
+// The folder that holds the program, as a GBK path ending in "/". It is the folder of the executable
+// unless SetProgramFolder chose another one (tests and script mode do).
+std::string ProgramFolder();
+void SetProgramFolder(std::string_view gbk_folder);

@@ -1,0 +1,156 @@
+#include "framework/files.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/testing/temp_dir.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+std::vector<std::string> ReadAllLines(const std::string& path) {
+  LineReader reader;
+  EXPECT_TRUE(reader.Open(path));
+  std::vector<std::string> lines;
+  std::string line;
+  while (reader.ReadLine(line)) lines.push_back(line);
+  EXPECT_EQ(reader.Position(), reader.Length());
+  return lines;
+}
+
+}  // namespace
+
+TEST(LineReader, SplitsLinesAsTextModeReadingDoes) {
+  struct Case {
+    std::string contents;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb", {"a", "b"}},              // no final line end
+      {"a\r\r\nb\rc\n", {"a\r", "b\rc"}},  // only the CR of a CR LF pair belongs to the line end
+      {"\n\n", {"", ""}},
+      {"", {}},
+      {"ab\0cd\nef\n"s, {"ab", "ef"}},  // a line ends, for the reader, at its first zero byte
+      {"\0\n"s, {""}},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    std::string path = dir.Write("f.txt", c.contents);
+    EXPECT_EQ(ReadAllLines(path), c.lines) << testing::PrintToString(c.contents);
+  }
+}
+
+TEST(LineReader, ZeroByteInsideDataIsKept) {
+  TempDir dir;
+  std::string contents = "12\0" "34\r\n56"s;
+  std::string path = dir.Write("z.txt", contents);
+  EXPECT_EQ(ReadAllLines(path), (std::vector<std::string>{"12", "56"}));
+}
+
+TEST(LineReader, LinesLongerThanItsBuffer) {
+  TempDir dir;
+  std::string long_line(3 * 1024 * 1024 + 17, 'x');
+  std::string path = dir.Write("long.txt", "a\n" + long_line + "\r\nb");
+  auto lines = ReadAllLines(path);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1], long_line);
+  EXPECT_EQ(lines[2], "b");
+}
+
+TEST(LineReader, PositionCountsLineEnds) {
+  TempDir dir;
+  std::string path = dir.Write("p.txt", "abc\r\nde\n");
+  LineReader reader;
+  ASSERT_TRUE(reader.Open(path));
+  EXPECT_EQ(reader.Length(), 8);
+  std::string line;
+  ASSERT_TRUE(reader.ReadLine(line));
+  EXPECT_EQ(reader.Position(), 5);
+  ASSERT_TRUE(reader.ReadLine(line));
+  EXPECT_EQ(reader.Position(), 8);
+  EXPECT_FALSE(reader.ReadLine(line));
+}
+
+TEST(LineReader, RefusesMissingFilesAndFolders) {
+  TempDir dir;
+  LineReader reader;
+  EXPECT_FALSE(reader.Open(dir / "missing.txt"));
+  EXPECT_FALSE(reader.Open(dir.path()));
+  std::string contents;
+  EXPECT_FALSE(ReadWholeFile(dir.path(), contents));
+}
+
+TEST(TrimListLine, TrimsBlanksAndTrailingCarriageReturns) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"  13800000000\t", "13800000000"}, {"\v\f13800000000\r\r", "13800000000"},
+      {"a b", "a b"},                     {" \t\r\n", ""},
+      {"", ""},                           {"\xA1\xA1x", "\xA1\xA1x"},  // the ideographic space stays
+  };
+  for (const auto& [line, trimmed] : cases) EXPECT_EQ(TrimListLine(line), trimmed) << line;
+}
+
+TEST(FileWriter, WritesCrLfAndReportsFailure) {
+  TempDir dir;
+  FileWriter out;
+  ASSERT_TRUE(out.Create(dir / "o.txt"));
+  out.Write("138");
+  out.WriteLineEnd();
+  EXPECT_TRUE(out.Close());
+  EXPECT_EQ(TempDir::Read(dir / "o.txt"), "138\r\n");
+
+  ASSERT_TRUE(out.OpenForAppend(dir / "o.txt"));
+  out.Write("139");
+  EXPECT_TRUE(out.Close());
+  EXPECT_EQ(TempDir::Read(dir / "o.txt"), "138\r\n139");
+
+  EXPECT_FALSE(out.OpenForAppend(dir / "absent.txt"));
+  EXPECT_FALSE(out.Create(dir / "no-such-folder/x.txt"));
+  EXPECT_FALSE(out.Create(dir.path()));
+
+  FileWriter full;
+  ASSERT_TRUE(full.Create("/dev/full"));
+  full.Write(std::string(4 << 20, 'x'));
+  EXPECT_FALSE(full.Close());
+}
+
+TEST(Files, RenameNeverReplaces) {
+  TempDir dir;
+  dir.Write("a", "A");
+  dir.Write("b", "B");
+  EXPECT_FALSE(RenameNoReplace(dir / "a", dir / "b"));
+  EXPECT_EQ(TempDir::Read(dir / "b"), "B");
+  EXPECT_TRUE(RenameNoReplace(dir / "a", dir / "c"));
+  EXPECT_FALSE(PathExists(dir / "a"));
+  EXPECT_EQ(TempDir::Read(dir / "c"), "A");
+}
+
+TEST(Files, GbkPathsAreUtf8NamesOnDisk) {
+  TempDir dir;
+  std::string gbk_name = dir.path() + "/号码.txt";  // GBK in the binary
+  FileWriter out;
+  ASSERT_TRUE(out.Create(gbk_name));
+  EXPECT_TRUE(out.Close());
+  EXPECT_TRUE(std::filesystem::exists(dir.path() + "/\xE5\x8F\xB7\xE7\xA0\x81.txt"));  // 号码 in UTF-8
+  std::vector<std::string> listed = ListFiles(dir.path(), ".txt");
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0], "号码.txt");
+  EXPECT_TRUE(RemoveFile(gbk_name));
+  EXPECT_FALSE(PathExists(gbk_name));
+}
+
+TEST(Files, ListFilesSkipsFoldersAndOtherSuffixes) {
+  TempDir dir;
+  dir.Write("a.dll", "");
+  dir.Write("b.txt", "");
+  ASSERT_TRUE(CreateFolder(dir / "c.dll"));
+  EXPECT_EQ(ListFiles(dir.path(), ".dll"), (std::vector<std::string>{"a.dll"}));
+  EXPECT_TRUE(ListFiles(dir / "missing", "").empty());
+}
+
+TEST(Files, ProgramFolderCanBeChosen) {
+  SetProgramFolder("/opt/x");
+  EXPECT_EQ(ProgramFolder(), "/opt/x/");
+  SetProgramFolder("");
+  EXPECT_EQ(ProgramFolder().back(), '/');
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Dialog;
+
+// Results of modal runs and message boxes.
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+
+// Message box buttons and icons, combined with |.
+enum MessageBoxStyle : unsigned {
+  kMbOk = 0x0,
+  kMbOkCancel = 0x1,
+  kMbYesNo = 0x4,
+  kMbIconError = 0x10,
+  kMbIconQuestion = 0x20,
+  kMbIconExclamation = 0x30,
+  kMbIconInformation = 0x40,
+};
+inline constexpr unsigned kMbButtonMask = 0xF;
+inline constexpr unsigned kMbIconMask = 0xF0;
+
+// The filter of every file dialog in the program: the display text, then the pattern, each ended by "|".
+inline constexpr const char* kTextFileFilter = "文本文件(*.txt)|*.txt||";
+
+struct OpenFileOptions {
+  std::string filter = kTextFileFilter;
+  bool multiple_selection = false;
+};
+
+struct SaveFileOptions {
+  std::string filter = kTextFileFilter;
+  bool overwrite_prompt = true;  // ask before a name that exists is accepted
+};
+
+// The desktop platform under the workbench: modal runs, common dialogs, clipboard, shell. One backend
+// is installed per process (the Qt one for the desktop, the scripted one for tests and script mode).
+// Every call is made on the user-interface thread. Texts and paths are GBK in both directions.
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Creates the window of `dialog` from its template, runs its initialisation, then handles input until
+  // the dialog calls EndDialog, and destroys the window (the dialog's OnDestroy runs). Returns the code
+  // given to EndDialog. The dialog on top of the window stack owns the new one.
+  virtual int RunModal(Dialog& dialog) = 0;
+
+  // Shows a message box over `owner` (or over the window on top when null) and returns the button
+  // pressed: IDOK, IDCANCEL, IDYES or IDNO. A box with only OK returns IDOK.
+  virtual int MessageBox(Dialog* owner, std::string_view text, std::string_view caption, unsigned style) = 0;
+
+  // The open-file dialog. Returns the chosen paths in the order the dialog gives them, or nothing when
+  // it was cancelled.
+  virtual std::optional<std::vector<std::string>> OpenFiles(Dialog* owner, const OpenFileOptions& options) = 0;
+  // The save-file dialog. Returns the chosen path, or nothing when it was cancelled. With
+  // overwrite_prompt the dialog itself asks before it accepts the name of an existing file.
+  virtual std::optional<std::string> SaveFile(Dialog* owner, const SaveFileOptions& options) = 0;
+  // The folder browser (file-system folders only), or nothing when cancelled.
+  virtual std::optional<std::string> BrowseFolder(std::string_view prompt) = 0;
+
+  // The text on the clipboard, or nothing when the clipboard holds no text.
+  virtual std::optional<std::string> ClipboardText() = 0;
+  // Replaces the clipboard's contents with `text`. False when the clipboard could not be written.
+  virtual bool SetClipboardText(std::string_view text) = 0;
+
+  // Opens an address (a web page) with the desktop's default program. Failures are silent.
+  virtual void ShellOpen(std::string_view address) = 0;
+  // Starts a program without a shell; argv[0] is looked up in PATH. Does not wait for it.
+  // False when it could not be started.
+  virtual bool StartProgram(const std::vector<std::string>& argv) = 0;
+  virtual void Beep() = 0;
+
+  // The application's name, the caption of the framework's own message boxes.
+  virtual std::string AppName() const { return "Tallyvane"; }
+};
+
+// The installed backend. Installing replaces the previous one; the caller keeps ownership.
+void InstallPlatform(Platform* platform);
+Platform& CurrentPlatform();
+
+// Really starts a program or opens an address (posix_spawnp; "xdg-open" for addresses). Shared by the
+// backends that act on the desktop.
+bool SpawnDetached(const std::vector<std::string>& argv);

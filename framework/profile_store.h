@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The application's settings file: an INI file of GBK text with [section] headers and key=value lines.
+// Section and key names are compared without regard to the case of ASCII letters. Every read consults the
+// file, every write rewrites it in full through a temporary file, so a crash never leaves half a file and
+// lines the program does not know are kept. User-interface thread only.
+class ProfileStore {
+ public:
+  // `native_path` is the settings file's UTF-8 file-system name.
+  explicit ProfileStore(std::string native_path) : path_(std::move(native_path)) {}
+
+  // The value as an integer (an optional sign and leading digits; 0 when the value does not start with
+  // a number), or `default_value` when the key is missing.
+  int GetProfileInt(std::string_view section, std::string_view key, int default_value) const;
+  // The value with blanks around it removed and one pair of enclosing double quotes taken off, or
+  // `default_value` when the key is missing.
+  std::string GetProfileString(std::string_view section, std::string_view key,
+                               std::string_view default_value) const;
+  // Store a value, creating the section and key as needed. False when the file could not be written.
+  bool WriteProfileInt(std::string_view section, std::string_view key, int value);
+  // A value with blanks at either end or enclosing quotes is written quoted, so it reads back unchanged.
+  bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value);
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// The program's profile store. Its file is $XDG_CONFIG_HOME/Tallyvane.ini (~/.config/Tallyvane.ini)
+// unless SetProfilePath chose another file.
+ProfileStore& Profile();
+void SetProfilePath(std::string native_path);

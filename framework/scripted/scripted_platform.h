@@ -1,0 +1,96 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "framework/dialog.h"
+#include "framework/platform.h"
+#include "framework/scripted/script_line.h"
+#include "framework/scripted/scripted_window.h"
+
+// The headless backend. Windows live in memory; input comes from script lines, performed against the
+// window on top; what a person would see (message boxes, dialogs, file dialogs, the clipboard, programs
+// started) is written as a transcript, one tab-separated UTF-8 line per event. Modal runs, message boxes
+// that ask and file dialogs take the next script lines as the person's input, exactly where a real
+// desktop would wait for it. When the lines run out, a waiting modal window is closed as its close box
+// would close it. Any line that cannot be performed throws ScriptError.
+class ScriptedPlatform : public Platform {
+ public:
+  explicit ScriptedPlatform(std::ostream& transcript) : transcript_(transcript) {}
+
+  // Appends script lines (UTF-8 text, one line per line; blank lines and lines starting with # are
+  // skipped). Line numbers count every line given so far, from 1.
+  void AddLines(std::string_view text);
+  bool HasPendingLines() const { return !pending_.empty(); }
+  // Performs the lines given so far against the window on top, outside any modal run (tests use this
+  // after opening windows of their own).
+  void RunPendingLines();
+
+  // A command of the application (show, dump ...), performed on its own verb.
+  using Command = std::function<void(const ScriptLine&)>;
+  void AddCommand(const std::string& verb, Command command) { commands_[verb] = std::move(command); }
+
+  // Writes one transcript line; fields are GBK and are written as UTF-8, with CR and LF as \r and \n.
+  void Emit(const std::vector<std::string>& fields);
+
+  // The windows from bottom (the main window) to top.
+  ScriptedWindow* TopWindow() const { return stack_.empty() ? nullptr : stack_.back().window; }
+  Dialog* TopDialog() const { return stack_.empty() ? nullptr : stack_.back().dialog; }
+  Point cursor() const { return cursor_; }
+  // The control's state as `read` prints it (without the leading "control" field).
+  std::vector<std::string> DescribeControl(int id) const;
+
+  // Platform
+  int RunModal(Dialog& dialog) override;
+  int MessageBox(Dialog* owner, std::string_view text, std::string_view caption, unsigned style) override;
+  std::optional<std::vector<std::string>> OpenFiles(Dialog* owner, const OpenFileOptions& options) override;
+  std::optional<std::string> SaveFile(Dialog* owner, const SaveFileOptions& options) override;
+  std::optional<std::string> BrowseFolder(std::string_view prompt) override;
+  std::optional<std::string> ClipboardText() override { return clipboard_; }
+  bool SetClipboardText(std::string_view text) override;
+  void ShellOpen(std::string_view address) override;
+  bool StartProgram(const std::vector<std::string>& argv) override;
+  void Beep() override { Emit({"beep"}); }
+
+ private:
+  struct Frame {
+    Dialog* dialog;
+    ScriptedWindow* window;
+  };
+  struct PendingLine {
+    int number;
+    std::string text;
+  };
+
+  std::optional<ScriptLine> NextLine();
+  void Perform(const ScriptLine& line);
+  Frame& Top(const ScriptLine& line);
+  ControlState& UsableControl(const ScriptLine& line, const Frame& frame, int id);
+  void Press(const ScriptLine& line);
+  void Type(const ScriptLine& line);
+  void SetTextLine(const ScriptLine& line);
+  void Select(const ScriptLine& line);
+  void DoubleClick(const ScriptLine& line);
+  void SelectTreePath(const ScriptLine& line);
+  void Drop(const ScriptLine& line);
+  void SendCommand(const ScriptLine& line);
+  void FireTimer(const ScriptLine& line);
+  void Read(const ScriptLine& line);
+  // Takes the answer to a waiting file or folder dialog: the arguments of `verb`, or nothing for cancel
+  // (and for the end of the script, as the close box would).
+  std::optional<std::vector<std::string>> AwaitFileAnswer(const std::string& dialog_kind, const std::string& verb);
+
+  std::ostream& transcript_;
+  std::deque<PendingLine> pending_;
+  int lines_given_ = 0;
+  std::vector<Frame> stack_;
+  std::map<std::string, Command> commands_;
+  std::optional<std::string> clipboard_;
+  Point cursor_;
+};

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/geometry.h"
+
+// Handle of a tree node; kNoTreeItem stands for none (and for the root when inserting).
+using TreeItem = std::intptr_t;
+inline constexpr TreeItem kNoTreeItem = 0;
+
+// The backend side of one open dialog window: the controls of its template, addressed by id. The
+// framework's Dialog and control classes call these; dialog code never sees a peer directly.
+// User-interface thread only. Asking for an id that the window does not have is a programming error:
+// the scripted backend throws std::logic_error.
+class WindowPeer {
+ public:
+  virtual ~WindowPeer() = default;
+
+  // Generic control state. Id 0 addresses the window itself (its caption).
+  virtual std::string Text(int id) const = 0;
+  virtual void SetText(int id, std::string_view text) = 0;
+  virtual bool Checked(int id) const = 0;
+  virtual void SetChecked(int id, bool checked) = 0;
+  virtual bool Enabled(int id) const = 0;
+  virtual void SetEnabled(int id, bool enabled) = 0;
+  virtual bool Visible(int id) const = 0;
+  virtual void SetVisible(int id, bool visible) = 0;
+  // The control's window rectangle in the client coordinates of this window.
+  virtual Rect ControlRect(int id) const = 0;
+
+  // List boxes, combo boxes and report list views with check boxes: items held by the control.
+  virtual int ItemCount(int id) const = 0;
+  virtual std::string ItemText(int id, int index) const = 0;
+  // Inserts at `index`, or at the end when index is -1. Returns the new item's index.
+  virtual int InsertItem(int id, int index, std::string_view text) = 0;
+  virtual void DeleteItem(int id, int index) = 0;
+  virtual void DeleteAllItems(int id) = 0;
+  // Selected items in ascending order (for a combo box: the one selected item, if any).
+  virtual std::vector<int> SelectedItems(int id) const = 0;
+  // Replaces the selection. For a combo box the first index (or none) becomes its selection and text.
+  virtual void SetSelectedItems(int id, const std::vector<int>& items) = 0;
+  // Check boxes of the items of a report list view.
+  virtual bool ItemChecked(int id, int index) const = 0;
+  virtual void SetItemChecked(int id, int index, bool checked) = 0;
+  // Width of `text` in the control's font, and the scrollable width of a list box.
+  virtual int TextWidth(int id, std::string_view text) const = 0;
+  virtual void SetHorizontalExtent(int id, int width) = 0;
+
+  // Owner-data list views: the control holds only a count and asks its dialog for each text it draws.
+  // Setting the count redraws the control.
+  virtual void SetVirtualItemCount(int id, int count) = 0;
+  virtual int VirtualItemCount(int id) const = 0;
+
+  // Tree views. Nodes keep insertion order under their parent.
+  virtual TreeItem InsertTreeItem(int id, TreeItem parent, std::string_view text, std::intptr_t data) = 0;
+  virtual void DeleteAllTreeItems(int id) = 0;
+  virtual TreeItem SelectedTreeItem(int id) const = 0;
+  virtual std::string TreeItemText(int id, TreeItem item) const = 0;
+  virtual std::intptr_t TreeItemData(int id, TreeItem item) const = 0;
+
+  // Progress bars (range 0 to 100). A new position is drawn at once, even while a handler is busy.
+  virtual void SetProgressPos(int id, int pos) = 0;
+  virtual int ProgressPos(int id) const = 0;
+
+  // The window.
+  virtual void EndModal(int result) = 0;
+  virtual void SetTimer(int timer_id, int milliseconds) = 0;
+  virtual void KillTimer(int timer_id) = 0;
+  // Appends to the window's system menu; command 0 appends a separator. False without a system menu.
+  virtual bool AppendSystemMenuItem(int command, std::string_view text) = 0;
+  // Pops up the first pop-up of menu resource `menu_id` under control `anchor_id`; a chosen entry arrives
+  // later as an ordinary command.
+  virtual void TrackPopupMenu(int menu_id, int anchor_id) = 0;
+  // Creates a plain, visible child window `id` at `rect` (client coordinates) over the other controls.
+  virtual void CreatePane(int id, Rect rect) = 0;
+  virtual void DestroyControl(int id) = 0;
+  virtual void SetIcon(int icon_id) = 0;
+  // The mouse cursor in this window's client coordinates.
+  virtual Point CursorPosition() const = 0;
+};
