@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "vellumark/file_access.h"
 #include "vellumark/image_rules.h"
@@ -27,7 +28,10 @@ bool Contains(std::string_view text, std::string_view fragment) {
 // The copy being written; counts what it writes and remembers whether every write succeeded.
 class Output {
  public:
-  explicit Output(std::FILE* file) : file_(file) {}
+  // A large buffer: the copy is written in thousands of small pieces.
+  explicit Output(std::FILE* file) : file_(file), buffer_(new char[kBufferSize]) {
+    std::setvbuf(file_, buffer_.get(), _IOFBF, kBufferSize);
+  }
 
   void Write(std::string_view text) {
     if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) failed_ = true;
@@ -45,7 +49,9 @@ class Output {
   }
 
  private:
+  static constexpr size_t kBufferSize = 256 * 1024;
   std::FILE* file_;
+  std::unique_ptr<char[]> buffer_;  // in use by file_ until it is closed
   uint64_t written_ = 0;
   bool failed_ = false;
 };
@@ -90,8 +96,6 @@ extern "C" VELLUMARK_API bool Vellumark(std::string input_path, std::string outp
   if (!output_file) return false;
   // Only a file we created may be removed again; a device or pipe given as the output stays.
   const bool removable = IsRegularFile(output_file);
-  static constexpr size_t kOutputBuffer = 256 * 1024;
-  std::setvbuf(output_file, nullptr, _IOFBF, kOutputBuffer);
 
   Output output(output_file);
   Outcome outcome = CopyWithFingerprints(input.get(), output, *search_folders, *message);

@@ -139,11 +139,13 @@ TEST_F(VellumarkTest, DigestIsTheMd5OfTheWholeImage) {
 
 TEST_F(VellumarkTest, ImagesAreLookedForInTheSearchFoldersByFileName) {
   const std::string gbk_name = "a\x81\x5c.jpg";  // second byte of the double-byte character is a "\"
-  for (const char* folder : {"empty", "f1", "f2", "sub.jpg"})
+  for (const char* folder : {"empty", "f1", "f2", "sub.jpg", "d1", "d1/a.jpg"}) {
     std::filesystem::create_directory(dir_ / folder);
+  }
   WriteFile(dir_ / "f1/a.jpg", "abc");
   WriteFile(dir_ / "f2/a.jpg", "message digest");
   WriteFile(dir_ / ("f2/" + gbk_name), "abc");
+  std::filesystem::create_symlink("/proc/self/mem", dir_ / "unreadable.jpg");
   const std::string empty = dir_ / "empty", f1 = dir_ / "f1", f2 = dir_ / "f2";
 
   struct Case {
@@ -155,12 +157,14 @@ TEST_F(VellumarkTest, ImagesAreLookedForInTheSearchFoldersByFileName) {
   const std::vector<Case> cases = {
       {"D:\\pics\\a.jpg", {empty, f1, f2}, kDigestOfAbc, ""},
       {"D:\\pics\\a.jpg", {empty, f2}, kDigestOfMessageDigest, ""},
+      {"D:\\pics\\a.jpg", {dir_ / "d1", f1}, kDigestOfAbc, ""},  // d1/a.jpg is a folder
       {"/nowhere/a.jpg", {f2}, kDigestOfMessageDigest, ""},
       {f1 + "/a.jpg", {f2}, kDigestOfAbc, ""},
       {"D:\\图\\" + gbk_name, {f2}, kDigestOfAbc, ""},
       {"D:\\pics\\a.jpg", {empty}, "", "a.jpg"},
       {"D:\\pics\\a.jpg", {}, "", "a.jpg"},
-      {dir_ / "sub.jpg", {dir_.path()}, "", "sub.jpg"},  // a folder is not an image
+      {dir_ / "sub.jpg", {dir_.path()}, "", "sub.jpg"},     // a folder is not an image
+      {dir_ / "unreadable.jpg", {}, "", "unreadable.jpg"},  // opens, but reading fails: no partial digest
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.image_path);
@@ -289,7 +293,8 @@ TEST_F(VellumarkTest, LongLinesAreTestedIn1023BytePieces) {
 TEST_F(VellumarkTest, UnreadableInputFailsWithoutOutput) {
   const std::vector<std::string> no_folders;
   std::filesystem::create_directory(dir_ / "folder.ps");
-  for (const std::string& input : {dir_ / "absent.ps", dir_ / "folder.ps"}) {
+  // The last one opens, but reading it fails.
+  for (const std::string& input : {dir_ / "absent.ps", dir_ / "folder.ps", std::string("/proc/self/mem")}) {
     SCOPED_TRACE(input);
     std::string message = "kept";
     EXPECT_FALSE(Vellumark(input, dir_ / "out.ps", &no_folders, &message));
@@ -324,21 +329,25 @@ TEST_F(VellumarkTest, OutputNamingTheInputLeavesTheInputAlone) {
 
 TEST_F(VellumarkTest, WriteFailureFailsAndRemovesThePartialCopy) {
   const std::vector<std::string> no_folders;
-  WriteFile(dir_ / "in.ps", Filler(200000));
-  // A file size limit makes the writes fail part way, as a full disk would.
-  rlimit old_limit;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  rlimit small = old_limit;
-  small.rlim_cur = 65536;
-  auto old_handler = signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  std::string message;
-  bool ok = Vellumark(dir_ / "in.ps", dir_ / "out.ps", &no_folders, &message);
-  setrlimit(RLIMIT_FSIZE, &old_limit);
-  signal(SIGXFSZ, old_handler);
-  EXPECT_FALSE(ok);
-  EXPECT_EQ(message, "");
-  EXPECT_FALSE(Exists(dir_ / "out.ps"));
+  // A file size limit makes writing fail, as a full disk would: for the small input only when the last
+  // buffered bytes are flushed on closing, for the large one while the copy is being written.
+  for (size_t input_size : {100000, 2000000}) {
+    SCOPED_TRACE(input_size);
+    WriteFile(dir_ / "in.ps", Filler(input_size));
+    rlimit old_limit;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    rlimit small = old_limit;
+    small.rlim_cur = 65536;
+    auto old_handler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string message;
+    bool ok = Vellumark(dir_ / "in.ps", dir_ / "out.ps", &no_folders, &message);
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    signal(SIGXFSZ, old_handler);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(message, "");
+    EXPECT_FALSE(Exists(dir_ / "out.ps"));
+  }
 }
 
 TEST_F(VellumarkTest, OverlappingCallsKeepTheirOwnFilesAndMessages) {
