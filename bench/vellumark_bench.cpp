@@ -117,7 +117,13 @@ void BM_CopyPage(benchmark::State& state) {
   for (auto _ : state) {
     std::string message;
     if (!Vellumark(page, Files() / "copy.ps", &no_folders, &message)) state.SkipWithError("copy failed");
-    benchmark::DoNotOptimize(message);
+    // Every reference must have been fingerprinted, or the figure would be that of a plain copy.
+    size_t fingerprinted = 0;
+    for (size_t at = message.find("已加入指纹"); at != std::string::npos;
+         at = message.find("已加入指纹", at + 1)) {
+      ++fingerprinted;
+    }
+    if (fingerprinted != kImageReferences) state.SkipWithError("not every image was fingerprinted");
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kPageSize));
   state.counters["images"] = kImageReferences;
