@@ -94,7 +94,7 @@ extern "C" VELLUMARK_API bool Vellumark(std::string input_path, std::string outp
   if (IsSameFile(input.get(), output_path)) return false;
   std::FILE* output_file = std::fopen(output_path.c_str(), "wbe");
   if (!output_file) return false;
-  // Only a file we created may be removed again; a device or pipe given as the output stays.
+  // Only a regular file is removed again after a failure; a device or pipe named as the output stays.
   const bool removable = IsRegularFile(output_file);
 
   Output output(output_file);
