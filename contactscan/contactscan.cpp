@@ -1,9 +1,12 @@
 #include "contactscan/contactscan.h"
 
+#include <algorithm>
 #include <boost/regex.hpp>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 
 #include "contactscan/code_page.h"
 #include "contactscan/text_scan.h"
@@ -42,6 +45,37 @@ bool FindFaxBehind(std::string_view text, std::string_view keyword, bool drop_sp
   return false;
 }
 
+// Where each run of eleven digits beginning with "1" first occurs in a page, filled in as the search moves
+// forward. Pages full of long digit strings (time stamps, order numbers) offer thousands of rejected
+// candidates; looking each one up from the start of the page would cost a pass over the page apiece.
+class FirstOccurrences {
+ public:
+  explicit FirstOccurrences(std::string_view page) : page_(page) {}
+
+  // The position where `number`, eleven digits occurring at `at`, first occurs in the page.
+  std::size_t Of(std::string_view number, std::size_t at) {
+    while (next_ <= at) {
+      const void* one = std::memchr(page_.data() + next_, '1', at + 1 - next_);
+      if (one == nullptr) break;
+      const auto candidate = static_cast<std::size_t>(static_cast<const char*>(one) - page_.data());
+      const std::string_view digits = page_.substr(candidate, number.size());
+      if (digits.size() == number.size() && std::all_of(digits.begin(), digits.end(), IsAsciiDigit)) {
+        first_.emplace(digits, candidate);  // keeps the earlier position
+      }
+      next_ = candidate + 1;
+    }
+    next_ = at + 1;
+    return first_.at(number);
+  }
+
+ private:
+  static bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+  std::string_view page_;
+  std::size_t next_ = 0;
+  std::unordered_map<std::string_view, std::size_t> first_;
+};
+
 }  // namespace
 }  // namespace contactscan
 
@@ -57,11 +91,12 @@ CGetStrNum& CGetStrNum::operator=(const CGetStrNum&) = default;
 int CGetStrNum::HtmlStrDealGetPhone(std::string text, std::string& result) {
   const boost::regex pattern(contactscan::kMobilePattern);
   const std::string_view page(text);
+  contactscan::FirstOccurrences first_occurrences(page);
   // A match is always eleven ASCII digits, so it needs no trimming and no length check.
   const bool found = FirstAcceptedMatch(page, pattern, [&](std::string_view number) {
-    // Neighbours are judged where the number first occurs in the page, which is never behind this match.
-    const auto match_end = static_cast<std::size_t>(number.data() - page.data()) + number.size();
-    const std::size_t first = page.substr(0, match_end).find(number);
+    // Neighbours are judged where the number first occurs in the page, not necessarily at this match.
+    const std::size_t first =
+        first_occurrences.Of(number, static_cast<std::size_t>(number.data() - page.data()));
     const std::size_t after = first + number.size();
     if (first > 0 && IsAsciiLetterOrDigit(page[first - 1])) return false;
     if (after < page.size() && IsAsciiLetterOrDigit(page[after])) return false;
@@ -76,14 +111,17 @@ int CGetStrNum::HtmlStrDealGetFax(std::string text, std::string& result) {
   using namespace contactscan;
   std::string work = LowerAscii(text);
   if (work.find(kUtf8Marker) != std::string::npos) {
-    work = ConvertCodePage(std::string_view(text.c_str()), kCodePageUtf8, kCodePageGbk).value_or("");
+    // Both keyword passes look at lowered text, and lowering commutes with joining the spaced keyword
+    // forms (they hold no letters), so the converted page is lowered once here for both.
+    work =
+        LowerAscii(ConvertCodePage(std::string_view(text.c_str()), kCodePageUtf8, kCodePageGbk).value_or(""));
   }
   const boost::regex pattern(kFaxPattern);
-  const std::string spaced_forms_joined =
-      LowerAscii(ReplaceAll(ReplaceAll(work, "传 真", kFaxKeyword), "传  真", kFaxKeyword));
-  if (FindFaxBehind(spaced_forms_joined, kFaxKeyword, true, pattern, result)) return 1;
-  if (FindFaxBehind(LowerAscii(work), kFaxWord, false, pattern, result)) return 1;
-  return 0;
+  std::string joined = work;
+  ReplaceAll(joined, "传 真", kFaxKeyword);
+  ReplaceAll(joined, "传  真", kFaxKeyword);
+  if (FindFaxBehind(joined, kFaxKeyword, true, pattern, result)) return 1;
+  return FindFaxBehind(work, kFaxWord, false, pattern, result) ? 1 : 0;
 }
 
 int CGetStrNum::HtmlStrDealGetEmail(std::string text, std::string& result) {

@@ -212,10 +212,7 @@ TEST_F(LoadedLibrary, ExportsOnlyTheClass) {
     const std::string readable = Demangle(name);
     const bool of_class = readable.starts_with("CGetStrNum::") || readable == "vtable for CGetStrNum" ||
                           readable == "typeinfo for CGetStrNum" || readable == "typeinfo name for CGetStrNum";
-    // Boost declares its exception types visible on purpose, so that an exception thrown in one library
-    // can be caught by type in another; their type information comes along with the regex code.
-    const bool boost_exception_type = readable.find(" for boost::") != std::string::npos;
-    EXPECT_TRUE(of_class || boost_exception_type) << readable << " is exported";
+    EXPECT_TRUE(of_class) << readable << " is exported";
   }
   // Helpers with external linkage inside the library are not reachable by name.
   EXPECT_EQ(dlsym(handle_, "_ZN11contactscan10LowerAsciiESt17basic_string_viewIcSt11char_traitsIcEE"),

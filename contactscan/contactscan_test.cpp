@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/regex.hpp>
+#include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,7 @@ struct SearchCase {
 };
 
 std::string CaseName(const testing::TestParamInfo<SearchCase>& info) { return info.param.name; }
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 
 // --- mobile numbers ---------------------------------------------------------------------------------------
 
@@ -140,6 +144,93 @@ INSTANTIATE_TEST_SUITE_P(
                     SearchCase{"EmptyText", "", 0, ""}),
     CaseName);
 
+// --- against the plain search loop ----------------------------------------------------------------------
+
+// The searches written the plain way: after each rejected candidate a fresh search of a copy of the rest of
+// the text, and a search of the whole page for a number's first occurrence. The library must agree with it
+// while copying nothing.
+bool GluedByte(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+int PlainPhoneSearch(const std::string& page, std::string& result) {
+  const boost::regex pattern("13[0-9]{9}|15[0-9]{9}|18[0-9]{9}");
+  std::string rest = page;
+  boost::smatch match;
+  while (boost::regex_search(rest, match, pattern)) {
+    const std::string number = match.str(0);
+    const std::size_t first = page.find(number);
+    const std::size_t after = first + number.size();
+    if (!(first > 0 && GluedByte(page[first - 1])) && !(after < page.size() && GluedByte(page[after]))) {
+      result = number;
+      return 1;
+    }
+    rest = match.suffix().str();
+  }
+  result.clear();
+  return 0;
+}
+
+int PlainEmailSearch(const std::string& page, std::string& result) {
+  const boost::regex pattern("[a-z0-9A-Z_.]+@[a-z0-9A-Z_]+.[a-zA-Z.]{2,}");
+  std::string rest = page;
+  boost::smatch match;
+  while (boost::regex_search(rest, match, pattern)) {
+    std::string address = match.str(0);
+    address.erase(0, address.find_first_not_of('.'));
+    address.erase(address.find_last_not_of('.') + 1);
+    if (!address.empty()) {
+      result = address;
+      return 1;
+    }
+    rest = match.suffix().str();
+  }
+  return 0;
+}
+
+// Pages glued together from pieces that make numbers repeat, overlap, touch letters and GBK bytes.
+std::vector<std::string> GluedPages() {
+  const std::vector<std::string> pieces = {"13812345678", "15900001111", "18600002222", "1", "3",    "8",
+                                           "0",           "x",           "Z",           "_", "-",    " ",
+                                           "号码",        "號碼",        "@",           ".", "mail", "cn"};
+  std::mt19937 random(20240607);
+  std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1), count(0, 24);
+  std::vector<std::string> pages;
+  for (int i = 0; i < 4000; ++i) {
+    std::string page;
+    for (std::size_t n = count(random); n > 0; --n) page += pieces[piece(random)];
+    pages.push_back(page);
+  }
+  return pages;
+}
+
+TEST(PlainLoopAgreement, PhoneSearch) {
+  CGetStrNum scanner;
+  int found = 0;
+  for (const std::string& page : GluedPages()) {
+    std::string expected = kPrevious, actual = kPrevious;
+    const int expected_found = PlainPhoneSearch(page, expected);
+    ASSERT_EQ(scanner.HtmlStrDealGetPhone(page, actual), expected_found) << page;
+    ASSERT_EQ(actual, expected) << page;
+    found += expected_found;
+  }
+  // Both outcomes must be well represented for the comparison to mean anything.
+  EXPECT_GT(found, 200);
+  EXPECT_LT(found, 3500);
+}
+
+TEST(PlainLoopAgreement, EmailSearch) {
+  CGetStrNum scanner;
+  int found = 0;
+  for (const std::string& page : GluedPages()) {
+    std::string expected = kPrevious, actual = kPrevious;
+    const int expected_found = PlainEmailSearch(page, expected);
+    ASSERT_EQ(scanner.HtmlStrDealGetEmail(page, actual), expected_found) << page;
+    ASSERT_EQ(actual, expected) << page;
+    found += expected_found;
+  }
+  EXPECT_GT(found, 200);
+  EXPECT_LT(found, 3500);
+}
+
 // --- code pages -------------------------------------------------------------------------------------------
 
 struct ConvertCase {
@@ -149,6 +240,8 @@ struct ConvertCase {
   int to;
   std::string expected;
 };
+
+void PrintTo(const ConvertCase& c, std::ostream* os) { *os << c.name; }
 
 class CodePageConversion : public testing::TestWithParam<ConvertCase> {};
 

@@ -10,16 +10,18 @@ std::string LowerAscii(std::string_view text) {
   return lowered;
 }
 
-std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+  std::size_t at = text.find(from);
+  if (at == std::string::npos) return;
   std::string replaced;
   replaced.reserve(text.size());
   std::size_t done = 0;
-  for (std::size_t at = text.find(from); at != std::string_view::npos; at = text.find(from, done)) {
-    replaced.append(text.substr(done, at - done)).append(to);
+  for (; at != std::string::npos; at = text.find(from, done)) {
+    replaced.append(text, done, at - done).append(to);
     done = at + from.size();
   }
-  replaced.append(text.substr(done));
-  return replaced;
+  replaced.append(text, done);
+  text = std::move(replaced);
 }
 
 bool IsAsciiLetterOrDigit(char c) {

@@ -11,8 +11,9 @@ namespace contactscan {
 // Lowers "A"-"Z" only; every other byte, GBK bytes included, is kept.
 std::string LowerAscii(std::string_view text);
 
-// Replaces every non-overlapping occurrence of `from`, scanning left to right.
-std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+// Replaces every non-overlapping occurrence of `from`, scanning left to right. Leaves `text` untouched,
+// without copying it, when `from` does not occur.
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to);
 
 bool IsAsciiLetterOrDigit(char c);
 
