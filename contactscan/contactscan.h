@@ -3,7 +3,7 @@
 //
 // All text is bytes in std::string; page texts and results are GBK unless a page declares otherwise.
 // The class holds no state: every call is independent, instances are interchangeable, and calls may run on
-// several threads at once. Nothing here throws for any input text.
+// several threads at once. The searches report what they found by their return values.
 #ifndef CONTACTSCAN_CONTACTSCAN_H_
 #define CONTACTSCAN_CONTACTSCAN_H_
 
