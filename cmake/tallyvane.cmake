@@ -25,7 +25,7 @@ endfunction()
 # The `bench` target builds every benchmark program and runs them one after the other.
 function(tallyvane_finish_benchmarks)
   get_property(benches GLOBAL PROPERTY TALLYVANE_BENCHMARKS)
-  set(commands)
+  set(commands COMMAND ${CMAKE_COMMAND} -E echo "Benchmarks: ${benches}")
   foreach(b IN LISTS benches)
     list(APPEND commands COMMAND $<TARGET_FILE:${b}>)
   endforeach()

@@ -1,0 +1,20 @@
+#include "rules/move_pass.h"
+
+#include <vector>
+
+void MovePass(NumberList& origin, NumberList& destination, const std::function<bool(const std::string&)>& test,
+              Progress& progress) {
+  const int count = origin.Size();
+  if (count == 0) return;
+  // Entries are marked during the scan and taken out in one pass afterwards: removing them one by one
+  // would shift the array once per moved entry.
+  std::vector<bool> moved(static_cast<size_t>(count), false);
+  for (int i = count - 1; i >= 0; --i) {
+    progress.SetPos(static_cast<int>(static_cast<int64_t>(count - i) * 100 / count));
+    if (test(origin.EntryAt(i))) {
+      destination.AppendEntryOf(origin, i);
+      moved[static_cast<size_t>(i)] = true;
+    }
+  }
+  origin.RemoveMarked(moved);
+}

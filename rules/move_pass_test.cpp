@@ -1,0 +1,51 @@
+#include "rules/move_pass.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::string> Entries(const NumberList& list) {
+  std::vector<std::string> out;
+  for (int i = 0; i < list.Size(); ++i) out.push_back(list.EntryAt(i));
+  return out;
+}
+
+class RecordingProgress : public Progress {
+ public:
+  void SetPos(int percent) override { positions.push_back(percent); }
+  std::vector<int> positions;
+};
+
+}  // namespace
+
+TEST(MovePass, MovedEntriesArriveReversedAndTheRestKeepsItsOrder) {
+  NumberList source, target;
+  for (const char* t : {"13800000001", "13900000002", "13800000003", "x"}) source.Append(t);
+  target.Append("first");
+  RecordingProgress progress;
+  MovePass(source, target, [](const std::string& e) { return e.size() == 11 && e[2] == '8'; }, progress);
+  EXPECT_EQ(Entries(source), (std::vector<std::string>{"13900000002", "x"}));
+  EXPECT_EQ(Entries(target), (std::vector<std::string>{"first", "13800000003", "13800000001"}));
+  EXPECT_EQ(progress.positions, (std::vector<int>{25, 50, 75, 100}));
+  EXPECT_TRUE(source.CountsMatchEntries());
+  EXPECT_TRUE(target.CountsMatchEntries());
+}
+
+TEST(MovePass, AllCopiesOfAMatchingTextMoveTogether) {
+  NumberList source, target;
+  for (const char* t : {"a", "b", "a", "a"}) target.Append(t);
+  source.Append("a");
+  NullProgress progress;
+  MovePass(target, source, [](const std::string& e) { return e == "a"; }, progress);
+  EXPECT_EQ(source.OccurrenceCount("a"), 4);
+  EXPECT_EQ(target.OccurrenceCount("a"), 0);
+  EXPECT_EQ(Entries(target), (std::vector<std::string>{"b"}));
+}
+
+TEST(MovePass, EmptyOriginDoesNothing) {
+  NumberList source, target;
+  RecordingProgress progress;
+  MovePass(source, target, [](const std::string&) { return true; }, progress);
+  EXPECT_EQ(target.Size(), 0);
+  EXPECT_TRUE(progress.positions.empty());
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "framework/progress.h"
+#include "workbench/large_allocator.h"
+
+// One of the workbench's two lists: entries in display order, and the occurrence count of every text,
+// kept in byte-wise text order (138 < 1380 < 139 < 14). Entries are any non-empty GBK texts; nothing is
+// validated on the way in.
+//
+// Representation: an entry is an 8-byte key. A text of 1 to 15 ASCII digits is packed into the key
+// itself, one digit per 4 bits from the top, so that comparing two packed keys as integers compares the
+// texts byte-wise; any other text lives once in a side table and its key holds the table index. The
+// occurrence counts are a sorted array of keys with their counts, derived from the entries when first
+// needed after a change (a radix sort, no comparison sort for digit texts), so appending stays a plain
+// array append. The counts may also be changed on their own (RemoveOneOccurrence); the entries then
+// follow the counts at the next RebuildFromCounts.
+//
+// No locking: user-interface thread only.
+class NumberList {
+ public:
+  using Key = uint64_t;
+
+  void Append(std::string_view text);
+  // Appends entry `index` of `other` (a copy of its text).
+  void AppendEntryOf(const NumberList& other, int index);
+  // Removes the entry at `index` (later entries move down) and one occurrence of its text.
+  void RemoveAt(int index);
+  // Removes every entry whose index is marked (marked.size() == Size()), keeping the order of the rest,
+  // and one occurrence of each removed text; one pass, however many are removed.
+  void RemoveMarked(const std::vector<bool>& marked);
+  // Lowers the count of `text` by one (erasing it at zero), leaving the entries as they are until the
+  // next RebuildFromCounts. Nothing happens for a text that has no count.
+  void RemoveOneOccurrence(std::string_view text);
+  void Clear();
+
+  int Size() const { return static_cast<int>(entries_.size()); }
+  std::string EntryAt(int index) const { return TextOf(entries_[static_cast<size_t>(index)]); }
+  // Copies entry `index` into a display buffer of `size` bytes (at most size - 1 bytes and a zero).
+  void CopyEntry(int index, char* buffer, int size) const;
+  int OccurrenceCount(std::string_view text) const;
+  // The number of distinct texts (keys of the occurrence counts).
+  int KeyCount() const;
+  // Calls visit(text, count) for every text with a count, in ascending text order.
+  template <typename Visit>
+  void ForEachCount(Visit visit) const;
+
+  // Empties the entries and appends every text as often as its count, in text order. Progress: after
+  // the copies of each of the k texts, p grows by 100 and the bar shows p / k.
+  void RebuildFromCounts(Progress& progress);
+  // The same, but each text once, and every count becomes 1.
+  void MakeUnique(Progress& progress);
+  // Puts the entries into a random order. Step 1 copies the entries to a temporary array (the bar goes
+  // from 0 to 50), step 2 swaps element i with element `choose(i)` (0 <= choose(i) <= i) for i from 1 to
+  // n - 1, step 3 refills the entries from it (the bar goes from 50 to 100). Counts are not touched.
+  template <typename Choose>
+  void Shuffle(Choose choose, Progress& progress);
+
+  // True when the counts describe exactly the multiset of the entries (tests check the invariant).
+  bool CountsMatchEntries() const;
+
+ private:
+  static constexpr Key kTextTag = 1ull << 63;
+  enum class CountsState {
+    kStale,     // must be derived from the entries before use
+    kFresh,     // describe the entries exactly
+    kDiverged,  // changed on their own; the entries follow at the next rebuild
+  };
+
+  static bool IsText(Key key) { return key & kTextTag; }
+  Key KeyFor(std::string_view text);            // interns a non-digit text
+  bool FindKey(std::string_view text, Key& key) const;  // without interning
+  std::string TextOf(Key key) const;
+  std::string_view ViewOf(Key key, char (&digits)[16]) const;
+  bool KeyLess(Key a, Key b) const;
+  void SortKeys(LargeVector<Key>& keys) const;
+  // Derives the counts from keys that stand in ascending order.
+  void CountSortedKeys(const LargeVector<Key>& sorted) const;
+  void EnsureCounts() const;
+  void ReportPerText(Progress& progress) const;
+  // Index of `key` in the counts, or -1.
+  long FindCount(Key key) const;
+  void DropOccurrence(Key key);
+
+  LargeVector<Key> entries_;
+  std::deque<std::string> texts_;  // stable addresses: text_ids_ views point into it
+  std::unordered_map<std::string_view, uint32_t> text_ids_;
+
+  mutable CountsState counts_state_ = CountsState::kFresh;
+  mutable LargeVector<Key> count_keys_;   // ascending text order
+  mutable LargeVector<uint32_t> counts_;  // 0 marks a key erased since the last rebuild
+  mutable int distinct_ = 0;
+};
+
+template <typename Visit>
+void NumberList::ForEachCount(Visit visit) const {
+  EnsureCounts();
+  char digits[16];
+  for (size_t i = 0; i < count_keys_.size(); ++i) {
+    if (counts_[i] > 0) visit(ViewOf(count_keys_[i], digits), static_cast<int>(counts_[i]));
+  }
+}
+
+template <typename Choose>
+void NumberList::Shuffle(Choose choose, Progress& progress) {
+  const size_t n = entries_.size();
+  LargeVector<Key> temp;
+  temp.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    temp.push_back(entries_[i]);
+    progress.SetPos(static_cast<int>(50 * static_cast<int64_t>(i) / static_cast<int64_t>(n)));
+  }
+  for (size_t i = 1; i < n; ++i) std::swap(temp[i], temp[static_cast<size_t>(choose(i))]);
+  for (size_t i = 0; i < n; ++i) {
+    entries_[i] = temp[i];
+    progress.SetPos(static_cast<int>(50 * static_cast<int64_t>(i) / static_cast<int64_t>(n)) + 50);
+  }
+}

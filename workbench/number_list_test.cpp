@@ -1,0 +1,163 @@
+#include "workbench/number_list.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <numeric>
+
+namespace {
+
+std::vector<std::string> Entries(const NumberList& list) {
+  std::vector<std::string> out;
+  for (int i = 0; i < list.Size(); ++i) out.push_back(list.EntryAt(i));
+  return out;
+}
+
+std::vector<std::pair<std::string, int>> Counts(const NumberList& list) {
+  std::vector<std::pair<std::string, int>> out;
+  list.ForEachCount([&out](std::string_view text, int count) { out.emplace_back(std::string(text), count); });
+  return out;
+}
+
+NumberList ListOf(const std::vector<std::string>& texts) {
+  NumberList list;
+  for (const std::string& t : texts) list.Append(t);
+  return list;
+}
+
+// Records every position a progress bar was given.
+class RecordingProgress : public Progress {
+ public:
+  void SetPos(int percent) override { positions.push_back(percent); }
+  std::vector<int> positions;
+};
+
+}  // namespace
+
+TEST(NumberList, AppendCountsEveryCopy) {
+  NumberList list = ListOf({"13800000001", "13800000001", "13900000002", "13800000001"});
+  EXPECT_EQ(list.Size(), 4);
+  EXPECT_EQ(list.OccurrenceCount("13800000001"), 3);
+  EXPECT_EQ(list.OccurrenceCount("13900000002"), 1);
+  EXPECT_EQ(list.OccurrenceCount("13700000000"), 0);
+  EXPECT_EQ(list.KeyCount(), 2);
+  EXPECT_EQ(Entries(list), (std::vector<std::string>{"13800000001", "13800000001", "13900000002", "13800000001"}));
+}
+
+// Sorting and duplicate removal over texts of every kind the lists meet: digit strings of different
+// lengths, leading zeros, letters, blanks, GBK text and digit runs too long to pack.
+TEST(NumberList, RebuildAndMakeUniqueOrderTextsByteWise) {
+  struct Case {
+    std::vector<std::string> appended;
+    std::vector<std::string> rebuilt;
+    std::vector<std::string> unique;
+  };
+  const Case cases[] = {
+      {{"139", "1380", "138", "1380"}, {"138", "1380", "1380", "139"}, {"138", "1380", "139"}},
+      {{"14", "139", "1", "0", "00"}, {"0", "00", "1", "139", "14"}, {"0", "00", "1", "139", "14"}},
+      {{"abc", "138", "13a", "138 ", " 138"}, {" 138", "138", "138 ", "13a", "abc"}, {" 138", "138", "138 ", "13a", "abc"}},
+      {{"号码", "138", "号码", "1234567890123456", "123456789012345"},
+       {"123456789012345", "1234567890123456", "138", "号码", "号码"},
+       {"123456789012345", "1234567890123456", "138", "号码"}},
+      {{}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    NumberList list = ListOf(c.appended);
+    NullProgress progress;
+    list.RebuildFromCounts(progress);
+    EXPECT_EQ(Entries(list), c.rebuilt);
+    EXPECT_TRUE(list.CountsMatchEntries());
+    list.MakeUnique(progress);
+    EXPECT_EQ(Entries(list), c.unique);
+    EXPECT_TRUE(list.CountsMatchEntries());
+    for (const std::string& text : c.unique) EXPECT_EQ(list.OccurrenceCount(text), 1) << text;
+  }
+}
+
+TEST(NumberList, RemovalsKeepCountsInStep) {
+  NumberList list = ListOf({"a", "138", "a", "139"});
+  list.RemoveAt(0);
+  EXPECT_EQ(Entries(list), (std::vector<std::string>{"138", "a", "139"}));
+  EXPECT_EQ(list.OccurrenceCount("a"), 1);
+  list.RemoveAt(1);
+  EXPECT_EQ(list.OccurrenceCount("a"), 0);
+  EXPECT_EQ(list.KeyCount(), 2);
+  EXPECT_EQ(Counts(list), (std::vector<std::pair<std::string, int>>{{"138", 1}, {"139", 1}}));
+
+  list.Append("140");
+  list.Append("138");
+  list.RemoveMarked({true, false, false, true});
+  EXPECT_EQ(Entries(list), (std::vector<std::string>{"139", "140"}));
+  EXPECT_TRUE(list.CountsMatchEntries());
+}
+
+TEST(NumberList, RemoveOneOccurrenceChangesCountsUntilTheRebuild) {
+  NumberList list = ListOf({"138", "139", "138", "140"});
+  list.RemoveOneOccurrence("138");
+  list.RemoveOneOccurrence("141");  // no such text: nothing happens
+  list.RemoveOneOccurrence("abc");
+  EXPECT_EQ(list.Size(), 4);  // the entries wait for the rebuild
+  EXPECT_EQ(list.OccurrenceCount("138"), 1);
+  list.RemoveOneOccurrence("140");
+  EXPECT_EQ(list.KeyCount(), 2);
+  NullProgress progress;
+  list.RebuildFromCounts(progress);
+  EXPECT_EQ(Entries(list), (std::vector<std::string>{"138", "139"}));
+  EXPECT_TRUE(list.CountsMatchEntries());
+}
+
+TEST(NumberList, EntriesAppendedBetweenRemovalAndRebuildAreKept) {
+  NumberList list = ListOf({"138", "138"});
+  list.RemoveOneOccurrence("138");
+  list.Append("137");
+  list.Append("138");
+  NullProgress progress;
+  list.RebuildFromCounts(progress);
+  EXPECT_EQ(Entries(list), (std::vector<std::string>{"137", "138", "138"}));
+}
+
+TEST(NumberList, ClearEmptiesEntriesAndCounts) {
+  NumberList list = ListOf({"138", "x"});
+  list.Clear();
+  EXPECT_EQ(list.Size(), 0);
+  EXPECT_EQ(list.KeyCount(), 0);
+  EXPECT_EQ(list.OccurrenceCount("x"), 0);
+  list.Append("x");
+  EXPECT_EQ(list.OccurrenceCount("x"), 1);
+}
+
+TEST(NumberList, RebuildReportsProgressPerText) {
+  NumberList list = ListOf({"3", "1", "2", "1"});
+  RecordingProgress progress;
+  list.RebuildFromCounts(progress);
+  EXPECT_EQ(progress.positions, (std::vector<int>{33, 66, 100}));
+}
+
+TEST(NumberList, CopyEntryCutsToTheBuffer) {
+  NumberList list = ListOf({"13800000000", "号码"});
+  char buffer[6];
+  list.CopyEntry(0, buffer, sizeof buffer);
+  EXPECT_STREQ(buffer, "13800");
+  list.CopyEntry(1, buffer, sizeof buffer);
+  EXPECT_STREQ(buffer, "号码");
+}
+
+TEST(NumberList, ShuffleKeepsTheMultiset) {
+  NumberList list = ListOf({"1", "2", "2", "x", "3"});
+  // Reversing choice: swap each element with the first.
+  list.Shuffle([](size_t) { return 0; }, *std::make_unique<NullProgress>());
+  EXPECT_EQ(Entries(list), (std::vector<std::string>{"3", "1", "2", "2", "x"}));
+  EXPECT_TRUE(list.CountsMatchEntries());
+  EXPECT_EQ(list.OccurrenceCount("2"), 2);
+}
+
+TEST(NumberList, AppendEntryOfCopiesBetweenLists) {
+  NumberList from = ListOf({"13800000000", "号码"});
+  NumberList to;
+  to.AppendEntryOf(from, 1);
+  to.AppendEntryOf(from, 0);
+  from.Clear();
+  EXPECT_EQ(Entries(to), (std::vector<std::string>{"号码", "13800000000"}));
+  EXPECT_TRUE(to.CountsMatchEntries());
+}
