@@ -1,0 +1,73 @@
+#pragma once
+
+// Resource ids: dialog templates, menus, strings, images, and the controls of each dialog.
+
+namespace resource {
+inline constexpr int kAboutString = 101;  // "关于 numbench(&A)..."
+inline constexpr int kMainWindow = 102;
+inline constexpr int kAppIcon = 128;
+inline constexpr int kHelpMenu = 148;
+inline constexpr int kMoveBitmaps[] = {130, 131, 132, 133};
+}  // namespace resource
+
+// Controls of the main window (template 102).
+namespace main_window {
+// Source list group.
+inline constexpr int kEnterSegment = 1000;
+inline constexpr int kPickSegments = 1001;
+inline constexpr int kImportFiles = 1002;
+inline constexpr int kExtract = 1078;
+inline constexpr int kPaste = 1079;
+inline constexpr int kSourceSort = 1003;
+inline constexpr int kSourceShuffle = 1005;
+inline constexpr int kSourceFilter = 1087;
+inline constexpr int kSourceUnique = 1024;
+inline constexpr int kSourceRemoveNonMobile = 1075;
+inline constexpr int kSourceCopy = 1082;
+inline constexpr int kSourceClear = 1004;
+inline constexpr int kSourceList = 1025;
+inline constexpr int kSourceCounter = 1029;
+// Move columns: "↑↑↑" moves target to source, "↓↓↓" source to target.
+inline constexpr int kDigitsUp = 1006;
+inline constexpr int kDigitsDown = 1007;
+inline constexpr int kFeaturesUp = 1008;
+inline constexpr int kFeaturesDown = 1011;
+inline constexpr int kTypeUp = 1009;
+inline constexpr int kTypeDown = 1012;
+inline constexpr int kAllUp = 1010;
+inline constexpr int kAllDown = 1013;
+// Target list group.
+inline constexpr int kTargetList = 1026;
+inline constexpr int kTargetCounter = 1038;
+inline constexpr int kTargetSort = 1015;
+inline constexpr int kTargetShuffle = 1016;
+inline constexpr int kTargetFilter = 1017;
+inline constexpr int kTargetUnique = 1018;
+inline constexpr int kTargetCopy = 1083;
+inline constexpr int kTargetClear = 1020;
+// Export group.
+inline constexpr int kExportSourceRadio = 1084;
+inline constexpr int kExportTargetRadio = 1085;
+inline constexpr int kExportByPrefix = 1081;
+inline constexpr int kExportByRepeat = 1086;
+inline constexpr int kExportByRegion = 1019;
+inline constexpr int kExportByCarrier = 1056;
+inline constexpr int kExportBatches = 1021;
+inline constexpr int kExportAll = 1022;
+// Bottom and top rows.
+inline constexpr int kProgress = 1027;
+inline constexpr int kNoticeBanner = 1057;
+inline constexpr int kQuit = 1;
+inline constexpr int kFileTools = 1055;
+inline constexpr int kSystemSettings = 1053;
+inline constexpr int kHelpButton = 1074;
+// Created at run time over the target list.
+inline constexpr int kNoticeView = 1050;
+// Menu commands.
+inline constexpr int kCommandHelp = 32771;
+inline constexpr int kCommandAbout = 1023;
+inline constexpr int kCommandUpgrade = 32772;
+inline constexpr int kSysCommandAbout = 0x0010;
+// Timers.
+inline constexpr int kNoticeTimer = 2;
+}  // namespace main_window

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// What counts as a mobile number and which carrier a number belongs to, driven by four prefix lists
+// the user edits in "系统设置". A list is never split: every test searches the list's whole text for the
+// entry's first two (mobile) or three (carrier) bytes, so "134;135" matches 134 and 135, and a list
+// written without separators matches across item borders too. All calls on the user-interface thread.
+
+enum class Carrier { Mobile, Unicom, Telecom, Other };
+
+// The four lists, as stored in section "Setting" of the profile store.
+struct CarrierPrefixes {
+  std::string mobile_beginnings;  // "NumberStr1": two-digit beginnings of mobile numbers
+  std::string mobile;             // "MobileStr_New1": China Mobile
+  std::string unicom;             // "CUnicomStr_New1": China Unicom
+  std::string telecom;            // "DianXinStr_New1": China Telecom
+};
+
+inline constexpr const char* kPrefixSection = "Setting";
+inline constexpr const char* kMobileBeginningsKey = "NumberStr1";
+inline constexpr const char* kMobileKey = "MobileStr_New1";
+inline constexpr const char* kUnicomKey = "CUnicomStr_New1";
+inline constexpr const char* kTelecomKey = "DianXinStr_New1";
+inline constexpr const char* kDefaultMobileBeginnings = "13;14;15;18";
+inline constexpr const char* kDefaultMobile = "134;135;136;137;138;139;147;150;151;152;154;157;158;159;187;188";
+inline constexpr const char* kDefaultUnicom = "130;131;132;145;155;156;185;186";
+inline constexpr const char* kDefaultTelecom = "133;153;180;189";
+
+// The process-wide lists the tests use: empty until LoadCarrierPrefixes first runs.
+const CarrierPrefixes& CurrentCarrierPrefixes();
+// Reads the four lists from the profile store (missing keys give the defaults).
+void LoadCarrierPrefixes();
+
+// The entry, trimmed of blank, tab, CR, LF, VT and FF at both ends, is 11 bytes long and its first two
+// bytes occur in the mobile beginnings list.
+bool IsMobileNumber(std::string text);
+// The trimmed entry has at least 3 bytes and its first three occur in the carrier's list (Mobile,
+// Unicom or Telecom).
+bool MatchesCarrier(std::string text, Carrier carrier);
+// The first of Mobile, Unicom, Telecom that MatchesCarrier accepts, else Other.
+Carrier ClassifyCarrier(std::string text);

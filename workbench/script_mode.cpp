@@ -1,0 +1,82 @@
+#include "workbench/script_mode.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "framework/code_page.h"
+#include "framework/files.h"
+#include "framework/scripted/scripted_platform.h"
+#include "resources/resource_ids.h"
+#include "resources/templates.h"
+#include "workbench/workbench_app.h"
+#include "workbench/workbench_dialog.h"
+
+namespace mw = main_window;
+
+namespace {
+
+WorkbenchDialog& MainWindowFor(const ScriptLine& line) {
+  WorkbenchDialog* window = WorkbenchApp::MainWindow();
+  if (!window || !window->has_window()) throw ScriptError(line.number, "the main window is not open");
+  return *window;
+}
+
+// show: the state of the main window's lists, progress bar and export choice.
+void Show(ScriptedPlatform& platform, const ScriptLine& line) {
+  WorkbenchDialog& window = MainWindowFor(line);
+  platform.Emit({"source", std::to_string(window.source().Size()), window.GetItemText(mw::kSourceCounter)});
+  platform.Emit({"target", std::to_string(window.target().Size()), window.GetItemText(mw::kTargetCounter)});
+  platform.Emit({"progress", std::to_string(window.progress().Pos())});
+  platform.Emit({"export", window.IsItemChecked(mw::kExportTargetRadio) ? "1" : "0"});
+  platform.Emit({"target-list", window.IsItemVisible(mw::kTargetList) ? "shown" : "hidden"});
+}
+
+// dump source|target|clipboard PATH: the entries (each followed by CR LF) or the clipboard text.
+void Dump(ScriptedPlatform& platform, const ScriptLine& line) {
+  const std::string& what = line.Arg(0);
+  std::string path = Utf8ToGbk(line.Arg(1));
+  std::string bytes;
+  if (what == "clipboard") {
+    bytes = platform.ClipboardText().value_or("");
+  } else if (what == "source" || what == "target") {
+    WorkbenchDialog& window = MainWindowFor(line);
+    NumberList& list = what == "source" ? window.source() : window.target();
+    for (int i = 0; i < list.Size(); ++i) bytes += list.EntryAt(i) + "\r\n";
+  } else {
+    throw ScriptError(line.number, "dump takes source, target or clipboard");
+  }
+  FileWriter out;
+  if (!out.Create(path)) throw ScriptError(line.number, "cannot write " + line.Arg(1));
+  out.Write(bytes);
+  if (!out.Close()) throw ScriptError(line.number, "cannot write " + line.Arg(1));
+}
+
+}  // namespace
+
+int RunScript(const std::string& script_path, std::ostream& transcript, std::ostream& errors) {
+  std::ifstream in(script_path, std::ios::binary);
+  if (!in) {
+    errors << "error: cannot read the script " << script_path << "\n";
+    return 2;
+  }
+  std::string script((std::istreambuf_iterator<char>(in)), {});
+
+  ScriptedPlatform platform(transcript);
+  InstallPlatform(&platform);
+  InstallResources(&TallyvaneResources());
+  platform.AddCommand("show", [&platform](const ScriptLine& line) { Show(platform, line); });
+  platform.AddCommand("dump", [&platform](const ScriptLine& line) { Dump(platform, line); });
+  platform.AddLines(script);
+  try {
+    WorkbenchApp().Run();
+    // Lines left after the main window closed have no window to act on.
+    platform.RunPendingLines();
+  } catch (const ScriptError& e) {
+    errors << "error: line " << e.line() << ": " << e.what() << "\n";
+    InstallPlatform(nullptr);
+    return 2;
+  }
+  InstallPlatform(nullptr);
+  return 0;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+// Runs the workbench headless on the scripted backend: the script's lines are performed against the
+// window on top, the transcript goes to `transcript`. Returns 0 when the script ran to its end, 2 after
+// writing "error: line N: WHY" to `errors` when a line could not be performed.
+int RunScript(const std::string& script_path, std::ostream& transcript, std::ostream& errors);

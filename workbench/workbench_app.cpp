@@ -1,0 +1,18 @@
+#include "workbench/workbench_app.h"
+
+#include "workbench/workbench_dialog.h"
+
+namespace {
+WorkbenchDialog* main_window = nullptr;
+}
+
+void WorkbenchApp::Run() {
+  WorkbenchDialog dialog;
+  main_window = &dialog;
+  struct Forget {
+    ~Forget() { main_window = nullptr; }
+  } forget;
+  dialog.DoModal();
+}
+
+WorkbenchDialog* WorkbenchApp::MainWindow() { return main_window; }

@@ -1,0 +1,13 @@
+#pragma once
+
+class WorkbenchDialog;
+
+// The application: its whole user interface is the main window, run modally; the application ends when
+// the window closes. Settings live in the profile store.
+class WorkbenchApp {
+ public:
+  // Builds the main window on the stack, makes it the main window and runs it; returns when it closed.
+  void Run();
+  // The main window while it exists, else null.
+  static WorkbenchDialog* MainWindow();
+};

@@ -1,0 +1,124 @@
+#include "workbench/workbench_dialog.h"
+
+#include <cstdio>
+
+#include "framework/data_exchange.h"
+#include "framework/files.h"
+#include "regions/region_table.h"
+#include "resources/resource_ids.h"
+#include "rules/carrier_rules.h"
+
+namespace mw = main_window;
+
+namespace {
+std::string Format(const char* format, int value) {
+  char text[128];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+}  // namespace
+
+std::string SourceCounterText(int size) { return Format("当前原始号码框内有%d个手机号码", size); }
+std::string TargetCounterText(int size) { return Format("当前目标号码框内有%d个手机号码", size); }
+
+WorkbenchDialog::WorkbenchDialog()
+    : Dialog(resource::kMainWindow),
+      progress_(*this, mw::kProgress),
+      target_view_(*this, mw::kTargetList),
+      source_view_(*this, mw::kSourceList) {
+  OnClicked(mw::kCommandHelp, [this] { OnHelp(); });
+  OnClicked(mw::kHelpButton, [this] { OnHelpMenuButton(); });
+  OnClicked(mw::kCommandAbout, [] { ShowAboutBox(); });
+  OnClicked(mw::kCommandUpgrade, [] { OpenHomePage(); });
+}
+
+void WorkbenchDialog::DoDataExchange(DataExchange& dx) {
+  // The progress bar and the two list views are bound by their ids (members above).
+  dx.Text(mw::kSourceCounter, source_counter_text_);
+  dx.Text(mw::kTargetCounter, target_counter_text_);
+  dx.Radio(mw::kExportSourceRadio, export_source_);
+}
+
+bool WorkbenchDialog::OnInitDialog() {
+  LoadCarrierPrefixes();
+  Dialog::OnInitDialog();
+  StartRegionLoader();
+
+  std::string about = LoadStringResource(resource::kAboutString);
+  if (!about.empty() && peer().AppendSystemMenuItem(0, "")) {
+    peer().AppendSystemMenuItem(mw::kSysCommandAbout, about);
+  }
+  peer().SetIcon(resource::kAppIcon);
+
+  RefreshSourceView();
+  target_view_.SetItemCount(target_.Size());
+  progress_.SetPos(0);
+  target_counter_text_ = TargetCounterText(target_.Size());
+
+  // The banner is subclassed by the notice line when it loads (LoadNoticeLine below).
+  notice_view_.Create(*this, mw::kNoticeView, target_view_.WindowRect());
+  // Without the network (script mode) the view stays blank and the notice line keeps its default text.
+  bool online = StartupNetworkEnabled();
+  if (online && !CheckForUpdate(notice_view_)) ShowStartPage(notice_view_);
+  target_view_.Show(false);
+  if (online) LoadNoticeLine(*this, mw::kNoticeBanner, notice_line_);
+
+  UpdateData(false);
+  SetTimer(mw::kNoticeTimer, 20000);
+  return true;
+}
+
+bool WorkbenchDialog::RefreshSourceView() {
+  source_view_.SetItemCount(source_.Size());
+  progress_.SetPos(0);
+  source_counter_text_ = SourceCounterText(source_.Size());
+  UpdateData(false);
+  return true;
+}
+
+bool WorkbenchDialog::RefreshTargetView() {
+  if (!target_view_.IsVisible()) target_view_.Show(true);
+  if (notice_view_.IsVisible()) notice_view_.Show(false);
+  target_view_.SetItemCount(target_.Size());
+  progress_.SetPos(0);
+  target_counter_text_ = TargetCounterText(target_.Size());
+  UpdateData(false);
+  return true;
+}
+
+void WorkbenchDialog::OnGetItemText(int control_id, int item, char* buffer, int size) {
+  const NumberList* list = control_id == mw::kSourceList   ? &source_
+                           : control_id == mw::kTargetList ? &target_
+                                                           : nullptr;
+  if (list && item >= 0 && item < list->Size()) list->CopyEntry(item, buffer, size);
+}
+
+void WorkbenchDialog::OnSysCommand(int command) {
+  if ((command & 0xFFF0) == mw::kSysCommandAbout) {
+    ShowAboutBox();
+    return;
+  }
+  Dialog::OnSysCommand(command);
+}
+
+void WorkbenchDialog::OnTimer(int timer_id) {
+  if (timer_id == mw::kNoticeTimer) RotateNotice(*this, mw::kNoticeBanner, notice_line_);
+}
+
+void WorkbenchDialog::OnHelp() {
+  // The help file opens in the desktop's text viewer; a missing file is reported by that program.
+  CurrentPlatform().StartProgram({"xdg-open", ProgramFolder() + "help.txt"});
+}
+
+void WorkbenchDialog::OnHelpMenuButton() { peer().TrackPopupMenu(resource::kHelpMenu, mw::kHelpButton); }
+
+void WorkbenchDialog::OnDestroy() {
+  source_.Clear();
+  target_.Clear();
+  RegionTable::Instance().WaitUntilLoaded();
+  RegionTable::Instance().Clear();
+  notice_view_.Destroy();
+  KillTimer(mw::kNoticeTimer);
+  notice_line_.texts.clear();
+  notice_line_.links.clear();
+}

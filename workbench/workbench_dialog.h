@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/controls.h"
+#include "framework/dialog.h"
+#include "online/notice_view.h"
+#include "online/online_services.h"
+#include "workbench/number_list.h"
+
+// The main window: the source list above, the target list below, a counter under each, the progress
+// bar every long operation moves, and a button for every operation. Each button's handler works to its
+// end on the user-interface thread and ends with the refresh of the views it changed.
+class WorkbenchDialog : public Dialog {
+ public:
+  WorkbenchDialog();
+
+  NumberList& source() { return source_; }
+  NumberList& target() { return target_; }
+  // The list the export radio pair named when the controls were last read: 0 source, 1 target.
+  int export_source() const { return export_source_; }
+  ProgressBar& progress() { return progress_; }
+
+  // Show the list's size in its view and counter, set the progress bar to 0 and push every bound value
+  // to the controls (so the export radio pair shows the value stored last). The first target refresh
+  // also shows the target list and hides the notice view standing over it.
+  bool RefreshSourceView();
+  bool RefreshTargetView();
+
+ protected:
+  bool OnInitDialog() override;
+  void DoDataExchange(DataExchange& dx) override;
+  void OnSysCommand(int command) override;
+  void OnTimer(int timer_id) override;
+  void OnGetItemText(int control_id, int item, char* buffer, int size) override;
+  void OnDestroy() override;
+
+ private:
+  void OnHelp();
+  void OnHelpMenuButton();
+
+  NumberList source_;
+  NumberList target_;
+  CNoticeView notice_view_;
+  NoticeLine notice_line_;
+  ProgressBar progress_;
+  VirtualListView target_view_;
+  VirtualListView source_view_;
+  std::string source_counter_text_;
+  std::string target_counter_text_;
+  int export_source_ = 1;
+};
+
+// "当前原始号码框内有%d个手机号码" and its target twin, formatted with a list size.
+std::string SourceCounterText(int size);
+std::string TargetCounterText(int size);
