@@ -6,7 +6,10 @@ namespace resource {
 inline constexpr int kAboutString = 101;  // "关于 numbench(&A)..."
 inline constexpr int kMainWindow = 102;
 inline constexpr int kAppIcon = 128;
+inline constexpr int kSegmentEntryDialog = 129;
+inline constexpr int kSystemSettingsDialog = 138;
 inline constexpr int kHelpMenu = 148;
+inline constexpr int kExtractDialog = 149;
 inline constexpr int kMoveBitmaps[] = {130, 131, 132, 133};
 }  // namespace resource
 
@@ -71,3 +74,24 @@ inline constexpr int kSysCommandAbout = 0x0010;
 // Timers.
 inline constexpr int kNoticeTimer = 2;
 }  // namespace main_window
+
+// "输入号段" (template 129).
+namespace segment_entry {
+inline constexpr int kSegment = 1028;
+}
+
+// "系统设置" (template 138): the four carrier prefix lists.
+namespace system_settings {
+inline constexpr int kMobileBeginnings = 1028;
+inline constexpr int kMobile = 1054;
+inline constexpr int kUnicom = 1036;
+inline constexpr int kTelecom = 1034;
+}  // namespace system_settings
+
+// "提取号码" (template 149).
+namespace extract_dialog {
+inline constexpr int kFromFile = 1079;
+inline constexpr int kFromClipboard = 1080;
+inline constexpr int kMobileNumbers = 1039;
+inline constexpr int kEmailAddresses = 1040;
+}  // namespace extract_dialog

@@ -7,6 +7,9 @@ inline constexpr const char* kDefaultNoticeText = "欢迎使用号码处理工�
 
 // One function per dialog template and menu, each in a file of its own.
 DialogTemplate MainWindowTemplate();
+DialogTemplate SegmentEntryTemplate();
+DialogTemplate SystemSettingsTemplate();
+DialogTemplate ExtractTemplate();
 MenuTemplate HelpMenuTemplate();
 
 // Every resource of the program, built once.

@@ -18,3 +18,12 @@ void MovePass(NumberList& origin, NumberList& destination, const std::function<b
   }
   origin.RemoveMarked(moved);
 }
+
+void MoveAll(NumberList& origin, NumberList& destination, Progress& progress) {
+  const int64_t count = origin.Size();
+  for (int64_t k = 0; k < count; ++k) {
+    progress.SetPos(static_cast<int>(k * 100 / count));
+    destination.AppendEntryOf(origin, static_cast<int>(k));
+  }
+  origin.Clear();
+}

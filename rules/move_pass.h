@@ -13,3 +13,7 @@
 // refreshes both views afterwards.
 void MovePass(NumberList& origin, NumberList& destination, const std::function<bool(const std::string&)>& test,
               Progress& progress);
+
+// Appends every entry of `origin` to `destination` in the origin's order (the bar at k * 100 / count
+// before entry k), then empties the origin in one step.
+void MoveAll(NumberList& origin, NumberList& destination, Progress& progress);

@@ -49,3 +49,16 @@ TEST(MovePass, EmptyOriginDoesNothing) {
   EXPECT_EQ(target.Size(), 0);
   EXPECT_TRUE(progress.positions.empty());
 }
+
+TEST(MoveAll, KeepsOrderAndDuplicatesAndEmptiesTheOrigin) {
+  NumberList source, target;
+  for (const char* t : {"13800000001", "13800000001", "13900000002"}) source.Append(t);
+  target.Append("x");
+  RecordingProgress progress;
+  MoveAll(source, target, progress);
+  EXPECT_EQ(Entries(target), (std::vector<std::string>{"x", "13800000001", "13800000001", "13900000002"}));
+  EXPECT_EQ(target.OccurrenceCount("13800000001"), 2);
+  EXPECT_EQ(source.Size(), 0);
+  EXPECT_EQ(source.KeyCount(), 0);
+  EXPECT_EQ(progress.positions, (std::vector<int>{0, 33, 66}));
+}

@@ -234,6 +234,11 @@ void NumberList::Clear() {
   counts_state_ = CountsState::kFresh;
 }
 
+void NumberList::AppendEntryTo(int index, std::string& out) const {
+  char digits[16];
+  out += ViewOf(entries_[static_cast<size_t>(index)], digits);
+}
+
 void NumberList::CopyEntry(int index, char* buffer, int size) const {
   if (size <= 0) return;
   char digits[16];

@@ -42,6 +42,8 @@ class NumberList {
 
   int Size() const { return static_cast<int>(entries_.size()); }
   std::string EntryAt(int index) const { return TextOf(entries_[static_cast<size_t>(index)]); }
+  // Appends the text of entry `index` to `out`.
+  void AppendEntryTo(int index, std::string& out) const;
   // Copies entry `index` into a display buffer of `size` bytes (at most size - 1 bytes and a zero).
   void CopyEntry(int index, char* buffer, int size) const;
   int OccurrenceCount(std::string_view text) const;

@@ -35,11 +35,39 @@ class WorkbenchDialog : public Dialog {
   void OnSysCommand(int command) override;
   void OnTimer(int timer_id) override;
   void OnGetItemText(int control_id, int item, char* buffer, int size) override;
+  void OnDropFiles(const std::vector<std::string>& paths) override;
   void OnDestroy() override;
 
  private:
+  enum class Side { kSource, kTarget };
+  NumberList& ListOf(Side side) { return side == Side::kSource ? source_ : target_; }
+  void Refresh(Side side) { side == Side::kSource ? RefreshSourceView() : RefreshTargetView(); }
+
   void OnHelp();
   void OnHelpMenuButton();
+  void OnSystemSettings();
+
+  // Bringing numbers into the source list.
+  void OnEnterSegment();
+  void OnImportFiles();
+  void OnPaste();
+  void OnExtract();
+  // Appends the list files in order; stops at the first that cannot be opened, with a message.
+  void AppendListFiles(const std::vector<std::string>& paths);
+  void AppendToSource(const std::vector<std::string>& items);
+
+  // Cleaning one list.
+  void RegisterListOperations(Side side, int sort, int shuffle, int filter, int unique, int clear, int copy);
+  void OnSort(Side side);
+  void OnShuffle(Side side);
+  void OnFilter(Side side);
+  void OnRemoveDuplicates(Side side);
+  void OnClear(Side side);
+  void OnCopy(Side side);
+  void OnRemoveNonMobile();
+
+  // Moving between the lists.
+  void OnMoveAll(Side from);
 
   NumberList source_;
   NumberList target_;

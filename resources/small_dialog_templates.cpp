@@ -1,0 +1,80 @@
+// The small dialogs of the source list: segment entry, system settings, extraction.
+#include "framework/platform.h"
+#include "resources/resource_ids.h"
+#include "resources/templates.h"
+
+namespace {
+
+DialogTemplate Base(int id, const char* caption, int width, int height) {
+  DialogTemplate t;
+  t.id = id;
+  t.caption = caption;
+  t.width = width;
+  t.height = height;
+  t.font_name = "宋体";
+  t.font_points = 9;
+  t.style = kCaption | kSystemMenu | kModalFrame;
+  return t;
+}
+
+ControlTemplate Label(const char* caption, int x, int y, int w) {
+  return {ControlKind::kStatic, -1, caption, Rect::FromSize(x, y, w, 8)};
+}
+
+ControlTemplate OkButton(int x, int y, const char* caption = "确定") {
+  return {ControlKind::kDefaultButton, IDOK, caption, Rect::FromSize(x, y, 50, 14), kGroup};
+}
+
+ControlTemplate CancelButton(int x, int y) {
+  return {ControlKind::kButton, IDCANCEL, "取消", Rect::FromSize(x, y, 50, 14)};
+}
+
+}  // namespace
+
+DialogTemplate SegmentEntryTemplate() {
+  DialogTemplate t = Base(resource::kSegmentEntryDialog, "手工书写要导入的号码段:", 186, 66);
+  t.controls = {
+      Label("导入号段:", 10, 10, 100),
+      {ControlKind::kEdit, segment_entry::kSegment, "", Rect::FromSize(10, 22, 104, 14),
+       kDigitsOnly | kAutoHScroll | kBorder | kGroup},
+      Label("7位数，不包含最后4位", 10, 42, 104),
+      OkButton(126, 8),
+      CancelButton(126, 27),
+  };
+  return t;
+}
+
+DialogTemplate SystemSettingsTemplate() {
+  DialogTemplate t = Base(resource::kSystemSettingsDialog, "系统设置", 276, 178);
+  auto edit = [](int id, int y) {
+    return ControlTemplate{ControlKind::kEdit, id, "", Rect::FromSize(10, y, 256, 14), kAutoHScroll | kBorder};
+  };
+  t.controls = {
+      Label("设置可能是手机号码的前两位(用分号隔开):", 10, 8, 256),
+      edit(system_settings::kMobileBeginnings, 19),
+      Label("设置中国移动号码的前三位(用分号隔开)", 10, 42, 256),
+      edit(system_settings::kMobile, 53),
+      Label("设置中国联通号码的前三位(用分号隔开)", 10, 76, 256),
+      edit(system_settings::kUnicom, 87),
+      Label("设置中国电信号码得前三位(用分号隔开)", 10, 110, 256),
+      edit(system_settings::kTelecom, 121),
+      OkButton(156, 154),
+      CancelButton(216, 154),
+  };
+  return t;
+}
+
+DialogTemplate ExtractTemplate() {
+  DialogTemplate t = Base(resource::kExtractDialog, "从文本或者粘贴版提取手机号码", 238, 96);
+  t.controls = {
+      {ControlKind::kGroupBox, -1, "提取来源", Rect::FromSize(7, 7, 120, 58)},
+      {ControlKind::kRadioButton, extract_dialog::kFromFile, "从指定的文本文件提取", Rect::FromSize(15, 22, 106, 10), kGroup},
+      {ControlKind::kRadioButton, extract_dialog::kFromClipboard, "从粘贴版中直接提取", Rect::FromSize(15, 42, 106, 10)},
+      {ControlKind::kGroupBox, -1, "提取类型", Rect::FromSize(134, 7, 97, 58), kGroup},
+      {ControlKind::kCheckBox, extract_dialog::kMobileNumbers, "提取手机号码", Rect::FromSize(142, 22, 80, 10), kGroup},
+      {ControlKind::kCheckBox, extract_dialog::kEmailAddresses, "提取邮箱", Rect::FromSize(142, 42, 80, 10)},
+      OkButton(62, 74),
+      CancelButton(126, 74),
+  };
+  return t;
+}

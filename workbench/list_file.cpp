@@ -1,0 +1,16 @@
+#include "workbench/list_file.h"
+
+#include "framework/files.h"
+
+bool AppendListFile(NumberList& list, const std::string& path, Progress& progress) {
+  LineReader reader;
+  if (!reader.Open(path)) return false;
+  const int64_t length = reader.Length();
+  std::string line;
+  while (reader.ReadLine(line)) {
+    std::string_view entry = TrimListLine(line);
+    if (!entry.empty()) list.Append(entry);
+    if (length > 0) progress.SetPos(static_cast<int>(reader.Position() * 100 / length));
+  }
+  return true;
+}

@@ -1,0 +1,50 @@
+#include "workbench/list_operations.h"
+
+#include <vector>
+
+#include "framework/crt_random.h"
+#include "framework/files.h"
+#include "rules/carrier_rules.h"
+
+void ShuffleList(NumberList& list, Progress& progress) {
+  list.Shuffle([](size_t i) { return CrtUniform(i); }, progress);
+}
+
+bool FilterListAgainstFile(NumberList& list, const std::string& path, Progress& progress) {
+  LineReader reader;
+  if (!reader.Open(path)) return false;
+  const int64_t length = reader.Length();
+  std::string line;
+  while (reader.ReadLine(line)) {
+    std::string_view entry = TrimListLine(line);
+    if (!entry.empty()) list.RemoveOneOccurrence(entry);
+    if (length > 0) progress.SetPos(static_cast<int>(reader.Position() * 100 / length));
+  }
+  progress.SetPos(0);
+  list.RebuildFromCounts(progress);
+  return true;
+}
+
+void RemoveNonMobileEntries(NumberList& list, Progress& progress) {
+  const int64_t n = list.Size();
+  std::vector<bool> removed(static_cast<size_t>(n), false);
+  int64_t p = 0;
+  for (int64_t i = n - 1; i >= 0; --i) {
+    if (!IsMobileNumber(list.EntryAt(static_cast<int>(i)))) removed[static_cast<size_t>(i)] = true;
+    p += 100;
+    progress.SetPos(static_cast<int>(p / n));
+  }
+  list.RemoveMarked(removed);
+}
+
+std::string ListAsText(const NumberList& list, Progress& progress) {
+  const int64_t n = list.Size();
+  std::string text;
+  text.reserve(static_cast<size_t>(n) * 13);
+  for (int64_t i = 0; i < n; ++i) {
+    progress.SetPos(static_cast<int>(100 * i / n));
+    list.AppendEntryTo(static_cast<int>(i), text);
+    text += "\r\n";
+  }
+  return text;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "framework/progress.h"
+#include "workbench/number_list.h"
+
+// The cleaning operations on one list that need more than the list itself. Each leaves the list's
+// counts in step with its entries; the caller refreshes the view.
+
+// Puts the entries into a random order with the C runtime's generator, which the program never seeds:
+// the same lists shuffled in the same order of operations come out the same in every run.
+void ShuffleList(NumberList& list, Progress& progress);
+
+// Removes one copy of each line of a list file from the list (a line that matches nothing is ignored)
+// and rebuilds the list sorted. False, with the list unchanged, when the file cannot be opened.
+bool FilterListAgainstFile(NumberList& list, const std::string& path, Progress& progress);
+
+// Removes the entries that are not mobile numbers, keeping the order of the rest.
+void RemoveNonMobileEntries(NumberList& list, Progress& progress);
+
+// The entries as clipboard text: each followed by CR LF, the last one too.
+std::string ListAsText(const NumberList& list, Progress& progress);

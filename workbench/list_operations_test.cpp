@@ -1,0 +1,116 @@
+#include "workbench/list_operations.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "framework/crt_random.h"
+#include "framework/profile_store.h"
+#include "framework/testing/temp_dir.h"
+#include "rules/carrier_rules.h"
+#include "workbench/list_file.h"
+
+namespace {
+
+using Entries = std::vector<std::string>;
+
+NumberList ListOf(const Entries& texts) {
+  NumberList list;
+  for (const std::string& t : texts) list.Append(t);
+  return list;
+}
+
+Entries EntriesOf(const NumberList& list) {
+  Entries out;
+  for (int i = 0; i < list.Size(); ++i) out.push_back(list.EntryAt(i));
+  return out;
+}
+
+}  // namespace
+
+TEST(FilterListAgainstFile, RemovesOneCopyPerLineAndSorts) {
+  struct Case {
+    Entries list;
+    std::string file;
+    Entries result;
+  };
+  const Case cases[] = {
+      {{"138", "139", "138", "140"}, "138\r\n141\r\n", {"138", "139", "140"}},
+      {{"138", "139", "138", "140"}, "138\n 138 \n", {"139", "140"}},  // trimmed lines, one copy each
+      {{"138", "139"}, "", {"138", "139"}},                            // an empty file still sorts
+      {{"b", "a", "b"}, "\r\n\r\nb", {"a", "b"}},
+      {{}, "138\n", {}},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    NumberList list = ListOf(c.list);
+    NullProgress progress;
+    ASSERT_TRUE(FilterListAgainstFile(list, dir.Write("filter.txt", c.file), progress));
+    EXPECT_EQ(EntriesOf(list), c.result) << c.file;
+    EXPECT_TRUE(list.CountsMatchEntries());
+  }
+}
+
+TEST(FilterListAgainstFile, UnopenableFileLeavesTheListAlone) {
+  TempDir dir;
+  NumberList list = ListOf({"139", "138"});
+  NullProgress progress;
+  EXPECT_FALSE(FilterListAgainstFile(list, dir / "missing.txt", progress));
+  EXPECT_FALSE(FilterListAgainstFile(list, dir.path(), progress));
+  EXPECT_EQ(EntriesOf(list), (Entries{"139", "138"}));
+}
+
+TEST(RemoveNonMobileEntries, KeepsMobileNumbersInOrder) {
+  TempDir dir;
+  SetProfilePath(dir / "profile.ini");
+  LoadCarrierPrefixes();
+  NumberList list = ListOf({"15000000000", "1380000000", "abc", "13800000000", " 18000000000", "17000000000"});
+  NullProgress progress;
+  RemoveNonMobileEntries(list, progress);
+  EXPECT_EQ(EntriesOf(list), (Entries{"15000000000", "13800000000", " 18000000000"}));
+  // A later sort must not bring the removed entries back.
+  list.RebuildFromCounts(progress);
+  EXPECT_EQ(EntriesOf(list), (Entries{" 18000000000", "13800000000", "15000000000"}));
+}
+
+TEST(ShuffleList, SameOrderInEveryRunAndTheSameMultiset) {
+  Entries input;
+  for (int i = 0; i < 50; ++i) input.push_back(std::to_string(13800000000 + i % 40));
+  NullProgress progress;
+  CrtSeed(1);  // the state every run of the program starts with
+  NumberList first = ListOf(input);
+  ShuffleList(first, progress);
+  CrtSeed(1);
+  NumberList second = ListOf(input);
+  ShuffleList(second, progress);
+  EXPECT_EQ(EntriesOf(first), EntriesOf(second));
+  EXPECT_NE(EntriesOf(first), input);
+  Entries sorted_input = input, sorted_result = EntriesOf(first);
+  std::sort(sorted_input.begin(), sorted_input.end());
+  std::sort(sorted_result.begin(), sorted_result.end());
+  EXPECT_EQ(sorted_result, sorted_input);
+  EXPECT_TRUE(first.CountsMatchEntries());
+
+  NumberList single = ListOf({"138"});
+  ShuffleList(single, progress);
+  EXPECT_EQ(EntriesOf(single), (Entries{"138"}));
+}
+
+TEST(ListAsText, EveryEntryEndsWithCrLf) {
+  NullProgress progress;
+  std::string long_entry(5000, '7');
+  EXPECT_EQ(ListAsText(ListOf({"138", "号码", long_entry}), progress), "138\r\n号码\r\n" + long_entry + "\r\n");
+  EXPECT_EQ(ListAsText(NumberList(), progress), "");
+}
+
+TEST(AppendListFile, TrimsSkipsEmptyLinesAndKeepsText) {
+  TempDir dir;
+  NumberList list;
+  list.Append("kept");
+  NullProgress progress;
+  std::string contents = std::string("  13800000000\r\n\r\nabc\n\t \n") + std::string("x\0y\n", 4) + "last";
+  ASSERT_TRUE(AppendListFile(list, dir.Write("in.txt", contents), progress));
+  EXPECT_EQ(EntriesOf(list), (Entries{"kept", "13800000000", "abc", "x", "last"}));
+  EXPECT_FALSE(AppendListFile(list, dir / "missing.txt", progress));
+  EXPECT_EQ(list.Size(), 5);
+}
