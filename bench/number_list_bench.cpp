@@ -80,9 +80,13 @@ void BM_AfterAppend(benchmark::State& state) {
   }
 }
 BENCHMARK_TEMPLATE(BM_AfterAppend, &NumberList::RebuildFromCounts)
-    ->Name("BM_RebuildFromCounts")->Unit(benchmark::kMillisecond)->Iterations(3);
+    ->Name("BM_RebuildFromCounts")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK_TEMPLATE(BM_AfterAppend, &NumberList::MakeUnique)
-    ->Name("BM_MakeUnique")->Unit(benchmark::kMillisecond)->Iterations(3);
+    ->Name("BM_MakeUnique")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_MovePassEverySecondEntry(benchmark::State& state) {
   NullProgress progress;
@@ -92,7 +96,8 @@ void BM_MovePassEverySecondEntry(benchmark::State& state) {
     AppendAll(source);
     bool take = false;
     state.ResumeTiming();
-    MovePass(source, target, [&take](const std::string&) { return take = !take; }, progress);
+    MovePass(
+        source, target, [&take](const std::string&) { return take = !take; }, progress);
     benchmark::DoNotOptimize(target.Size());
     state.PauseTiming();
     source.Clear();

@@ -78,7 +78,8 @@ const std::string& BigTextFile() {
   static const std::string path = [] {
     std::string file = Folder() + "/text.txt";
     std::mt19937_64 random(11);
-    const std::string filler = "联系我们，欢迎来电咨询，我们的产品质量可靠，价格合理，服务周到。地址：某某路一号。";
+    const std::string filler =
+        "联系我们，欢迎来电咨询，我们的产品质量可靠，价格合理，服务周到。地址：某某路一号。";
     std::string text;
     text.reserve(105'000'000);
     const char* heads[] = {"138", "159", "186"};
@@ -142,14 +143,26 @@ void BM_ExtractMillionNumbers(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ImportTenMillionLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_ButtonAfterImport, Sort, "1003")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_ButtonAfterImport, Sort, "1003")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK_CAPTURE(BM_ButtonAfterImport, RemoveDuplicates, "1024")
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_ButtonAfterImport, Shuffle, "1005")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_ButtonAfterImport, Shuffle, "1005")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK_CAPTURE(BM_ButtonAfterImport, RemoveNonMobileHalf, "1075")
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK_CAPTURE(BM_ButtonAfterImport, CopyToClipboard, "1082")
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_FilterAgainstMillionLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExtractMillionNumbers)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -13,5 +13,9 @@ inline constexpr int kCodePageUtf8 = 65001;
 // Nothing is ever dropped silently. Unknown code pages give an empty result.
 std::string ConvertCodePage(std::string_view text, int from, int to);
 
-inline std::string GbkToUtf8(std::string_view text) { return ConvertCodePage(text, kCodePageGbk, kCodePageUtf8); }
-inline std::string Utf8ToGbk(std::string_view text) { return ConvertCodePage(text, kCodePageUtf8, kCodePageGbk); }
+inline std::string GbkToUtf8(std::string_view text) {
+  return ConvertCodePage(text, kCodePageGbk, kCodePageUtf8);
+}
+inline std::string Utf8ToGbk(std::string_view text) {
+  return ConvertCodePage(text, kCodePageUtf8, kCodePageGbk);
+}

@@ -23,7 +23,7 @@ TEST(CodePage, BadInputIsReplacedNotDropped) {
       {"a\x81 b", kCodePageGbk, kCodePageUtf8, "a\xEF\xBF\xBD b"},  // a lead byte without its trail
       {"a\xFF", kCodePageGbk, kCodePageUtf8, "a\xEF\xBF\xBD"},
       {"x\xF0\x9F\x98\x80y", kCodePageUtf8, kCodePageGbk, "x?y"},  // an emoji GBK cannot hold
-      {"x\xC3(y", kCodePageUtf8, kCodePageGbk, "x?(y"},           // a broken UTF-8 sequence
+      {"x\xC3(y", kCodePageUtf8, kCodePageGbk, "x?(y"},            // a broken UTF-8 sequence
       {"", kCodePageGbk, kCodePageUtf8, ""},
   };
   for (const Case& c : cases) {

@@ -111,7 +111,9 @@ class Dialog {
 
   // Registers the handler of notification `code` from control `id` (menu commands come as kClicked).
   void On(int id, Notification code, std::function<void()> handler);
-  void OnClicked(int id, std::function<void()> handler) { On(id, Notification::kClicked, std::move(handler)); }
+  void OnClicked(int id, std::function<void()> handler) {
+    On(id, Notification::kClicked, std::move(handler));
+  }
 
  private:
   int template_id_;

@@ -30,21 +30,21 @@ enum class ControlKind {
 
 // Style bits; a control uses those that make sense for its kind.
 enum ControlStyle : uint32_t {
-  kHidden = 1u << 0,          // created hidden
-  kDisabled = 1u << 1,        // created disabled
-  kGroup = 1u << 2,           // starts a new group (radio groups run up to the next control with kGroup)
-  kDigitsOnly = 1u << 3,      // edit: refuses typed characters other than 0-9
+  kHidden = 1u << 0,             // created hidden
+  kDisabled = 1u << 1,           // created disabled
+  kGroup = 1u << 2,              // starts a new group (radio groups run up to the next control with kGroup)
+  kDigitsOnly = 1u << 3,         // edit: refuses typed characters other than 0-9
   kMultipleSelection = 1u << 4,  // list box: extended selection; list view: several items
   kBorder = 1u << 5,
-  kAutoHScroll = 1u << 6,         // edit: text scrolls instead of stopping at the right edge
-  kHorizontalScroll = 1u << 7,    // list box: horizontal scroll bar
-  kOwnerData = 1u << 8,           // list view: holds only an item count, asks for texts
+  kAutoHScroll = 1u << 6,           // edit: text scrolls instead of stopping at the right edge
+  kHorizontalScroll = 1u << 7,      // list box: horizontal scroll bar
+  kOwnerData = 1u << 8,             // list view: holds only an item count, asks for texts
   kReportWithCheckBoxes = 1u << 9,  // list view: one column, a check box per item
   kShowSelectionAlways = 1u << 10,
-  kTreeLines = 1u << 11,      // tree: buttons, lines and lines at the root
-  kSingleExpand = 1u << 12,   // tree: selecting a node expands it and collapses the one selected before
-  kRightAligned = 1u << 13,   // static: text aligned right
-  kCentered = 1u << 14,       // static: text centred
+  kTreeLines = 1u << 11,     // tree: buttons, lines and lines at the root
+  kSingleExpand = 1u << 12,  // tree: selecting a node expands it and collapses the one selected before
+  kRightAligned = 1u << 13,  // static: text aligned right
+  kCentered = 1u << 14,      // static: text centred
 };
 
 struct ControlTemplate {
@@ -60,7 +60,7 @@ enum WindowStyle : uint32_t {
   kCaption = 1u << 0,
   kSystemMenu = 1u << 1,
   kMinimizeBox = 1u << 2,
-  kModalFrame = 1u << 3,  // fixed size, no maximize box
+  kModalFrame = 1u << 3,   // fixed size, no maximize box
   kAcceptFiles = 1u << 4,  // files may be dropped on the window
 };
 

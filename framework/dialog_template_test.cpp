@@ -5,12 +5,9 @@
 TEST(DialogTemplate, RadioGroupRunsFromItsGroupStartToTheNextGroup) {
   DialogTemplate t;
   t.controls = {
-      {ControlKind::kRadioButton, 10, "a", {}, kGroup},
-      {ControlKind::kRadioButton, 11, "b", {}},
-      {ControlKind::kRadioButton, 12, "c", {}},
-      {ControlKind::kRadioButton, 20, "d", {}, kGroup},
-      {ControlKind::kRadioButton, 21, "e", {}},
-      {ControlKind::kButton, 30, "f", {}},
+      {ControlKind::kRadioButton, 10, "a", {}, kGroup}, {ControlKind::kRadioButton, 11, "b", {}},
+      {ControlKind::kRadioButton, 12, "c", {}},         {ControlKind::kRadioButton, 20, "d", {}, kGroup},
+      {ControlKind::kRadioButton, 21, "e", {}},         {ControlKind::kButton, 30, "f", {}},
       {ControlKind::kRadioButton, 31, "g", {}},
   };
   EXPECT_EQ(t.RadioGroup(10), (std::vector<int>{10, 11, 12}));

@@ -15,9 +15,7 @@ std::string NativePath(std::string_view gbk_path) { return GbkToUtf8(gbk_path); 
 namespace {
 constexpr size_t kReadBlock = 1 << 20;
 
-bool IsListBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
+bool IsListBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 // Opens a file for reading; refuses folders, which the platform cannot open as files either.
 int OpenForReading(std::string_view gbk_path, int64_t* length) {

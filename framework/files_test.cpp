@@ -27,7 +27,7 @@ TEST(LineReader, SplitsLinesAsTextModeReadingDoes) {
   };
   const Case cases[] = {
       {"a\r\nb\r\n", {"a", "b"}},
-      {"a\nb", {"a", "b"}},              // no final line end
+      {"a\nb", {"a", "b"}},                // no final line end
       {"a\r\r\nb\rc\n", {"a\r", "b\rc"}},  // only the CR of a CR LF pair belongs to the line end
       {"\n\n", {"", ""}},
       {"", {}},
@@ -43,7 +43,9 @@ TEST(LineReader, SplitsLinesAsTextModeReadingDoes) {
 
 TEST(LineReader, ZeroByteInsideDataIsKept) {
   TempDir dir;
-  std::string contents = "12\0" "34\r\n56"s;
+  std::string contents =
+      "12\0"
+      "34\r\n56"s;
   std::string path = dir.Write("z.txt", contents);
   EXPECT_EQ(ReadAllLines(path), (std::vector<std::string>{"12", "56"}));
 }
@@ -83,9 +85,12 @@ TEST(LineReader, RefusesMissingFilesAndFolders) {
 
 TEST(TrimListLine, TrimsBlanksAndTrailingCarriageReturns) {
   const std::pair<std::string, std::string> cases[] = {
-      {"  13800000000\t", "13800000000"}, {"\v\f13800000000\r\r", "13800000000"},
-      {"a b", "a b"},                     {" \t\r\n", ""},
-      {"", ""},                           {"\xA1\xA1x", "\xA1\xA1x"},  // the ideographic space stays
+      {"  13800000000\t", "13800000000"},
+      {"\v\f13800000000\r\r", "13800000000"},
+      {"a b", "a b"},
+      {" \t\r\n", ""},
+      {"", ""},
+      {"\xA1\xA1x", "\xA1\xA1x"},  // the ideographic space stays
   };
   for (const auto& [line, trimmed] : cases) EXPECT_EQ(TrimListLine(line), trimmed) << line;
 }

@@ -87,7 +87,8 @@ std::optional<std::string> Lookup(const std::string& path, std::string_view sect
   if (at == std::string::npos) return std::nullopt;
   std::string_view k, value;
   SplitEntry(lines[at], k, value);
-  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+    value = value.substr(1, value.size() - 2);
   return std::string(value);
 }
 
@@ -123,7 +124,8 @@ bool ProfileStore::WriteProfileInt(std::string_view section, std::string_view ke
   return WriteProfileString(section, key, std::to_string(value));
 }
 
-bool ProfileStore::WriteProfileString(std::string_view section, std::string_view key, std::string_view value) {
+bool ProfileStore::WriteProfileString(std::string_view section, std::string_view key,
+                                      std::string_view value) {
   std::string stored(value);
   bool needs_quotes = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()) ||
                                          (value.size() >= 2 && value.front() == '"' && value.back() == '"'));
@@ -166,7 +168,9 @@ std::string DefaultProfilePath() {
 }
 }  // namespace
 
-void SetProfilePath(std::string native_path) { ProfileInstance() = std::make_unique<ProfileStore>(std::move(native_path)); }
+void SetProfilePath(std::string native_path) {
+  ProfileInstance() = std::make_unique<ProfileStore>(std::move(native_path));
+}
 
 ProfileStore& Profile() {
   if (!ProfileInstance()) ProfileInstance() = std::make_unique<ProfileStore>(DefaultProfilePath());

@@ -33,7 +33,8 @@ TEST(ProfileStore, ValuesRoundTripAndNamesIgnoreCase) {
 
 TEST(ProfileStore, KeepsLinesItDoesNotKnow) {
   TempDir dir;
-  std::string path = dir.Write("k.ini", "; comment\r\n[Other]\r\nx = 1\r\n\r\n[Settings]\r\nnlineNum=abc\r\n");
+  std::string path =
+      dir.Write("k.ini", "; comment\r\n[Other]\r\nx = 1\r\n\r\n[Settings]\r\nnlineNum=abc\r\n");
   ProfileStore store(path);
   EXPECT_EQ(store.GetProfileInt("Other", "X", 9), 1);
   EXPECT_EQ(store.GetProfileInt("Settings", "nlineNum", 9), 0);  // a value that is no number reads as 0

@@ -12,7 +12,9 @@ namespace {
 const ResourceTable& TallyvaneResources() {
   static const ResourceTable table = [] {
     ResourceTable r;
-    for (DialogTemplate t : {MainWindowTemplate(), SegmentEntryTemplate(), SystemSettingsTemplate(), ExtractTemplate()}) r.dialogs[t.id] = std::move(t);
+    for (DialogTemplate t :
+         {MainWindowTemplate(), SegmentEntryTemplate(), SystemSettingsTemplate(), ExtractTemplate()})
+      r.dialogs[t.id] = std::move(t);
     for (MenuTemplate m : {HelpMenuTemplate()}) r.menus[m.id] = std::move(m);
     r.strings[resource::kAboutString] = "关于 numbench(&A)...";
     r.images[resource::kAppIcon] = {icon_128};

@@ -47,7 +47,8 @@ DialogTemplate SegmentEntryTemplate() {
 DialogTemplate SystemSettingsTemplate() {
   DialogTemplate t = Base(resource::kSystemSettingsDialog, "系统设置", 276, 178);
   auto edit = [](int id, int y) {
-    return ControlTemplate{ControlKind::kEdit, id, "", Rect::FromSize(10, y, 256, 14), kAutoHScroll | kBorder};
+    return ControlTemplate{ControlKind::kEdit, id, "", Rect::FromSize(10, y, 256, 14),
+                           kAutoHScroll | kBorder};
   };
   t.controls = {
       Label("设置可能是手机号码的前两位(用分号隔开):", 10, 8, 256),
@@ -68,10 +69,13 @@ DialogTemplate ExtractTemplate() {
   DialogTemplate t = Base(resource::kExtractDialog, "从文本或者粘贴版提取手机号码", 238, 96);
   t.controls = {
       {ControlKind::kGroupBox, -1, "提取来源", Rect::FromSize(7, 7, 120, 58)},
-      {ControlKind::kRadioButton, extract_dialog::kFromFile, "从指定的文本文件提取", Rect::FromSize(15, 22, 106, 10), kGroup},
-      {ControlKind::kRadioButton, extract_dialog::kFromClipboard, "从粘贴版中直接提取", Rect::FromSize(15, 42, 106, 10)},
+      {ControlKind::kRadioButton, extract_dialog::kFromFile, "从指定的文本文件提取",
+       Rect::FromSize(15, 22, 106, 10), kGroup},
+      {ControlKind::kRadioButton, extract_dialog::kFromClipboard, "从粘贴版中直接提取",
+       Rect::FromSize(15, 42, 106, 10)},
       {ControlKind::kGroupBox, -1, "提取类型", Rect::FromSize(134, 7, 97, 58), kGroup},
-      {ControlKind::kCheckBox, extract_dialog::kMobileNumbers, "提取手机号码", Rect::FromSize(142, 22, 80, 10), kGroup},
+      {ControlKind::kCheckBox, extract_dialog::kMobileNumbers, "提取手机号码",
+       Rect::FromSize(142, 22, 80, 10), kGroup},
       {ControlKind::kCheckBox, extract_dialog::kEmailAddresses, "提取邮箱", Rect::FromSize(142, 42, 80, 10)},
       OkButton(62, 74),
       CancelButton(126, 74),

@@ -9,7 +9,9 @@ CarrierPrefixes& Prefixes() {
   return prefixes;
 }
 
-bool IsWhitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsWhitespace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 std::string_view Normalised(std::string_view text) {
   while (!text.empty() && IsWhitespace(text.front())) text.remove_prefix(1);
@@ -41,7 +43,8 @@ void LoadCarrierPrefixes() {
   ProfileStore& store = Profile();
   CarrierPrefixes& p = Prefixes();
   p.mobile = store.GetProfileString(kPrefixSection, kMobileKey, kDefaultMobile);
-  p.mobile_beginnings = store.GetProfileString(kPrefixSection, kMobileBeginningsKey, kDefaultMobileBeginnings);
+  p.mobile_beginnings =
+      store.GetProfileString(kPrefixSection, kMobileBeginningsKey, kDefaultMobileBeginnings);
   p.unicom = store.GetProfileString(kPrefixSection, kUnicomKey, kDefaultUnicom);
   p.telecom = store.GetProfileString(kPrefixSection, kTelecomKey, kDefaultTelecom);
 }

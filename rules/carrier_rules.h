@@ -24,7 +24,8 @@ inline constexpr const char* kMobileKey = "MobileStr_New1";
 inline constexpr const char* kUnicomKey = "CUnicomStr_New1";
 inline constexpr const char* kTelecomKey = "DianXinStr_New1";
 inline constexpr const char* kDefaultMobileBeginnings = "13;14;15;18";
-inline constexpr const char* kDefaultMobile = "134;135;136;137;138;139;147;150;151;152;154;157;158;159;187;188";
+inline constexpr const char* kDefaultMobile =
+    "134;135;136;137;138;139;147;150;151;152;154;157;158;159;187;188";
 inline constexpr const char* kDefaultUnicom = "130;131;132;145;155;156;185;186";
 inline constexpr const char* kDefaultTelecom = "133;153;180;189";
 

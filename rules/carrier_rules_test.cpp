@@ -59,12 +59,11 @@ TEST_F(CarrierRulesTest, ListsAreSearchedAsWholeTexts) {
   SetList(kUnicomKey, "134; 135");
   SetList(kTelecomKey, "134135");
   const Case cases[] = {
-      {"13400000000", true, Carrier::Mobile},   // 134 inside 1345
-      {"34500000000", false, Carrier::Mobile},  // 345 inside 1345
-      {"13500000000", true, Carrier::Unicom},   // blanks around separators do no harm
+      {"13400000000", true, Carrier::Mobile},    // 134 inside 1345
+      {"34500000000", false, Carrier::Mobile},   // 345 inside 1345
+      {"13500000000", true, Carrier::Unicom},    // blanks around separators do no harm
       {"41300000000", false, Carrier::Telecom},  // across two items written without a separator
-      {"34100000000", false, Carrier::Telecom},
-      {"13600000000", true, Carrier::Other},
+      {"34100000000", false, Carrier::Telecom}, {"13600000000", true, Carrier::Other},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsMobileNumber(c.entry), c.mobile) << c.entry;

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-void MovePass(NumberList& origin, NumberList& destination, const std::function<bool(const std::string&)>& test,
-              Progress& progress) {
+void MovePass(NumberList& origin, NumberList& destination,
+              const std::function<bool(const std::string&)>& test, Progress& progress) {
   const int count = origin.Size();
   if (count == 0) return;
   // Entries are marked during the scan and taken out in one pass afterwards: removing them one by one

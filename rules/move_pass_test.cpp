@@ -23,7 +23,8 @@ TEST(MovePass, MovedEntriesArriveReversedAndTheRestKeepsItsOrder) {
   for (const char* t : {"13800000001", "13900000002", "13800000003", "x"}) source.Append(t);
   target.Append("first");
   RecordingProgress progress;
-  MovePass(source, target, [](const std::string& e) { return e.size() == 11 && e[2] == '8'; }, progress);
+  MovePass(
+      source, target, [](const std::string& e) { return e.size() == 11 && e[2] == '8'; }, progress);
   EXPECT_EQ(Entries(source), (std::vector<std::string>{"13900000002", "x"}));
   EXPECT_EQ(Entries(target), (std::vector<std::string>{"first", "13800000003", "13800000001"}));
   EXPECT_EQ(progress.positions, (std::vector<int>{25, 50, 75, 100}));
@@ -36,7 +37,8 @@ TEST(MovePass, AllCopiesOfAMatchingTextMoveTogether) {
   for (const char* t : {"a", "b", "a", "a"}) target.Append(t);
   source.Append("a");
   NullProgress progress;
-  MovePass(target, source, [](const std::string& e) { return e == "a"; }, progress);
+  MovePass(
+      target, source, [](const std::string& e) { return e == "a"; }, progress);
   EXPECT_EQ(source.OccurrenceCount("a"), 4);
   EXPECT_EQ(target.OccurrenceCount("a"), 0);
   EXPECT_EQ(Entries(target), (std::vector<std::string>{"b"}));
@@ -45,7 +47,8 @@ TEST(MovePass, AllCopiesOfAMatchingTextMoveTogether) {
 TEST(MovePass, EmptyOriginDoesNothing) {
   NumberList source, target;
   RecordingProgress progress;
-  MovePass(source, target, [](const std::string&) { return true; }, progress);
+  MovePass(
+      source, target, [](const std::string&) { return true; }, progress);
   EXPECT_EQ(target.Size(), 0);
   EXPECT_TRUE(progress.positions.empty());
 }

@@ -6,8 +6,8 @@
 #include "workbench/list_operations.h"
 #include "workbench/workbench_dialog.h"
 
-void WorkbenchDialog::RegisterListOperations(Side side, int sort, int shuffle, int filter, int unique, int clear,
-                                             int copy) {
+void WorkbenchDialog::RegisterListOperations(Side side, int sort, int shuffle, int filter, int unique,
+                                             int clear, int copy) {
   OnClicked(sort, [this, side] { OnSort(side); });
   OnClicked(shuffle, [this, side] { OnShuffle(side); });
   OnClicked(filter, [this, side] { OnFilter(side); });

@@ -64,7 +64,8 @@ TEST(RemoveNonMobileEntries, KeepsMobileNumbersInOrder) {
   TempDir dir;
   SetProfilePath(dir / "profile.ini");
   LoadCarrierPrefixes();
-  NumberList list = ListOf({"15000000000", "1380000000", "abc", "13800000000", " 18000000000", "17000000000"});
+  NumberList list =
+      ListOf({"15000000000", "1380000000", "abc", "13800000000", " 18000000000", "17000000000"});
   NullProgress progress;
   RemoveNonMobileEntries(list, progress);
   EXPECT_EQ(EntriesOf(list), (Entries{"15000000000", "13800000000", " 18000000000"}));
@@ -99,7 +100,8 @@ TEST(ShuffleList, SameOrderInEveryRunAndTheSameMultiset) {
 TEST(ListAsText, EveryEntryEndsWithCrLf) {
   NullProgress progress;
   std::string long_entry(5000, '7');
-  EXPECT_EQ(ListAsText(ListOf({"138", "号码", long_entry}), progress), "138\r\n号码\r\n" + long_entry + "\r\n");
+  EXPECT_EQ(ListAsText(ListOf({"138", "号码", long_entry}), progress),
+            "138\r\n号码\r\n" + long_entry + "\r\n");
   EXPECT_EQ(ListAsText(NumberList(), progress), "");
 }
 

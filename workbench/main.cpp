@@ -3,9 +3,9 @@
 #include <iostream>
 #include <string>
 
+#include "framework/code_page.h"
 #include "framework/dialog_template.h"
 #include "framework/files.h"
-#include "framework/code_page.h"
 #include "framework/profile_store.h"
 #include "framework/qt/qt_desktop.h"
 #include "online/online_services.h"

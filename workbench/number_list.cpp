@@ -314,9 +314,13 @@ bool NumberList::CountsMatchEntries() const {
     actual[TextOf(count_keys_[i])] = counts_[i];
     order.push_back(TextOf(count_keys_[i]));
   }
-  return expected == actual && std::is_sorted(order.begin(), order.end(), [](const std::string& a, const std::string& b) {
-           return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-             return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-           });
-         }) && static_cast<int>(order.size()) == distinct_;
+  return expected == actual &&
+         std::is_sorted(order.begin(), order.end(),
+                        [](const std::string& a, const std::string& b) {
+                          return std::lexicographical_compare(
+                              a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+                                return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+                              });
+                        }) &&
+         static_cast<int>(order.size()) == distinct_;
 }

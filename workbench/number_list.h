@@ -76,7 +76,7 @@ class NumberList {
   };
 
   static bool IsText(Key key) { return key & kTextTag; }
-  Key KeyFor(std::string_view text);            // interns a non-digit text
+  Key KeyFor(std::string_view text);                    // interns a non-digit text
   bool FindKey(std::string_view text, Key& key) const;  // without interning
   std::string TextOf(Key key) const;
   std::string_view ViewOf(Key key, char (&digits)[16]) const;

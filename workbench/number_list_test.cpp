@@ -42,7 +42,8 @@ TEST(NumberList, AppendCountsEveryCopy) {
   EXPECT_EQ(list.OccurrenceCount("13900000002"), 1);
   EXPECT_EQ(list.OccurrenceCount("13700000000"), 0);
   EXPECT_EQ(list.KeyCount(), 2);
-  EXPECT_EQ(Entries(list), (std::vector<std::string>{"13800000001", "13800000001", "13900000002", "13800000001"}));
+  EXPECT_EQ(Entries(list),
+            (std::vector<std::string>{"13800000001", "13800000001", "13900000002", "13800000001"}));
 }
 
 // Sorting and duplicate removal over texts of every kind the lists meet: digit strings of different
@@ -56,7 +57,9 @@ TEST(NumberList, RebuildAndMakeUniqueOrderTextsByteWise) {
   const Case cases[] = {
       {{"139", "1380", "138", "1380"}, {"138", "1380", "1380", "139"}, {"138", "1380", "139"}},
       {{"14", "139", "1", "0", "00"}, {"0", "00", "1", "139", "14"}, {"0", "00", "1", "139", "14"}},
-      {{"abc", "138", "13a", "138 ", " 138"}, {" 138", "138", "138 ", "13a", "abc"}, {" 138", "138", "138 ", "13a", "abc"}},
+      {{"abc", "138", "13a", "138 ", " 138"},
+       {" 138", "138", "138 ", "13a", "abc"},
+       {" 138", "138", "138 ", "13a", "abc"}},
       {{"号码", "138", "号码", "1234567890123456", "123456789012345"},
        {"123456789012345", "1234567890123456", "138", "号码", "号码"},
        {"123456789012345", "1234567890123456", "138", "号码"}},

@@ -27,13 +27,15 @@ void ForEachMatch(const std::string& text, const char* pattern, Progress& progre
 
 }  // namespace
 
-void TextExtractor::ExtractMobileNumbers(std::string text, std::vector<std::string>& out, Progress& progress) {
+void TextExtractor::ExtractMobileNumbers(std::string text, std::vector<std::string>& out,
+                                         Progress& progress) {
   ForEachMatch(text, kMobilePattern, progress, [&out](std::string number) {
     if (number.size() == 11) out.push_back(std::move(number));
   });
 }
 
-void TextExtractor::ExtractEmailAddresses(std::string text, std::vector<std::string>& out, Progress& progress) {
+void TextExtractor::ExtractEmailAddresses(std::string text, std::vector<std::string>& out,
+                                          Progress& progress) {
   ForEachMatch(text, kEmailPattern, progress, [&out](std::string address) {
     size_t first = address.find_first_not_of('.');
     size_t last = address.find_last_not_of('.');

@@ -35,10 +35,10 @@ WorkbenchDialog::WorkbenchDialog()
   OnClicked(mw::kImportFiles, [this] { OnImportFiles(); });
   OnClicked(mw::kPaste, [this] { OnPaste(); });
   OnClicked(mw::kExtract, [this] { OnExtract(); });
-  RegisterListOperations(Side::kSource, mw::kSourceSort, mw::kSourceShuffle, mw::kSourceFilter, mw::kSourceUnique,
-                         mw::kSourceClear, mw::kSourceCopy);
-  RegisterListOperations(Side::kTarget, mw::kTargetSort, mw::kTargetShuffle, mw::kTargetFilter, mw::kTargetUnique,
-                         mw::kTargetClear, mw::kTargetCopy);
+  RegisterListOperations(Side::kSource, mw::kSourceSort, mw::kSourceShuffle, mw::kSourceFilter,
+                         mw::kSourceUnique, mw::kSourceClear, mw::kSourceCopy);
+  RegisterListOperations(Side::kTarget, mw::kTargetSort, mw::kTargetShuffle, mw::kTargetFilter,
+                         mw::kTargetUnique, mw::kTargetClear, mw::kTargetCopy);
   OnClicked(mw::kSourceRemoveNonMobile, [this] { OnRemoveNonMobile(); });
   OnClicked(mw::kAllDown, [this] { OnMoveAll(Side::kSource); });
   OnClicked(mw::kAllUp, [this] { OnMoveAll(Side::kTarget); });

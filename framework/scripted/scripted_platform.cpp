@@ -42,8 +42,8 @@ std::vector<std::string> Utf8Characters(std::string_view text) {
 }
 
 bool IsButtonKind(ControlKind kind) {
-  return kind == ControlKind::kButton || kind == ControlKind::kDefaultButton || kind == ControlKind::kCheckBox ||
-         kind == ControlKind::kRadioButton;
+  return kind == ControlKind::kButton || kind == ControlKind::kDefaultButton ||
+         kind == ControlKind::kCheckBox || kind == ControlKind::kRadioButton;
 }
 
 std::vector<std::string> ToGbk(const std::vector<std::string>& args, size_t from) {
@@ -109,7 +109,8 @@ int ScriptedPlatform::RunModal(Dialog& dialog) {
       continue;
     }
     dialog.HandleSysCommand(kSysCommandClose);
-    if (!dialog.end_requested()) throw ScriptError(lines_given_, "the script ended and the window would not close");
+    if (!dialog.end_requested())
+      throw ScriptError(lines_given_, "the script ended and the window would not close");
   }
   dialog.HandleDestroy();
   stack_.pop_back();
@@ -184,7 +185,8 @@ ScriptedPlatform::Frame& ScriptedPlatform::Top(const ScriptLine& line) {
 }
 
 ControlState& ScriptedPlatform::UsableControl(const ScriptLine& line, const Frame& frame, int id) {
-  if (!frame.window->Has(id)) throw ScriptError(line.number, "the window has no control " + std::to_string(id));
+  if (!frame.window->Has(id))
+    throw ScriptError(line.number, "the window has no control " + std::to_string(id));
   ControlState& c = frame.window->Find(id);
   if (!c.visible) throw ScriptError(line.number, "control " + std::to_string(id) + " is hidden");
   if (!c.enabled) throw ScriptError(line.number, "control " + std::to_string(id) + " is disabled");
@@ -193,11 +195,16 @@ ControlState& ScriptedPlatform::UsableControl(const ScriptLine& line, const Fram
 
 void ScriptedPlatform::Perform(const ScriptLine& line) {
   static const std::map<std::string, void (ScriptedPlatform::*)(const ScriptLine&)> kBuiltins = {
-      {"press", &ScriptedPlatform::Press},           {"type", &ScriptedPlatform::Type},
-      {"set", &ScriptedPlatform::SetTextLine},       {"select", &ScriptedPlatform::Select},
-      {"dblclick", &ScriptedPlatform::DoubleClick},  {"tree", &ScriptedPlatform::SelectTreePath},
-      {"drop", &ScriptedPlatform::Drop},             {"command", &ScriptedPlatform::SendCommand},
-      {"timer", &ScriptedPlatform::FireTimer},       {"read", &ScriptedPlatform::Read},
+      {"press", &ScriptedPlatform::Press},
+      {"type", &ScriptedPlatform::Type},
+      {"set", &ScriptedPlatform::SetTextLine},
+      {"select", &ScriptedPlatform::Select},
+      {"dblclick", &ScriptedPlatform::DoubleClick},
+      {"tree", &ScriptedPlatform::SelectTreePath},
+      {"drop", &ScriptedPlatform::Drop},
+      {"command", &ScriptedPlatform::SendCommand},
+      {"timer", &ScriptedPlatform::FireTimer},
+      {"read", &ScriptedPlatform::Read},
   };
   if (auto it = kBuiltins.find(line.verb); it != kBuiltins.end()) {
     (this->*(it->second))(line);
@@ -221,10 +228,12 @@ void ScriptedPlatform::Press(const ScriptLine& line) {
   Frame& top = Top(line);
   int id = line.IntArg(0);
   ControlState& c = UsableControl(line, top, id);
-  if (!IsButtonKind(c.kind)) throw ScriptError(line.number, "control " + std::to_string(id) + " is not a button");
+  if (!IsButtonKind(c.kind))
+    throw ScriptError(line.number, "control " + std::to_string(id) + " is not a button");
   if (c.kind == ControlKind::kCheckBox) c.checked = !c.checked;
   if (c.kind == ControlKind::kRadioButton) {
-    for (int member : top.window->dialog_template().RadioGroup(id)) top.window->SetChecked(member, member == id);
+    for (int member : top.window->dialog_template().RadioGroup(id))
+      top.window->SetChecked(member, member == id);
   }
   top.dialog->HandleCommand(id, Notification::kClicked);
 }
@@ -266,7 +275,9 @@ void ScriptedPlatform::Select(const ScriptLine& line) {
   std::vector<int> items;
   for (size_t i = 1; i < line.args.size(); ++i) {
     int item = line.IntArg(i);
-    if (item < 0 || item >= count) throw ScriptError(line.number, "control " + std::to_string(id) + " has no item " + std::to_string(item));
+    if (item < 0 || item >= count)
+      throw ScriptError(line.number,
+                        "control " + std::to_string(id) + " has no item " + std::to_string(item));
     items.push_back(item);
   }
   if (items.size() > 1 && !c.multiple_selection()) {
@@ -281,8 +292,10 @@ void ScriptedPlatform::DoubleClick(const ScriptLine& line) {
   int id = line.IntArg(0);
   ControlState& c = UsableControl(line, top, id);
   int item = line.IntArg(1);
-  if (c.kind != ControlKind::kListBox) throw ScriptError(line.number, "control " + std::to_string(id) + " is not a list box");
-  if (item < 0 || item >= top.window->ItemCount(id)) throw ScriptError(line.number, "control " + std::to_string(id) + " has no item " + std::to_string(item));
+  if (c.kind != ControlKind::kListBox)
+    throw ScriptError(line.number, "control " + std::to_string(id) + " is not a list box");
+  if (item < 0 || item >= top.window->ItemCount(id))
+    throw ScriptError(line.number, "control " + std::to_string(id) + " has no item " + std::to_string(item));
   top.window->SetSelectedItems(id, {item});
   top.dialog->HandleCommand(id, Notification::kSelectionChanged);
   top.dialog->HandleCommand(id, Notification::kDoubleClicked);
@@ -292,7 +305,8 @@ void ScriptedPlatform::SelectTreePath(const ScriptLine& line) {
   Frame& top = Top(line);
   int id = line.IntArg(0);
   ControlState& c = UsableControl(line, top, id);
-  if (c.kind != ControlKind::kTreeView) throw ScriptError(line.number, "control " + std::to_string(id) + " is not a tree");
+  if (c.kind != ControlKind::kTreeView)
+    throw ScriptError(line.number, "control " + std::to_string(id) + " is not a tree");
   std::string path = Utf8ToGbk(line.Arg(1));
   TreeItem node = kNoTreeItem;
   size_t start = 0;
@@ -320,7 +334,8 @@ void ScriptedPlatform::Drop(const ScriptLine& line) {
   if (stack_.empty()) throw ScriptError(line.number, "no window is open");
   if (stack_.size() > 1) throw ScriptError(line.number, "a dialog is open over the main window");
   Frame& main = stack_.front();
-  if (!(main.window->dialog_template().style & kAcceptFiles)) throw ScriptError(line.number, "the window takes no files");
+  if (!(main.window->dialog_template().style & kAcceptFiles))
+    throw ScriptError(line.number, "the window takes no files");
   cursor_ = {line.IntArg(0), line.IntArg(1)};
   line.Arg(2);
   main.dialog->HandleDropFiles(ToGbk(line.args, 2));

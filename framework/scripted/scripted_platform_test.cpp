@@ -136,28 +136,26 @@ TEST_F(ScriptedPlatformTest, TypingPressingAndDataExchange) {
 
 TEST_F(ScriptedPlatformTest, ReadShowsControlStateAndItems) {
   TestDialog dialog;
-  Run(dialog, U8(
-      u8"type 11 1a2\n"
-      "read 11\n"
-      "select 17 1\n"
-      "read 17\n"
-      "select 18 0 2\n"
-      "read 18\n"
-      "tree 21 浙江/杭州\n"
-      "read 21\n"
-      "read 22\n"
-      "read 19\n"
-      "cancel\n"));
+  Run(dialog, U8(u8"type 11 1a2\n"
+                 "read 11\n"
+                 "select 17 1\n"
+                 "read 17\n"
+                 "select 18 0 2\n"
+                 "read 18\n"
+                 "tree 21 浙江/杭州\n"
+                 "read 21\n"
+                 "read 22\n"
+                 "read 19\n"
+                 "cancel\n"));
   EXPECT_EQ(dialog.selected_node, "杭州");
-  EXPECT_EQ(out_.str(), U8(
-            u8"dialog\t900\t测试\n"
-            "control\t11\t12\tunchecked\tenabled\tshown\n"
-            "control\t17\t\tunchecked\tenabled\tshown\t一\t*二\n"
-            "control\t18\t\tunchecked\tenabled\tshown\t*项0\t项1\t*项2\n"
-            "control\t21\t\tunchecked\tenabled\tshown\t浙江\t*杭州\n"
-            "control\t22\t2\tunchecked\tenabled\tshown\t*2\t3\t10\n"
-            "control\t19\t隐\tunchecked\tenabled\thidden\n"
-            "end\t900\tcancel\n"));
+  EXPECT_EQ(out_.str(), U8(u8"dialog\t900\t测试\n"
+                           "control\t11\t12\tunchecked\tenabled\tshown\n"
+                           "control\t17\t\tunchecked\tenabled\tshown\t一\t*二\n"
+                           "control\t18\t\tunchecked\tenabled\tshown\t*项0\t项1\t*项2\n"
+                           "control\t21\t\tunchecked\tenabled\tshown\t浙江\t*杭州\n"
+                           "control\t22\t2\tunchecked\tenabled\tshown\t*2\t3\t10\n"
+                           "control\t19\t隐\tunchecked\tenabled\thidden\n"
+                           "end\t900\tcancel\n"));
 }
 
 TEST_F(ScriptedPlatformTest, MessageBoxesAndFileDialogsTakeTheNextLines) {
@@ -172,11 +170,10 @@ TEST_F(ScriptedPlatformTest, MessageBoxesAndFileDialogsTakeTheNextLines) {
   ASSERT_TRUE(dialog.opened.has_value());
   EXPECT_EQ(*dialog.opened, (std::vector<std::string>{"a.txt", "b c.txt"}));
   EXPECT_EQ(dialog.double_clicks, 1);
-  EXPECT_EQ(out_.str(), U8(
-            u8"dialog\t900\t测试\n"
-            "message\t提示\t继续?\n"
-            "open-file\t文本文件(*.txt)|*.txt||\n"
-            "end\t900\tcancel\n"));  // the script ran out: closed as by the close box
+  EXPECT_EQ(out_.str(), U8(u8"dialog\t900\t测试\n"
+                           "message\t提示\t继续?\n"
+                           "open-file\t文本文件(*.txt)|*.txt||\n"
+                           "end\t900\tcancel\n"));  // the script ran out: closed as by the close box
 }
 
 TEST_F(ScriptedPlatformTest, CancelAnswersAWaitingFileDialog) {

@@ -24,7 +24,8 @@ ScriptedWindow::ScriptedWindow(ScriptedPlatform& platform, const DialogTemplate&
 ControlState& ScriptedWindow::Find(int id) {
   auto it = index_.find(id);
   if (it == index_.end()) {
-    throw std::logic_error("window " + std::to_string(template_.id) + " has no control " + std::to_string(id));
+    throw std::logic_error("window " + std::to_string(template_.id) + " has no control " +
+                           std::to_string(id));
   }
   return controls_[it->second];
 }
@@ -97,17 +98,20 @@ void ScriptedWindow::SetSelectedItems(int id, const std::vector<int>& items) {
   selection.erase(std::unique(selection.begin(), selection.end()), selection.end());
   if (!c.multiple_selection() && selection.size() > 1) selection.resize(1);
   c.selection = selection;
-  if (c.kind == ControlKind::kComboBox && !selection.empty()) c.text = c.items[static_cast<size_t>(selection[0])];
+  if (c.kind == ControlKind::kComboBox && !selection.empty())
+    c.text = c.items[static_cast<size_t>(selection[0])];
 }
 
 bool ScriptedWindow::ItemChecked(int id, int index) const {
   const ControlState& c = Find(id);
-  return index >= 0 && index < static_cast<int>(c.items_checked.size()) && c.items_checked[static_cast<size_t>(index)];
+  return index >= 0 && index < static_cast<int>(c.items_checked.size()) &&
+         c.items_checked[static_cast<size_t>(index)];
 }
 
 void ScriptedWindow::SetItemChecked(int id, int index, bool checked) {
   ControlState& c = Find(id);
-  if (index >= 0 && index < static_cast<int>(c.items_checked.size())) c.items_checked[static_cast<size_t>(index)] = checked;
+  if (index >= 0 && index < static_cast<int>(c.items_checked.size()))
+    c.items_checked[static_cast<size_t>(index)] = checked;
 }
 
 void ScriptedWindow::SetVirtualItemCount(int id, int count) {

@@ -20,10 +20,10 @@ struct ControlState {
   bool checked = false;
   bool enabled = true;
   bool visible = true;
-  std::vector<std::string> items;     // list box, combo box, report list view
-  std::vector<bool> items_checked;    // report list view
-  std::vector<int> selection;         // ascending item indexes
-  int virtual_count = 0;              // owner-data list view
+  std::vector<std::string> items;   // list box, combo box, report list view
+  std::vector<bool> items_checked;  // report list view
+  std::vector<int> selection;       // ascending item indexes
+  int virtual_count = 0;            // owner-data list view
   int progress = 0;
   int horizontal_extent = 0;
   struct Node {
