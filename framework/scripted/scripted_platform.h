@@ -84,7 +84,8 @@ class ScriptedPlatform : public Platform {
   void Read(const ScriptLine& line);
   // Takes the answer to a waiting file or folder dialog: the arguments of `verb`, or nothing for cancel
   // (and for the end of the script, as the close box would).
-  std::optional<std::vector<std::string>> AwaitFileAnswer(const std::string& dialog_kind, const std::string& verb);
+  std::optional<std::vector<std::string>> AwaitFileAnswer(const std::string& dialog_kind,
+                                                          const std::string& verb);
 
   std::ostream& transcript_;
   std::deque<PendingLine> pending_;
