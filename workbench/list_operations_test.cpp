@@ -116,3 +116,26 @@ TEST(AppendListFile, TrimsSkipsEmptyLinesAndKeepsText) {
   EXPECT_FALSE(AppendListFile(list, dir / "missing.txt", progress));
   EXPECT_EQ(list.Size(), 5);
 }
+
+TEST(AppendListFile, BinaryFilesAndLongLinesKeepWhatTheListHeld) {
+  TempDir dir;
+  std::string binary;
+  for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 7919) % 256);
+  std::string long_line(100000, '5');
+  NumberList list;
+  list.Append("13800000000");
+  NullProgress progress;
+  ASSERT_TRUE(AppendListFile(list, dir.Write("binary.dat", binary), progress));
+  ASSERT_TRUE(AppendListFile(list, dir.Write("long.txt", "a\r\n" + long_line), progress));
+  EXPECT_EQ(list.EntryAt(0), "13800000000");
+  EXPECT_EQ(list.EntryAt(list.Size() - 1), long_line);
+  EXPECT_EQ(list.EntryAt(list.Size() - 2), "a");
+  for (int i = 0; i < list.Size(); ++i) {
+    std::string entry = list.EntryAt(i);
+    EXPECT_FALSE(entry.empty());
+    EXPECT_EQ(entry.find('\0'), std::string::npos);  // lines end, for the list, at a zero byte
+  }
+  EXPECT_TRUE(list.CountsMatchEntries());
+  list.RebuildFromCounts(progress);
+  EXPECT_TRUE(list.CountsMatchEntries());
+}
