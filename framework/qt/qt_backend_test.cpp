@@ -1,0 +1,597 @@
+// The desktop backend through real widgets, where the backend itself decides something: which typed
+// keys an edit takes, what an owner-data list view asks and selects, where a drop lands, what the close
+// box, Esc and Enter ask of the dialog, and what the platform's boxes and menus answer.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QUrl>
+#include <functional>
+#include <set>
+
+#include "framework/controls.h"
+#include "framework/limited_edit.h"
+#include "framework/qt/offscreen_desktop.h"
+#include "framework/qt/qt_controls.h"
+#include "framework/qt/qt_desktop.h"
+#include "framework/qt/qt_platform.h"
+#include "framework/qt/qt_text.h"
+#include "framework/qt/qt_window.h"
+#include "framework/qt/owner_data_list_view.h"
+#include "framework/testing/utf8.h"
+
+namespace {
+
+constexpr int kDialogId = 900;
+constexpr int kMenuId = 950;
+constexpr int kLimited = 10, kDigits = 11, kCheck = 12, kRadioA1 = 13, kRadioA2 = 14, kRadioB1 = 15, kRadioB2 = 16;
+constexpr int kView = 17, kSingleView = 18, kList = 19, kProgress = 20, kCombo = 21, kTree = 22, kMenuButton = 23;
+constexpr int kMenuCommand = 4242;
+constexpr int kAboutCommand = 0x0010;
+
+const ResourceTable& TestResources() {
+  static const ResourceTable table = [] {
+    ResourceTable r;
+    DialogTemplate t;
+    t.id = kDialogId;
+    t.caption = "测试窗口";
+    t.width = 300;
+    t.height = 200;
+    t.font_name = "宋体";
+    t.style |= kAcceptFiles | kMinimizeBox;
+    t.controls = {
+        {ControlKind::kEdit, kLimited, "", Rect::FromSize(5, 5, 60, 12)},
+        {ControlKind::kEdit, kDigits, "", Rect::FromSize(5, 20, 60, 12), kDigitsOnly},
+        {ControlKind::kCheckBox, kCheck, "勾选", Rect::FromSize(5, 35, 60, 10)},
+        {ControlKind::kRadioButton, kRadioA1, "甲一", Rect::FromSize(5, 50, 40, 10), kGroup},
+        {ControlKind::kRadioButton, kRadioA2, "甲二", Rect::FromSize(50, 50, 40, 10)},
+        {ControlKind::kRadioButton, kRadioB1, "乙一", Rect::FromSize(5, 62, 40, 10), kGroup},
+        {ControlKind::kRadioButton, kRadioB2, "乙二", Rect::FromSize(50, 62, 40, 10)},
+        {ControlKind::kListView, kView, "", Rect::FromSize(100, 5, 190, 60), kOwnerData | kBorder | kMultipleSelection},
+        {ControlKind::kListView, kSingleView, "", Rect::FromSize(100, 70, 190, 40), kOwnerData | kBorder},
+        {ControlKind::kListBox, kList, "", Rect::FromSize(5, 80, 90, 40), kMultipleSelection | kHorizontalScroll},
+        {ControlKind::kProgressBar, kProgress, "", Rect::FromSize(5, 125, 150, 10)},
+        {ControlKind::kComboBox, kCombo, "", Rect::FromSize(160, 115, 80, 60)},
+        {ControlKind::kTreeView, kTree, "", Rect::FromSize(5, 140, 90, 55), kTreeLines | kSingleExpand},
+        {ControlKind::kButton, kMenuButton, "菜单", Rect::FromSize(160, 140, 50, 14)},
+        {ControlKind::kDefaultButton, IDOK, "确定", Rect::FromSize(180, 180, 50, 14)},
+        {ControlKind::kButton, IDCANCEL, "取消", Rect::FromSize(240, 180, 50, 14)},
+    };
+    r.dialogs[kDialogId] = t;
+    r.menus[kMenuId] = {kMenuId, {{4241, "第一项"}, {0, ""}, {kMenuCommand, "第二项"}}};
+    return r;
+  }();
+  return table;
+}
+
+// A dialog that writes down everything its window tells it.
+class RecordingDialog : public Dialog {
+ public:
+  RecordingDialog() : Dialog(kDialogId) {
+    for (int id : {kLimited, kDigits, kCheck, kRadioA1, kRadioA2, kRadioB1, kRadioB2, kView, kSingleView, kList,
+                   kCombo, kTree, kMenuButton, kMenuCommand}) {
+      for (Notification code : {Notification::kClicked, Notification::kDoubleClicked, Notification::kSelectionChanged,
+                                Notification::kItemChanged, Notification::kTextChanged}) {
+        On(id, code, [this, id, code] {
+          events.emplace_back(id, code);
+          if (id == kCheck || id == kRadioA2) checked_when_told = IsItemChecked(id);
+        });
+      }
+    }
+    limited_.SetLimit(3);
+  }
+
+  std::vector<std::pair<int, Notification>> events;
+  bool checked_when_told = false;
+  std::vector<int> asked;
+  std::set<int> buffer_sizes;
+  std::vector<int> sys_commands;
+  std::vector<int> timers;
+  std::vector<std::string> dropped;
+  std::optional<bool> drop_accepted;
+  bool refuse_close = false;
+
+  int Count(int id, Notification code) const {
+    return static_cast<int>(std::count(events.begin(), events.end(), std::make_pair(id, code)));
+  }
+
+ protected:
+  void OnGetItemText(int id, int item, char* buffer, int size) override {
+    if (id != kView && id != kSingleView) return;
+    asked.push_back(item);
+    buffer_sizes.insert(size);
+    CopyToDisplayBuffer(std::to_string(13800000000LL + item), buffer, size);
+  }
+  void OnSysCommand(int command) override {
+    sys_commands.push_back(command);
+    if (!refuse_close) Dialog::OnSysCommand(command);
+  }
+  void OnTimer(int timer_id) override { timers.push_back(timer_id); }
+  // The rule the source list applies: only a drop strictly inside the list control counts.
+  void OnDropFiles(const std::vector<std::string>& paths) override {
+    dropped = paths;
+    drop_accepted = peer().ControlRect(kView).StrictlyContains(peer().CursorPosition());
+  }
+
+ private:
+  LimitedEdit limited_{*this, kLimited};
+};
+
+class QtBackend : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    InstallResources(&TestResources());
+    desktop_ = new OffscreenDesktop;
+  }
+  static void TearDownTestSuite() {
+    delete desktop_;
+    desktop_ = nullptr;
+  }
+
+  // Opens the dialog and runs `body` with its window on screen.
+  void WithWindow(const std::function<void(QtWindow&)>& body) {
+    desktop_->RunPainted(dialog_, [&](WindowPeer& peer) { body(dynamic_cast<QtWindow&>(peer)); });
+  }
+  template <typename Widget>
+  static Widget* Get(QtWindow& window, int id) {
+    auto* widget = dynamic_cast<Widget*>(window.ControlWidget(id));
+    EXPECT_NE(widget, nullptr) << "control " << id;
+    return widget;
+  }
+  // Runs `act` (which opens something modal) and, from inside its loop, `answer` on the widget on top.
+  static void Answer(const std::function<void(QWidget*)>& answer) {
+    QTimer::singleShot(0, [answer] {
+      QWidget* top = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                        : QApplication::activeModalWidget();
+      answer(top);
+    });
+  }
+
+  static OffscreenDesktop* desktop_;
+  RecordingDialog dialog_;
+};
+OffscreenDesktop* QtBackend::desktop_ = nullptr;
+
+TEST_F(QtBackend, LimitedEditCutsTypedTextButNotPastedOrSetText) {
+  WithWindow([&](QtWindow& window) {
+    auto* edit = Get<QLineEdit>(window, kLimited);
+    QTest::keyClicks(edit, "12345");
+    EXPECT_EQ(window.Text(kLimited), "123");
+    EXPECT_EQ(dialog_.Count(kLimited, Notification::kTextChanged), 5);
+
+    // Pasted and program-set text is left as it is; the next typed key cuts it.
+    edit->clear();
+    QApplication::clipboard()->setText(QStringLiteral("987654"));
+    edit->paste();
+    EXPECT_EQ(window.Text(kLimited), "987654");
+    window.SetText(kLimited, "号码abc");
+    EXPECT_EQ(window.Text(kLimited), "号码abc");
+    window.SetText(kLimited, "abcdef");
+    edit->end(false);
+    QTest::keyClicks(edit, "x");
+    EXPECT_EQ(window.Text(kLimited), "abc");
+  });
+}
+
+TEST_F(QtBackend, DigitsOnlyEditRefusesOtherTypedCharacters) {
+  WithWindow([&](QtWindow& window) {
+    auto* edit = Get<QLineEdit>(window, kDigits);
+    QTest::keyClicks(edit, "1a2-b 3");
+    EXPECT_EQ(window.Text(kDigits), "123");
+    EXPECT_EQ(dialog_.Count(kDigits, Notification::kTextChanged), 3);
+    // Editing keys still work, and pasting is not typing.
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(window.Text(kDigits), "12");
+    QApplication::clipboard()->setText(QStringLiteral("x9"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(window.Text(kDigits), "12x9");
+  });
+}
+
+TEST_F(QtBackend, OwnerDataViewAsksOnlyForTheVisibleItems) {
+  WithWindow([&](QtWindow& window) {
+    auto* view = Get<OwnerDataListView>(window, kView);
+    window.SetVirtualItemCount(kView, 20'000'000);
+    dialog_.asked.clear();
+    view->viewport()->repaint();
+    const int rows = view->rows_per_column();
+    const int columns = view->viewport()->width() / view->column_width() + 1;
+    ASSERT_GT(rows, 1);
+    EXPECT_TRUE(view->horizontalScrollBar()->isVisible());
+    // Column after column from the first item, and nothing beyond the columns in sight.
+    std::vector<int> expected;
+    for (int i = 0; i < rows * columns; ++i) expected.push_back(i);
+    EXPECT_EQ(dialog_.asked, expected);
+    EXPECT_EQ(dialog_.buffer_sizes, std::set<int>{OwnerDataListView::kTextBufferSize});
+    EXPECT_EQ(OwnerDataListView::kTextBufferSize, 260);
+
+    // Scrolled to the end: the last items, still only those in sight.
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    dialog_.asked.clear();
+    view->viewport()->repaint();
+    ASSERT_FALSE(dialog_.asked.empty());
+    EXPECT_LE(static_cast<int>(dialog_.asked.size()), rows * columns);
+    EXPECT_EQ(dialog_.asked.back(), 19'999'999);
+    EXPECT_EQ(view->ItemAt(view->ItemRect(19'999'999).center()), 19'999'999);
+
+    // A short list fits without the scroll bar.
+    window.SetVirtualItemCount(kView, 3);
+    EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+    dialog_.asked.clear();
+    view->viewport()->repaint();
+    EXPECT_EQ(dialog_.asked, (std::vector<int>{0, 1, 2}));
+  });
+}
+
+// A person's clicks on an owner-data view, and the selection each leaves.
+struct Click {
+  int item;  // -1: the empty space after the last item
+  Qt::KeyboardModifiers modifiers;
+  std::vector<int> multiple_selection;  // what a multiple-selection view then holds
+  std::vector<int> single_selection;    // what a single-selection view then holds
+};
+
+TEST_F(QtBackend, OwnerDataViewSelectsByClickCtrlAndShift) {
+  const Click clicks[] = {
+      {2, Qt::NoModifier, {2}, {2}},
+      {5, Qt::ControlModifier, {2, 5}, {5}},
+      {8, Qt::ShiftModifier, {5, 6, 7, 8}, {8}},
+      {6, Qt::ControlModifier, {5, 7, 8}, {6}},
+      {3, Qt::ShiftModifier | Qt::ControlModifier, {3, 4, 5, 6, 7, 8}, {3}},
+      {-1, Qt::NoModifier, {}, {}},
+  };
+  WithWindow([&](QtWindow& window) {
+    for (int id : {kView, kSingleView}) {
+      auto* view = Get<OwnerDataListView>(window, id);
+      window.SetVirtualItemCount(id, 10);
+      int told = 0;
+      for (const Click& click : clicks) {
+        SCOPED_TRACE("control " + std::to_string(id) + " item " + std::to_string(click.item));
+        view->EnsureVisible(click.item >= 0 ? click.item : 9);
+        QPoint at = view->ItemRect(click.item >= 0 ? click.item : 9).center();
+        if (click.item < 0) at += QPoint(view->column_width(), 0);
+        std::vector<int> before = window.SelectedItems(id);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, click.modifiers, at);
+        const std::vector<int>& wanted = id == kView ? click.multiple_selection : click.single_selection;
+        EXPECT_EQ(window.SelectedItems(id), wanted);
+        if (before != wanted) ++told;
+        EXPECT_EQ(dialog_.Count(id, Notification::kItemChanged), told) << "one notice per change";
+      }
+    }
+    // The program's own selection is not a change the person made; a shorter list keeps what remains.
+    const int told = dialog_.Count(kView, Notification::kItemChanged);
+    window.SetSelectedItems(kView, {1, 4, 9});
+    window.SetVirtualItemCount(kView, 5);
+    EXPECT_EQ(window.SelectedItems(kView), (std::vector<int>{1, 4}));
+    window.SetSelectedItems(kSingleView, {7, 3});
+    EXPECT_EQ(window.SelectedItems(kSingleView), std::vector<int>{3});
+    EXPECT_EQ(dialog_.Count(kView, Notification::kItemChanged), told);
+  });
+}
+
+TEST_F(QtBackend, OwnerDataViewFollowsTheArrowKeys) {
+  WithWindow([&](QtWindow& window) {
+    auto* view = Get<OwnerDataListView>(window, kView);
+    window.SetVirtualItemCount(kView, 1000);
+    const int rows = view->rows_per_column();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->ItemRect(0).center());
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(window.SelectedItems(kView), std::vector<int>{1});
+    QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+    std::vector<int> range;
+    for (int i = 1; i <= 1 + rows; ++i) range.push_back(i);
+    EXPECT_EQ(window.SelectedItems(kView), range);
+    QTest::keyClick(view, Qt::Key_End);
+    EXPECT_EQ(window.SelectedItems(kView), std::vector<int>{999});
+    EXPECT_EQ(view->first_visible_column(), view->horizontalScrollBar()->maximum()) << "the last item is in sight";
+  });
+}
+
+// Files let go over the window, at points on and just inside the list's border.
+TEST_F(QtBackend, DropReportsTheDropPointInControlCoordinates) {
+  WithWindow([&](QtWindow& window) {
+    Rect list = window.ControlRect(kView);
+    int mid_x = (list.left + list.right) / 2, mid_y = (list.top + list.bottom) / 2;
+    struct Case {
+      QPoint at;
+      bool accepted;
+    } cases[] = {
+        {{list.left, mid_y}, false},      {{list.left + 1, mid_y}, true},   {{list.right - 1, mid_y}, true},
+        {{list.right, mid_y}, false},     {{mid_x, list.top}, false},       {{mid_x, list.top + 1}, true},
+        {{mid_x, list.bottom}, false},    {{5, 5}, false},
+    };
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromUtf16(u"/tmp/号码 一.txt")), QUrl::fromLocalFile("/tmp/b.txt"),
+                  QUrl(QStringLiteral("https://example.org/not-a-file"))});
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.at.x()) + "," + std::to_string(c.at.y()));
+      dialog_.drop_accepted.reset();
+      // As the desktop delivers a drop: the drag enters the window, then the files are let go.
+      QDragEnterEvent enter(c.at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(&window, &enter);
+      ASSERT_TRUE(enter.isAccepted());
+      QDropEvent drop(QPointF(c.at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(&window, &drop);
+      ASSERT_TRUE(dialog_.drop_accepted.has_value());
+      EXPECT_EQ(*dialog_.drop_accepted, c.accepted);
+    }
+    EXPECT_EQ(dialog_.dropped, (std::vector<std::string>{"/tmp/号码 一.txt", "/tmp/b.txt"}));
+  });
+}
+
+TEST_F(QtBackend, ButtonsToggleBeforeTheDialogHearsOfTheClick) {
+  WithWindow([&](QtWindow& window) {
+    window.SetChecked(kRadioB1, true);
+    QTest::mouseClick(Get<QAbstractButton>(window, kCheck), Qt::LeftButton);
+    EXPECT_TRUE(dialog_.checked_when_told);
+    QTest::mouseClick(Get<QAbstractButton>(window, kRadioA1), Qt::LeftButton);
+    QTest::mouseClick(Get<QAbstractButton>(window, kRadioA2), Qt::LeftButton);
+    EXPECT_TRUE(dialog_.checked_when_told);
+    // A click on the checked radio keeps it checked; the other group is not touched.
+    QTest::mouseClick(Get<QAbstractButton>(window, kRadioA2), Qt::LeftButton);
+    EXPECT_EQ(std::vector<bool>({window.Checked(kRadioA1), window.Checked(kRadioA2), window.Checked(kRadioB1),
+                                 window.Checked(kRadioB2)}),
+              std::vector<bool>({false, true, true, false}));
+    EXPECT_EQ(dialog_.Count(kRadioA2, Notification::kClicked), 2);
+  });
+}
+
+TEST_F(QtBackend, CloseBoxAsksTheDialogAndEscCancels) {
+  dialog_.refuse_close = true;
+  int result = desktop_->RunPainted(dialog_, [&](WindowPeer& peer) {
+    auto& window = dynamic_cast<QtWindow&>(peer);
+    window.close();
+    EXPECT_EQ(dialog_.sys_commands, std::vector<int>{kSysCommandClose});
+    EXPECT_TRUE(window.isVisible()) << "the dialog did not agree to close";
+    EXPECT_FALSE(dialog_.end_requested());
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(dialog_.end_requested());
+  });
+  EXPECT_EQ(result, IDCANCEL);
+
+  RecordingDialog agreeing;
+  result = desktop_->RunPainted(agreeing, [&](WindowPeer& peer) { dynamic_cast<QtWindow&>(peer).close(); });
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(agreeing.sys_commands, std::vector<int>{kSysCommandClose});
+}
+
+TEST_F(QtBackend, EnterInAnEditPressesTheDefaultButton) {
+  int result = desktop_->RunPainted(dialog_, [&](WindowPeer& peer) {
+    auto& window = dynamic_cast<QtWindow&>(peer);
+    QLineEdit* edit = Get<QLineEdit>(window, kLimited);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+  });
+  EXPECT_EQ(result, IDOK);
+}
+
+TEST_F(QtBackend, TimersReachTheDialogUntilKilled) {
+  WithWindow([&](QtWindow& window) {
+    window.SetTimer(7, 5);
+    QElapsedTimer clock;
+    clock.start();
+    while (dialog_.timers.size() < 2 && clock.elapsed() < 5000) QTest::qWait(5);
+    EXPECT_GE(dialog_.timers.size(), 2u);
+    EXPECT_EQ(std::set<int>(dialog_.timers.begin(), dialog_.timers.end()), std::set<int>{7});
+    window.KillTimer(7);
+    size_t fired = dialog_.timers.size();
+    QTest::qWait(50);
+    EXPECT_EQ(dialog_.timers.size(), fired);
+  });
+}
+
+// A paint counter on one widget.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+TEST_F(QtBackend, ProgressBarPaintsANewPositionAtOnce) {
+  WithWindow([&](QtWindow& window) {
+    PaintCounter counter(Get<QProgressBar>(window, kProgress));
+    // No event loop runs between these calls, as in a handler at work.
+    for (int pos : {10, 20, 30}) window.SetProgressPos(kProgress, pos);
+    EXPECT_EQ(counter.paints, 3);
+    EXPECT_EQ(window.ProgressPos(kProgress), 30);
+  });
+}
+
+TEST_F(QtBackend, SystemMenuEntriesOpenOnTheBackgroundAndArriveAsSystemCommands) {
+  WithWindow([&](QtWindow& window) {
+    EXPECT_TRUE(window.AppendSystemMenuItem(0, ""));
+    EXPECT_TRUE(window.AppendSystemMenuItem(kAboutCommand, "关于 numbench(&A)..."));
+    QStringList shown;
+    Answer([&](QWidget* top) {
+      auto* menu = dynamic_cast<QMenu*>(top);
+      ASSERT_NE(menu, nullptr);
+      for (QAction* action : menu->actions()) {
+        if (!action->isSeparator()) shown << action->text();
+        if (action->data().toInt() == kAboutCommand) menu->setActiveAction(action);
+      }
+      QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QPoint background(window.width() - 3, window.height() - 3);
+    QContextMenuEvent on_background(QContextMenuEvent::Mouse, background, window.mapToGlobal(background));
+    QApplication::sendEvent(&window, &on_background);
+    EXPECT_TRUE(shown.contains(QString::fromUtf16(u"关于 numbench(&A)..."))) << shown.join(u',').toStdString();
+    EXPECT_EQ(dialog_.sys_commands, std::vector<int>{kAboutCommand});
+
+    // Over a control the menu stays shut.
+    QPoint on_button = Get<QPushButton>(window, kMenuButton)->geometry().center();
+    QContextMenuEvent over_button(QContextMenuEvent::Mouse, on_button, window.mapToGlobal(on_button));
+    QApplication::sendEvent(&window, &over_button);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  });
+}
+
+TEST_F(QtBackend, PopupMenuOpensUnderItsButtonAndSendsTheCommandAfterwards) {
+  WithWindow([&](QtWindow& window) {
+    QPushButton* button = Get<QPushButton>(window, kMenuButton);
+    QPoint menu_at;
+    Answer([&](QWidget* top) {
+      auto* menu = dynamic_cast<QMenu*>(top);
+      ASSERT_NE(menu, nullptr);
+      menu_at = menu->pos();
+      for (QAction* action : menu->actions()) {
+        if (action->data().toInt() == kMenuCommand) menu->setActiveAction(action);
+      }
+      QTest::keyClick(menu, Qt::Key_Return);
+    });
+    window.TrackPopupMenu(kMenuId, kMenuButton);
+    EXPECT_EQ(menu_at, button->mapToGlobal(QPoint(0, button->height())));
+    EXPECT_EQ(dialog_.Count(kMenuCommand, Notification::kClicked), 0) << "not while the menu is up";
+    QTest::qWait(20);
+    EXPECT_EQ(dialog_.Count(kMenuCommand, Notification::kClicked), 1);
+  });
+}
+
+TEST_F(QtBackend, MessageBoxesShowTheirTextAndReturnTheButtonPressed) {
+  struct Case {
+    unsigned style;
+    const char16_t* press;  // the button's text, or null for Esc
+    int expected;
+    QMessageBox::Icon icon;
+  } cases[] = {
+      {kMbOk | kMbIconInformation, u"确定", IDOK, QMessageBox::Information},
+      {kMbOk, nullptr, IDOK, QMessageBox::NoIcon},
+      {kMbOkCancel | kMbIconExclamation, u"取消", IDCANCEL, QMessageBox::Warning},
+      {kMbOkCancel, nullptr, IDCANCEL, QMessageBox::NoIcon},
+      {kMbYesNo | kMbIconQuestion, u"是(&Y)", IDYES, QMessageBox::Question},
+      {kMbYesNo | kMbIconError, u"否(&N)", IDNO, QMessageBox::Critical},
+  };
+  WithWindow([&](QtWindow&) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.style);
+      QString caption, text;
+      QMessageBox::Icon icon = QMessageBox::NoIcon;
+      Answer([&](QWidget* top) {
+        auto* box = dynamic_cast<QMessageBox*>(top);
+        ASSERT_NE(box, nullptr);
+        caption = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        if (!c.press) {
+          QTest::keyClick(box, Qt::Key_Escape);
+          return;
+        }
+        for (QAbstractButton* button : box->buttons()) {
+          if (button->text() == QString::fromUtf16(c.press)) button->click();
+        }
+      });
+      EXPECT_EQ(CurrentPlatform().MessageBox(&dialog_, "请先导入号码！", "提示", c.style), c.expected);
+      EXPECT_EQ(caption, QString::fromUtf16(u"提示"));
+      EXPECT_EQ(text, QString::fromUtf16(u"请先导入号码！"));
+      EXPECT_EQ(icon, c.icon);
+    }
+  });
+}
+
+TEST_F(QtBackend, ListBoxComboAndTreeReportOnlyWhatThePersonDid) {
+  WithWindow([&](QtWindow& window) {
+    auto* list = Get<ExtentListWidget>(window, kList);
+    for (const char* text : {"一", "二", "三"}) window.InsertItem(kList, -1, text);
+    window.SetSelectedItems(kList, {0, 2});
+    EXPECT_EQ(window.SelectedItems(kList), (std::vector<int>{0, 2}));
+    EXPECT_EQ(dialog_.Count(kList, Notification::kSelectionChanged), 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(window.SelectedItems(kList), std::vector<int>{1});
+    EXPECT_GE(dialog_.Count(kList, Notification::kSelectionChanged), 1);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(dialog_.Count(kList, Notification::kDoubleClicked), 1);
+    // The scrollable width is the one the program set.
+    window.SetHorizontalExtent(kList, list->viewport()->width() + 200);
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 200);
+
+    auto* combo = Get<QComboBox>(window, kCombo);
+    window.InsertItem(kCombo, -1, "甲");
+    window.InsertItem(kCombo, -1, "乙");
+    EXPECT_EQ(window.Text(kCombo), "") << "adding items leaves the edit field alone";
+    window.SetSelectedItems(kCombo, {1});
+    EXPECT_EQ(window.Text(kCombo), "乙");
+    window.SetText(kCombo, "丙");
+    EXPECT_TRUE(window.SelectedItems(kCombo).empty());
+    EXPECT_EQ(dialog_.Count(kCombo, Notification::kSelectionChanged), 0);
+    combo->activated(0);
+    EXPECT_EQ(dialog_.Count(kCombo, Notification::kSelectionChanged), 1);
+
+    auto* tree = Get<QTreeWidget>(window, kTree);
+    TreeItem north = window.InsertTreeItem(kTree, kNoTreeItem, "北方", 1);
+    TreeItem beijing = window.InsertTreeItem(kTree, north, "北京", 11);
+    TreeItem south = window.InsertTreeItem(kTree, kNoTreeItem, "南方", 2);
+    window.InsertTreeItem(kTree, south, "广东", 21);
+    EXPECT_EQ(window.TreeItemText(kTree, beijing), "北京");
+    EXPECT_EQ(window.TreeItemData(kTree, beijing), 11);
+    EXPECT_EQ(dialog_.Count(kTree, Notification::kSelectionChanged), 0);
+    tree->setCurrentItem(tree->topLevelItem(0));
+    EXPECT_EQ(window.SelectedTreeItem(kTree), north);
+    EXPECT_TRUE(tree->topLevelItem(0)->isExpanded());
+    // One branch open at a time.
+    tree->setCurrentItem(tree->topLevelItem(1));
+    EXPECT_FALSE(tree->topLevelItem(0)->isExpanded());
+    EXPECT_TRUE(tree->topLevelItem(1)->isExpanded());
+    EXPECT_EQ(dialog_.Count(kTree, Notification::kSelectionChanged), 2);
+  });
+}
+
+TEST(FileDialogFilters, BecomeQtNameFilters) {
+  struct Case {
+    const char* filter;
+    QStringList expected;
+  } cases[] = {
+      {"文本文件(*.txt)|*.txt||", {QString::fromUtf16(u"文本文件(*.txt)")}},
+      {"号码文件|*.txt;*.csv|所有文件 (*.*)|*.*||",
+       {QString::fromUtf16(u"号码文件 (*.txt *.csv)"), QString::fromUtf16(u"所有文件 (*.*)")}},
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FileDialogFilters(c.filter), c.expected) << c.filter;
+}
+
+TEST(MissingDisplay, EndsTheProgramWithOneLineInsteadOfCrashing) {
+  testing::FLAGS_gtest_death_test_style = "threadsafe";
+  auto run_with = [](const char* display) {
+    unsetenv("QT_QPA_PLATFORM");
+    if (display) {
+      setenv("DISPLAY", display, 1);
+    } else {
+      unsetenv("DISPLAY");
+    }
+    bool ran = false;
+    int code = RunOnDesktop(1, nullptr, [&ran] { ran = true; });
+    std::exit(ran ? 99 : code);
+  };
+  EXPECT_EXIT(run_with(nullptr), testing::ExitedWithCode(1),
+              "^Tallyvane: no display to open windows on [(]DISPLAY is not set[)][^\n]*\n$");
+  // A display number nobody serves.
+  EXPECT_EXIT(run_with(":917"), testing::ExitedWithCode(1), "cannot connect to DISPLAY :917");
+}
+
+TEST(MissingDisplay, OffscreenCountsAsADisplay) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  unsetenv("DISPLAY");
+  EXPECT_EQ(MissingDisplayReason(), "");
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  EXPECT_NE(MissingDisplayReason(), "");
+}
+
+}  // namespace

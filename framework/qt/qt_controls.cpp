@@ -1,0 +1,80 @@
+#include "framework/qt/qt_controls.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include "framework/qt/qt_text.h"
+
+bool IsTypedText(const QString& text) {
+  if (text.isEmpty()) return false;
+  for (QChar c : text) {
+    if (!c.isPrint()) return false;
+  }
+  return true;
+}
+
+bool IsAllDigits(const QString& text) {
+  for (QChar c : text) {
+    if (c < u'0' || c > u'9') return false;
+  }
+  return true;
+}
+
+TypedEdit::TypedEdit(QWidget* parent, bool digits_only, std::function<void()> char_typed)
+    : QLineEdit(parent), digits_only_(digits_only), char_typed_(std::move(char_typed)) {}
+
+void TypedEdit::keyPressEvent(QKeyEvent* event) {
+  // Shortcuts such as Ctrl+V carry control characters, never printable text, so they pass untouched.
+  bool typed = IsTypedText(event->text()) && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+  if (typed && digits_only_ && !IsAllDigits(event->text())) {
+    event->accept();
+    return;
+  }
+  QLineEdit::keyPressEvent(event);
+  if (typed && char_typed_) char_typed_();
+}
+
+void TypedEdit::inputMethodEvent(QInputMethodEvent* event) {
+  // Text composed with an input method arrives here instead of as key presses.
+  QString committed = event->commitString();
+  if (digits_only_ && !IsAllDigits(committed)) {
+    QInputMethodEvent refused(event->preeditString(), event->attributes());
+    QLineEdit::inputMethodEvent(&refused);
+    return;
+  }
+  QLineEdit::inputMethodEvent(event);
+  if (!committed.isEmpty() && char_typed_) char_typed_();
+}
+
+void ExtentListWidget::SetHorizontalExtent(int width) {
+  extent_ = std::max(width, 0);
+  updateGeometries();
+}
+
+void ExtentListWidget::updateGeometries() {
+  QListWidget::updateGeometries();
+  QScrollBar* bar = horizontalScrollBar();
+  bar->setRange(0, std::max(0, extent_ - viewport()->width()));
+  bar->setPageStep(viewport()->width());
+}
+
+void GroupFrame::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  QFontMetrics metrics(font());
+  QString shown = WithoutMnemonics(title());
+  const int line_y = metrics.height() / 2;
+  const int text_left = metrics.averageCharWidth() + 3;
+  QRect text_rect(text_left, 0, metrics.horizontalAdvance(shown), metrics.height());
+  // An etched frame: a dark line with a light one just inside it.
+  QRect frame = rect().adjusted(0, line_y, -1, -1);
+  painter.setPen(palette().color(QPalette::Mid));
+  painter.drawRect(frame.adjusted(0, 0, -1, -1));
+  painter.setPen(palette().color(QPalette::Light));
+  painter.drawRect(frame.adjusted(1, 1, 0, 0));
+  if (shown.isEmpty()) return;
+  painter.fillRect(text_rect.adjusted(-2, 0, 2, 0), palette().color(QPalette::Window));
+  painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+  painter.drawText(text_rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, title());
+}

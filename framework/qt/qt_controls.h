@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QGroupBox>
+#include <QListWidget>
+#include <QLineEdit>
+#include <functional>
+
+// A single-line edit as the dialogs know it: a digits-only edit refuses every other typed character, and
+// each character the edit has taken is reported afterwards (the hook of LimitedEdit and its kind).
+// Pasted text and text the program sets are not typed characters and are not reported.
+class TypedEdit : public QLineEdit {
+ public:
+  TypedEdit(QWidget* parent, bool digits_only, std::function<void()> char_typed);
+  bool digits_only() const { return digits_only_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+
+ private:
+  bool digits_only_;
+  std::function<void()> char_typed_;
+};
+
+// True when `text` is one or more printable characters, the text of a key that types something.
+bool IsTypedText(const QString& text);
+bool IsAllDigits(const QString& text);
+
+// A list box whose horizontal scrolling covers the width the program sets, as the platform's list box
+// does, rather than the width of its widest item.
+class ExtentListWidget : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+  void SetHorizontalExtent(int width);
+  int horizontal_extent() const { return extent_; }
+
+ protected:
+  void updateGeometries() override;
+
+ private:
+  int extent_ = 0;
+};
+
+// A group box drawn as the dialogs were laid out for: the frame's top line runs through the middle of
+// the title, so the controls placed just under the title have their room. (Qt's own group box puts the
+// whole frame below its title, which crowds the first row of controls.)
+class GroupFrame : public QGroupBox {
+ public:
+  using QGroupBox::QGroupBox;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};

@@ -1,0 +1,152 @@
+#include "framework/qt/qt_platform.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <memory>
+
+#include "framework/dialog.h"
+#include "framework/qt/qt_text.h"
+#include "framework/qt/qt_window.h"
+
+QStringList FileDialogFilters(std::string_view filter) {
+  QStringList parts = ToQString(filter).split(u'|');
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString name = parts[i];
+    QString patterns = parts[i + 1];
+    if (name.isEmpty() && patterns.isEmpty()) break;
+    patterns.replace(u';', u' ');
+    // Qt reads the patterns from the parentheses at the end of the name; a name that already ends with
+    // them is shown as it is, any other gets them appended.
+    QString suffix = u'(' + patterns + u')';
+    filters << (name.endsWith(suffix) ? name : name + u' ' + suffix);
+  }
+  return filters;
+}
+
+QWidget* QtPlatform::OwnerWindow(Dialog* owner) const {
+  if (owner && owner->has_window()) {
+    if (auto* window = dynamic_cast<QtWindow*>(&owner->peer())) return window;
+  }
+  return TopWindow();
+}
+
+int QtPlatform::RunModal(Dialog& dialog) {
+  auto window = std::make_unique<QtWindow>(dialog, TopWindow());
+  windows_.push_back(window.get());
+  struct Pop {
+    std::vector<QtWindow*>& windows;
+    ~Pop() { windows.pop_back(); }
+  } pop{windows_};
+  dialog.HandleCreate(window.get());
+  dialog.HandleInitDialog();
+  if (!dialog.end_requested()) {
+    QEventLoop loop;
+    window->SetModalLoop(&loop);
+    window->show();
+    if (shown_hook_) shown_hook_(*window);
+    while (!dialog.end_requested()) loop.exec(QEventLoop::DialogExec);
+    window->SetModalLoop(nullptr);
+  }
+  dialog.HandleDestroy();
+  window->Detach();
+  window->hide();
+  return dialog.end_result();
+}
+
+int QtPlatform::MessageBox(Dialog* owner, std::string_view text, std::string_view caption, unsigned style) {
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  switch (style & kMbIconMask) {
+    case kMbIconError: icon = QMessageBox::Critical; break;
+    case kMbIconQuestion: icon = QMessageBox::Question; break;
+    case kMbIconExclamation: icon = QMessageBox::Warning; break;
+    case kMbIconInformation: icon = QMessageBox::Information; break;
+    default: break;
+  }
+  QMessageBox box(icon, ToQString(caption), ToQString(text), QMessageBox::NoButton, OwnerWindow(owner));
+  box.setTextFormat(Qt::PlainText);
+  struct Choice {
+    QPushButton* button;
+    int result;
+  };
+  std::vector<Choice> choices;
+  auto add = [&](const char16_t* label, QMessageBox::ButtonRole role, int result) {
+    choices.push_back({box.addButton(QString::fromUtf16(label), role), result});
+  };
+  switch (style & kMbButtonMask) {
+    case kMbOkCancel:
+      add(u"确定", QMessageBox::AcceptRole, IDOK);
+      add(u"取消", QMessageBox::RejectRole, IDCANCEL);
+      box.setEscapeButton(choices.back().button);
+      break;
+    case kMbYesNo:
+      // As on the platform, a yes/no question has no Esc: it wants one of its two answers.
+      add(u"是(&Y)", QMessageBox::YesRole, IDYES);
+      add(u"否(&N)", QMessageBox::NoRole, IDNO);
+      break;
+    default:
+      add(u"确定", QMessageBox::AcceptRole, IDOK);
+      box.setEscapeButton(choices.back().button);
+      break;
+  }
+  box.setDefaultButton(choices.front().button);
+  box.exec();
+  for (const Choice& choice : choices) {
+    if (box.clickedButton() == choice.button) return choice.result;
+  }
+  // Closed without a button (only possible where Esc is allowed): the box's cancel answer.
+  return (style & kMbButtonMask) == kMbOkCancel ? IDCANCEL : choices.front().result;
+}
+
+std::optional<std::vector<std::string>> QtPlatform::OpenFiles(Dialog* owner, const OpenFileOptions& options) {
+  QFileDialog dialog(OwnerWindow(owner), QString::fromUtf16(u"打开"), QDir::homePath());
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(options.multiple_selection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  dialog.setNameFilters(FileDialogFilters(options.filter));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  std::vector<std::string> paths;
+  for (const QString& path : dialog.selectedFiles()) paths.push_back(FromQString(QDir::toNativeSeparators(path)));
+  if (paths.empty()) return std::nullopt;
+  return paths;
+}
+
+std::optional<std::string> QtPlatform::SaveFile(Dialog* owner, const SaveFileOptions& options) {
+  QFileDialog dialog(OwnerWindow(owner), QString::fromUtf16(u"另存为"), QDir::homePath());
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.overwrite_prompt);
+  dialog.setNameFilters(FileDialogFilters(options.filter));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return FromQString(QDir::toNativeSeparators(dialog.selectedFiles().front()));
+}
+
+std::optional<std::string> QtPlatform::BrowseFolder(std::string_view prompt) {
+  QFileDialog dialog(TopWindow(), ToQString(prompt), QDir::homePath());
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return FromQString(QDir::toNativeSeparators(dialog.selectedFiles().front()));
+}
+
+std::optional<std::string> QtPlatform::ClipboardText() {
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+  if (!mime || !mime->hasText()) return std::nullopt;
+  return FromQString(mime->text());
+}
+
+bool QtPlatform::SetClipboardText(std::string_view text) {
+  QGuiApplication::clipboard()->setText(ToQString(text));
+  return true;
+}
+
+void QtPlatform::ShellOpen(std::string_view address) { SpawnDetached({"xdg-open", std::string(address)}); }
+
+bool QtPlatform::StartProgram(const std::vector<std::string>& argv) { return SpawnDetached(argv); }
+
+void QtPlatform::Beep() { QApplication::beep(); }

@@ -1,0 +1,695 @@
+#include "framework/qt/qt_window.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QTimerEvent>
+#include <QTreeWidget>
+#include <QUrl>
+#include <algorithm>
+#include <stdexcept>
+
+#include "framework/qt/qt_controls.h"
+#include "framework/qt/qt_text.h"
+#include "framework/qt/owner_data_list_view.h"
+
+namespace {
+
+QTreeWidgetItem* TreeNode(TreeItem item) { return reinterpret_cast<QTreeWidgetItem*>(item); }
+TreeItem TreeHandle(QTreeWidgetItem* node) { return reinterpret_cast<TreeItem>(node); }
+
+std::optional<QPixmap> ImagePixmap(int image_id) {
+  const auto& images = Resources().images;
+  auto it = images.find(image_id);
+  if (it == images.end() || it->second.xpm == nullptr) return std::nullopt;
+  QPixmap pixmap(it->second.xpm);
+  if (pixmap.isNull()) return std::nullopt;
+  return pixmap;
+}
+
+Qt::WindowFlags WindowFlagsFor(const DialogTemplate& t, bool owned) {
+  // A window of its own gets a task-bar entry; an owned one stays over its owner.
+  Qt::WindowFlags flags = (owned ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint;
+  if (t.style & kCaption) flags |= Qt::WindowTitleHint;
+  if (t.style & kSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (t.style & kMinimizeBox) flags |= Qt::WindowMinimizeButtonHint;
+  return flags;
+}
+
+}  // namespace
+
+QtWindow::QtWindow(Dialog& dialog, QWidget* owner)
+    : QDialog(owner, WindowFlagsFor(dialog.dialog_template(), owner != nullptr)),
+      dialog_(dialog),
+      template_(dialog.dialog_template()),
+      units_(template_) {
+  setFont(units_.font());
+  setWindowTitle(ToQString(template_.caption));
+  // A modal frame cannot be resized, and so cannot be maximized.
+  setFixedSize(units_.ClientSize(template_));
+  setWindowModality(Qt::ApplicationModal);
+  setAcceptDrops(template_.style & kAcceptFiles);
+  if (template_.icon != 0) SetIcon(template_.icon);
+  for (const ControlTemplate& c : template_.controls) Add(c, CreateControl(c));
+  // Group boxes frame the controls placed over them; they must never cover them.
+  for (const Control& c : controls_) {
+    if (c.kind == ControlKind::kGroupBox) c.widget->lower();
+  }
+}
+
+QtWindow::~QtWindow() { detached_ = true; }
+
+void QtWindow::Add(const ControlTemplate& c, QWidget* widget) {
+  if (c.kind == ControlKind::kBitmap || c.kind == ControlKind::kIcon) {
+    // A picture control takes the size of its picture, wherever the template puts it.
+    QRect rect = units_.ToPixels(c.rect);
+    auto* label = static_cast<QLabel*>(widget);
+    QSize size = label->pixmap().isNull() ? rect.size() : label->pixmap().size();
+    widget->setGeometry(QRect(rect.topLeft(), size));
+  } else if (c.kind == ControlKind::kComboBox) {
+    // The template's height includes the dropped-down list; closed, the box is as high as its field.
+    QRect rect = units_.ToPixels(c.rect);
+    rect.setHeight(std::min(rect.height(), widget->sizeHint().height()));
+    widget->setGeometry(rect);
+  } else {
+    widget->setGeometry(units_.ToPixels(c.rect));
+  }
+  if (c.style & kHidden) widget->hide();
+  if (c.style & kDisabled) widget->setEnabled(false);
+  if (c.id != -1) index_[c.id] = controls_.size();
+  controls_.push_back({c.kind, c.id, c.style, widget, c.kind == ControlKind::kStatic ? c.caption : std::string()});
+}
+
+QWidget* QtWindow::CreateControl(const ControlTemplate& c) {
+  const int id = c.id;
+  const QString caption = ToQString(c.caption);
+  switch (c.kind) {
+    case ControlKind::kGroupBox: {
+      auto* box = new GroupFrame(caption, this);
+      box->setFocusPolicy(Qt::NoFocus);
+      return box;
+    }
+    case ControlKind::kStatic: {
+      auto* label = new QLabel(WithoutMnemonics(caption), this);
+      label->setTextFormat(Qt::PlainText);
+      label->setWordWrap(true);
+      Qt::Alignment horizontal = (c.style & kRightAligned) ? Qt::AlignRight
+                                 : (c.style & kCentered)   ? Qt::AlignHCenter
+                                                           : Qt::AlignLeft;
+      label->setAlignment(horizontal | Qt::AlignTop);
+      return label;
+    }
+    case ControlKind::kBitmap:
+    case ControlKind::kIcon: {
+      auto* label = new QLabel(this);
+      if (auto pixmap = ImagePixmap(c.image)) label->setPixmap(*pixmap);
+      return label;
+    }
+    case ControlKind::kButton:
+    case ControlKind::kDefaultButton: {
+      auto* button = new QPushButton(caption, this);
+      if (c.kind == ControlKind::kDefaultButton) button->setDefault(true);
+      QObject::connect(button, &QPushButton::clicked, this, [this, id] { Notify(id, Notification::kClicked); });
+      return button;
+    }
+    case ControlKind::kCheckBox: {
+      auto* box = new QCheckBox(caption, this);
+      // Qt has toggled the box by the time it reports the click, as an automatic check box does.
+      QObject::connect(box, &QCheckBox::clicked, this, [this, id] { Notify(id, Notification::kClicked); });
+      return box;
+    }
+    case ControlKind::kRadioButton: {
+      auto* radio = new QRadioButton(caption, this);
+      // Exclusive within the template's group only, not among every radio button of the window.
+      radio->setAutoExclusive(false);
+      QObject::connect(radio, &QRadioButton::clicked, this, [this, id] { OnRadioClicked(id); });
+      return radio;
+    }
+    case ControlKind::kEdit: {
+      auto* edit = new TypedEdit(this, c.style & kDigitsOnly, [this, id] {
+        if (!detached_) dialog_.HandleCharTyped(id);
+      });
+      QObject::connect(edit, &QLineEdit::textEdited, this, [this, id] { Notify(id, Notification::kTextChanged); });
+      return edit;
+    }
+    case ControlKind::kComboBox: {
+      auto* combo = new QComboBox(this);
+      combo->setEditable(true);
+      combo->setInsertPolicy(QComboBox::NoInsert);
+      auto* edit = new TypedEdit(combo, c.style & kDigitsOnly, [this, id] {
+        if (!detached_) dialog_.HandleCharTyped(id);
+      });
+      combo->setLineEdit(edit);
+      combo->setCompleter(nullptr);
+      combo->setEditText(QString());
+      QObject::connect(edit, &QLineEdit::textEdited, this, [this, id] { Notify(id, Notification::kTextChanged); });
+      QObject::connect(combo, &QComboBox::activated, this, [this, id] { Notify(id, Notification::kSelectionChanged); });
+      return combo;
+    }
+    case ControlKind::kListBox: {
+      auto* list = new ExtentListWidget(this);
+      list->setSelectionMode((c.style & kMultipleSelection) ? QAbstractItemView::ExtendedSelection
+                                                            : QAbstractItemView::SingleSelection);
+      list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+      list->setHorizontalScrollBarPolicy((c.style & kHorizontalScroll) ? Qt::ScrollBarAsNeeded
+                                                                       : Qt::ScrollBarAlwaysOff);
+      list->setUniformItemSizes(true);
+      QObject::connect(list, &QListWidget::itemSelectionChanged, this,
+                       [this, id] { Notify(id, Notification::kSelectionChanged); });
+      QObject::connect(list, &QListWidget::itemDoubleClicked, this,
+                       [this, id] { Notify(id, Notification::kDoubleClicked); });
+      return list;
+    }
+    case ControlKind::kListView: {
+      if (c.style & kOwnerData) {
+        auto* view = new OwnerDataListView(
+            this, c.style & kMultipleSelection, c.style & kShowSelectionAlways,
+            [this, id](int item, char* buffer, int size) {
+              if (!detached_) dialog_.HandleGetItemText(id, item, buffer, size);
+            },
+            [this, id] { Notify(id, Notification::kItemChanged); });
+        view->setFrameStyle((c.style & kBorder) ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
+        return view;
+      }
+      // A report list with a check box before each item.
+      auto* list = new QListWidget(this);
+      list->setSelectionMode((c.style & kMultipleSelection) ? QAbstractItemView::ExtendedSelection
+                                                            : QAbstractItemView::SingleSelection);
+      list->setUniformItemSizes(true);
+      QObject::connect(list, &QListWidget::itemChanged, this, [this, id] { Notify(id, Notification::kItemChanged); });
+      QObject::connect(list, &QListWidget::itemSelectionChanged, this,
+                       [this, id] { Notify(id, Notification::kItemChanged); });
+      return list;
+    }
+    case ControlKind::kTreeView: {
+      auto* tree = new QTreeWidget(this);
+      tree->setHeaderHidden(true);
+      tree->setColumnCount(1);
+      tree->setRootIsDecorated(c.style & kTreeLines);
+      const bool single_expand = c.style & kSingleExpand;
+      QObject::connect(tree, &QTreeWidget::currentItemChanged, this,
+                       [this, id, single_expand](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
+                         if (single_expand && current) {
+                           // The branch selected before folds away unless the new node lies inside it.
+                           bool inside = false;
+                           for (QTreeWidgetItem* p = current->parent(); p; p = p->parent()) inside |= p == previous;
+                           if (previous && !inside) previous->setExpanded(false);
+                           current->setExpanded(true);
+                         }
+                         Notify(id, Notification::kSelectionChanged);
+                       });
+      return tree;
+    }
+    case ControlKind::kProgressBar: {
+      auto* bar = new QProgressBar(this);
+      bar->setRange(0, 100);
+      bar->setValue(0);
+      bar->setTextVisible(false);
+      return bar;
+    }
+    case ControlKind::kPane: {
+      auto* pane = new QFrame(this);
+      pane->setAutoFillBackground(true);
+      QPalette palette = pane->palette();
+      palette.setColor(QPalette::Window, Qt::white);
+      pane->setPalette(palette);
+      return pane;
+    }
+  }
+  throw std::logic_error("unknown control kind");
+}
+
+QtWindow::Control& QtWindow::Find(int id) {
+  auto it = index_.find(id);
+  if (it == index_.end()) {
+    throw std::logic_error("window " + std::to_string(template_.id) + " has no control " + std::to_string(id));
+  }
+  return controls_[it->second];
+}
+
+const QtWindow::Control& QtWindow::Find(int id) const { return const_cast<QtWindow*>(this)->Find(id); }
+
+QWidget* QtWindow::ControlWidget(int id) const { return Find(id).widget; }
+
+QWidget* QtWindow::TemplateWidget(size_t index) const {
+  return index < controls_.size() ? controls_[index].widget : nullptr;
+}
+
+void QtWindow::Notify(int id, Notification code) {
+  if (!detached_) dialog_.HandleCommand(id, code);
+}
+
+void QtWindow::OnRadioClicked(int id) {
+  for (int member : template_.RadioGroup(id)) {
+    if (auto* radio = dynamic_cast<QRadioButton*>(Find(member).widget)) radio->setChecked(member == id);
+  }
+  Notify(id, Notification::kClicked);
+}
+
+std::string QtWindow::Text(int id) const {
+  if (id == 0) return FromQString(windowTitle());
+  const Control& c = Find(id);
+  QWidget* w = c.widget;
+  if (c.kind == ControlKind::kStatic) return c.label;
+  if (auto* button = dynamic_cast<QAbstractButton*>(w)) return FromQString(button->text());
+  if (auto* box = dynamic_cast<QGroupBox*>(w)) return FromQString(box->title());
+  if (auto* combo = dynamic_cast<QComboBox*>(w)) return FromQString(combo->currentText());
+  if (auto* edit = dynamic_cast<QLineEdit*>(w)) return FromQString(edit->text());
+  return {};
+}
+
+void QtWindow::SetText(int id, std::string_view text) {
+  if (id == 0) {
+    setWindowTitle(ToQString(text));
+    return;
+  }
+  Control& c = Find(id);
+  QWidget* w = c.widget;
+  QString q = ToQString(text);
+  if (c.kind == ControlKind::kStatic) {
+    c.label = std::string(text);
+    static_cast<QLabel*>(w)->setText(WithoutMnemonics(q));
+  } else if (auto* button = dynamic_cast<QAbstractButton*>(w)) {
+    button->setText(q);
+  } else if (auto* box = dynamic_cast<QGroupBox*>(w)) {
+    box->setTitle(q);
+  } else if (auto* combo = dynamic_cast<QComboBox*>(w)) {
+    QSignalBlocker block(combo);
+    combo->setCurrentIndex(-1);
+    combo->setEditText(q);
+  } else if (auto* edit = dynamic_cast<QLineEdit*>(w)) {
+    edit->setText(q);
+  }
+}
+
+bool QtWindow::Checked(int id) const {
+  auto* button = dynamic_cast<QAbstractButton*>(Find(id).widget);
+  return button && button->isChecked();
+}
+
+void QtWindow::SetChecked(int id, bool checked) {
+  if (auto* button = dynamic_cast<QAbstractButton*>(Find(id).widget); button && button->isCheckable()) {
+    button->setChecked(checked);
+  }
+}
+
+bool QtWindow::Enabled(int id) const { return Find(id).widget->isEnabledTo(this); }
+void QtWindow::SetEnabled(int id, bool enabled) { Find(id).widget->setEnabled(enabled); }
+bool QtWindow::Visible(int id) const { return !Find(id).widget->isHidden(); }
+void QtWindow::SetVisible(int id, bool visible) { Find(id).widget->setVisible(visible); }
+
+Rect QtWindow::ControlRect(int id) const {
+  QRect r = Find(id).widget->geometry();
+  return Rect::FromSize(r.x(), r.y(), r.width(), r.height());
+}
+
+int QtWindow::ItemCount(int id) const {
+  QWidget* w = Find(id).widget;
+  if (auto* view = dynamic_cast<OwnerDataListView*>(w)) return view->ItemCount();
+  if (auto* list = dynamic_cast<QListWidget*>(w)) return list->count();
+  if (auto* combo = dynamic_cast<QComboBox*>(w)) return combo->count();
+  return 0;
+}
+
+std::string QtWindow::ItemText(int id, int index) const {
+  QWidget* w = Find(id).widget;
+  if (auto* list = dynamic_cast<QListWidget*>(w)) {
+    QListWidgetItem* item = list->item(index);
+    return item ? FromQString(item->text()) : std::string();
+  }
+  if (auto* combo = dynamic_cast<QComboBox*>(w)) {
+    return index >= 0 && index < combo->count() ? FromQString(combo->itemText(index)) : std::string();
+  }
+  return {};
+}
+
+int QtWindow::InsertItem(int id, int index, std::string_view text) {
+  Control& c = Find(id);
+  QString q = ToQString(text);
+  if (auto* list = dynamic_cast<QListWidget*>(c.widget)) {
+    QSignalBlocker block(list);
+    if (index < 0 || index > list->count()) index = list->count();
+    auto* item = new QListWidgetItem(q);
+    if (c.kind == ControlKind::kListView) {
+      item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+      item->setCheckState(Qt::Unchecked);
+    }
+    list->insertItem(index, item);
+    return index;
+  }
+  if (auto* combo = dynamic_cast<QComboBox*>(c.widget)) {
+    QSignalBlocker block(combo);
+    if (index < 0 || index > combo->count()) index = combo->count();
+    QString edit_text = combo->currentText();
+    combo->insertItem(index, q);
+    // Adding an item to an empty box must not put it into the edit field.
+    if (combo->currentText() != edit_text) {
+      combo->setCurrentIndex(-1);
+      combo->setEditText(edit_text);
+    }
+    return index;
+  }
+  throw std::logic_error("control " + std::to_string(id) + " holds no items");
+}
+
+void QtWindow::DeleteItem(int id, int index) {
+  QWidget* w = Find(id).widget;
+  if (auto* list = dynamic_cast<QListWidget*>(w)) {
+    QSignalBlocker block(list);
+    if (index >= 0 && index < list->count()) delete list->takeItem(index);
+  } else if (auto* combo = dynamic_cast<QComboBox*>(w)) {
+    QSignalBlocker block(combo);
+    if (index >= 0 && index < combo->count()) combo->removeItem(index);
+  }
+}
+
+void QtWindow::DeleteAllItems(int id) {
+  QWidget* w = Find(id).widget;
+  if (auto* list = dynamic_cast<QListWidget*>(w)) {
+    QSignalBlocker block(list);
+    list->clear();
+  } else if (auto* combo = dynamic_cast<QComboBox*>(w)) {
+    QSignalBlocker block(combo);
+    QString edit_text = combo->currentText();
+    combo->clear();
+    combo->setEditText(edit_text);
+  }
+}
+
+std::vector<int> QtWindow::SelectedItems(int id) const {
+  QWidget* w = Find(id).widget;
+  if (auto* view = dynamic_cast<OwnerDataListView*>(w)) return view->SelectedItems();
+  std::vector<int> items;
+  if (auto* list = dynamic_cast<QListWidget*>(w)) {
+    for (const QModelIndex& index : list->selectionModel()->selectedIndexes()) items.push_back(index.row());
+    std::sort(items.begin(), items.end());
+  } else if (auto* combo = dynamic_cast<QComboBox*>(w)) {
+    if (combo->currentIndex() >= 0) items.push_back(combo->currentIndex());
+  }
+  return items;
+}
+
+void QtWindow::SetSelectedItems(int id, const std::vector<int>& items) {
+  QWidget* w = Find(id).widget;
+  std::vector<int> sorted = items;
+  std::sort(sorted.begin(), sorted.end());
+  if (auto* view = dynamic_cast<OwnerDataListView*>(w)) {
+    view->SetSelectedItems(sorted);
+  } else if (auto* list = dynamic_cast<QListWidget*>(w)) {
+    QSignalBlocker block(list);
+    list->clearSelection();
+    bool single = list->selectionMode() == QAbstractItemView::SingleSelection;
+    for (int index : sorted) {
+      QListWidgetItem* item = list->item(index);
+      if (!item) continue;
+      item->setSelected(true);
+      if (single) break;
+    }
+  } else if (auto* combo = dynamic_cast<QComboBox*>(w)) {
+    QSignalBlocker block(combo);
+    int first = -1;
+    for (int index : sorted) {
+      if (index >= 0 && index < combo->count()) {
+        first = index;
+        break;
+      }
+    }
+    combo->setCurrentIndex(first);
+  }
+}
+
+bool QtWindow::ItemChecked(int id, int index) const {
+  auto* list = dynamic_cast<QListWidget*>(Find(id).widget);
+  QListWidgetItem* item = list ? list->item(index) : nullptr;
+  return item && item->checkState() == Qt::Checked;
+}
+
+void QtWindow::SetItemChecked(int id, int index, bool checked) {
+  auto* list = dynamic_cast<QListWidget*>(Find(id).widget);
+  QListWidgetItem* item = list ? list->item(index) : nullptr;
+  if (!item) return;
+  QSignalBlocker block(list);
+  item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+int QtWindow::TextWidth(int id, std::string_view text) const {
+  return QFontMetrics(Find(id).widget->font()).horizontalAdvance(ToQString(text));
+}
+
+void QtWindow::SetHorizontalExtent(int id, int width) {
+  if (auto* list = dynamic_cast<ExtentListWidget*>(Find(id).widget)) list->SetHorizontalExtent(width);
+}
+
+void QtWindow::SetVirtualItemCount(int id, int count) {
+  auto* view = dynamic_cast<OwnerDataListView*>(Find(id).widget);
+  if (!view) throw std::logic_error("control " + std::to_string(id) + " is not an owner-data list view");
+  view->SetItemCount(count);
+}
+
+int QtWindow::VirtualItemCount(int id) const {
+  auto* view = dynamic_cast<OwnerDataListView*>(Find(id).widget);
+  return view ? view->ItemCount() : 0;
+}
+
+TreeItem QtWindow::InsertTreeItem(int id, TreeItem parent, std::string_view text, std::intptr_t data) {
+  auto* tree = dynamic_cast<QTreeWidget*>(Find(id).widget);
+  if (!tree) throw std::logic_error("control " + std::to_string(id) + " is not a tree");
+  QSignalBlocker block(tree);
+  auto* node = new QTreeWidgetItem(QStringList{ToQString(text)});
+  node->setData(0, Qt::UserRole, QVariant::fromValue<qlonglong>(data));
+  if (parent == kNoTreeItem) {
+    tree->addTopLevelItem(node);
+  } else {
+    TreeNode(parent)->addChild(node);
+  }
+  return TreeHandle(node);
+}
+
+void QtWindow::DeleteAllTreeItems(int id) {
+  if (auto* tree = dynamic_cast<QTreeWidget*>(Find(id).widget)) {
+    QSignalBlocker block(tree);
+    tree->clear();
+  }
+}
+
+TreeItem QtWindow::SelectedTreeItem(int id) const {
+  auto* tree = dynamic_cast<QTreeWidget*>(Find(id).widget);
+  return tree ? TreeHandle(tree->currentItem()) : kNoTreeItem;
+}
+
+std::string QtWindow::TreeItemText(int id, TreeItem item) const {
+  Find(id);
+  if (item == kNoTreeItem) throw std::logic_error("no such tree item");
+  return FromQString(TreeNode(item)->text(0));
+}
+
+std::intptr_t QtWindow::TreeItemData(int id, TreeItem item) const {
+  Find(id);
+  if (item == kNoTreeItem) throw std::logic_error("no such tree item");
+  return static_cast<std::intptr_t>(TreeNode(item)->data(0, Qt::UserRole).toLongLong());
+}
+
+void QtWindow::SetProgressPos(int id, int pos) {
+  auto* bar = dynamic_cast<QProgressBar*>(Find(id).widget);
+  if (!bar) return;
+  // The handler that moves the bar keeps the event loop waiting until it is done; QProgressBar paints
+  // every visible change of its value at once, so the bar moves all the same.
+  bar->setValue(std::clamp(pos, 0, 100));
+}
+
+int QtWindow::ProgressPos(int id) const {
+  auto* bar = dynamic_cast<QProgressBar*>(Find(id).widget);
+  return bar ? bar->value() : 0;
+}
+
+void QtWindow::EndModal(int result) {
+  if (loop_) loop_->exit(result);
+}
+
+void QtWindow::SetTimer(int timer_id, int milliseconds) {
+  KillTimer(timer_id);
+  int qt_id = startTimer(std::max(milliseconds, 0));
+  if (qt_id != 0) timers_[timer_id] = qt_id;
+}
+
+void QtWindow::KillTimer(int timer_id) {
+  auto it = timers_.find(timer_id);
+  if (it == timers_.end()) return;
+  killTimer(it->second);
+  timers_.erase(it);
+}
+
+void QtWindow::timerEvent(QTimerEvent* event) {
+  for (const auto& [timer_id, qt_id] : timers_) {
+    if (qt_id == event->timerId()) {
+      if (!detached_) dialog_.HandleTimer(timer_id);
+      return;
+    }
+  }
+  QDialog::timerEvent(event);
+}
+
+bool QtWindow::AppendSystemMenuItem(int command, std::string_view text) {
+  if (!(template_.style & kSystemMenu)) return false;
+  system_menu_.emplace_back(command, std::string(text));
+  return true;
+}
+
+void QtWindow::TrackPopupMenu(int menu_id, int anchor_id) {
+  QWidget* anchor = Find(anchor_id).widget;
+  const auto& menus = Resources().menus;
+  auto it = menus.find(menu_id);
+  if (it == menus.end()) return;
+  QMenu menu(this);
+  for (const MenuItem& item : it->second.popup) {
+    if (item.command == 0) {
+      menu.addSeparator();
+    } else {
+      menu.addAction(ToQString(item.text))->setData(item.command);
+    }
+  }
+  QAction* chosen = menu.exec(anchor->mapToGlobal(QPoint(0, anchor->height())));
+  if (!chosen) return;
+  // The choice arrives afterwards as an ordinary command, once the menu is gone.
+  int command = chosen->data().toInt();
+  QTimer::singleShot(0, this, [this, command] { Notify(command, Notification::kClicked); });
+}
+
+void QtWindow::contextMenuEvent(QContextMenuEvent* event) {
+  // The desktop's window frame has no menu the program can add to, so the window's own system menu
+  // opens on a right click on the window's background.
+  QWidget* child = childAt(event->pos());
+  bool background = !child || dynamic_cast<QGroupBox*>(child) || dynamic_cast<QLabel*>(child);
+  if (!(template_.style & kSystemMenu) || !background) {
+    event->ignore();
+    return;
+  }
+  QMenu menu(this);
+  if (template_.style & kMinimizeBox) {
+    QObject::connect(menu.addAction(QString::fromUtf16(u"最小化(&N)")), &QAction::triggered, this,
+                     [this] { showMinimized(); });
+  }
+  menu.addAction(QString::fromUtf16(u"关闭(&C)"))->setData(kSysCommandClose);
+  for (const auto& [command, text] : system_menu_) {
+    if (command == 0) {
+      menu.addSeparator();
+    } else {
+      menu.addAction(ToQString(text))->setData(command);
+    }
+  }
+  QAction* chosen = menu.exec(event->globalPos());
+  if (chosen && chosen->data().isValid() && !detached_) dialog_.HandleSysCommand(chosen->data().toInt());
+}
+
+void QtWindow::CreatePane(int id, Rect rect) {
+  ControlTemplate pane{ControlKind::kPane, id, "", {}, 0};
+  QWidget* widget = CreateControl(pane);
+  widget->setGeometry(rect.left, rect.top, rect.width(), rect.height());
+  widget->raise();
+  widget->show();
+  DestroyControl(id);
+  index_[id] = controls_.size();
+  controls_.push_back({ControlKind::kPane, id, 0, widget, {}});
+}
+
+void QtWindow::DestroyControl(int id) {
+  auto it = index_.find(id);
+  if (it == index_.end()) return;
+  Control& c = controls_[it->second];
+  delete c.widget;
+  c.widget = nullptr;
+  index_.erase(it);
+}
+
+void QtWindow::SetIcon(int icon_id) {
+  if (auto pixmap = ImagePixmap(icon_id)) setWindowIcon(QIcon(*pixmap));
+}
+
+Point QtWindow::CursorPosition() const {
+  QPoint p = drop_point_ ? *drop_point_ : mapFromGlobal(QCursor::pos());
+  return {p.x(), p.y()};
+}
+
+void QtWindow::reject() {
+  // Esc: the dialog's Cancel handling decides whether the window closes.
+  Notify(IDCANCEL, Notification::kClicked);
+}
+
+void QtWindow::keyPressEvent(QKeyEvent* event) {
+  bool enter = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+  if (enter && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    const auto buttons = findChildren<QPushButton*>();
+    bool has_default = std::any_of(buttons.begin(), buttons.end(),
+                                   [](QPushButton* b) { return b->isDefault() && b->isVisible(); });
+    // Without a default button Enter still means OK, as in every dialog of the platform.
+    if (!has_default) {
+      Notify(IDOK, Notification::kClicked);
+      return;
+    }
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void QtWindow::closeEvent(QCloseEvent* event) {
+  // The close box asks; the dialog closes itself through EndDialog if it agrees.
+  event->ignore();
+  if (!detached_) dialog_.HandleSysCommand(kSysCommandClose);
+}
+
+namespace {
+std::vector<std::string> DroppedPaths(const QMimeData* mime) {
+  std::vector<std::string> paths;
+  if (!mime || !mime->hasUrls()) return paths;
+  for (const QUrl& url : mime->urls()) {
+    if (url.isLocalFile()) paths.push_back(FromQString(url.toLocalFile()));
+  }
+  return paths;
+}
+}  // namespace
+
+void QtWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if ((template_.style & kAcceptFiles) && !DroppedPaths(event->mimeData()).empty()) {
+    event->acceptProposedAction();
+  } else {
+    event->ignore();
+  }
+}
+
+void QtWindow::dragMoveEvent(QDragMoveEvent* event) {
+  if (template_.style & kAcceptFiles) event->acceptProposedAction();
+}
+
+void QtWindow::dropEvent(QDropEvent* event) {
+  std::vector<std::string> paths = DroppedPaths(event->mimeData());
+  if (!(template_.style & kAcceptFiles) || paths.empty()) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+  // The drop handler asks where the cursor is; during the drop that is where the files were let go.
+  drop_point_ = event->position().toPoint();
+  struct Forget {
+    std::optional<QPoint>& point;
+    ~Forget() { point.reset(); }
+  } forget{drop_point_};
+  if (!detached_) dialog_.HandleDropFiles(paths);
+}
