@@ -2,21 +2,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-std::vector<std::string> Entries(const NumberList& list) {
-  std::vector<std::string> out;
-  for (int i = 0; i < list.Size(); ++i) out.push_back(list.EntryAt(i));
-  return out;
-}
-
-class RecordingProgress : public Progress {
- public:
-  void SetPos(int percent) override { positions.push_back(percent); }
-  std::vector<int> positions;
-};
-
-}  // namespace
+#include "framework/testing/recording_progress.h"
+#include "workbench/testing/list_helpers.h"
 
 TEST(MovePass, MovedEntriesArriveReversedAndTheRestKeepsItsOrder) {
   NumberList source, target;
@@ -25,8 +12,8 @@ TEST(MovePass, MovedEntriesArriveReversedAndTheRestKeepsItsOrder) {
   RecordingProgress progress;
   MovePass(
       source, target, [](const std::string& e) { return e.size() == 11 && e[2] == '8'; }, progress);
-  EXPECT_EQ(Entries(source), (std::vector<std::string>{"13900000002", "x"}));
-  EXPECT_EQ(Entries(target), (std::vector<std::string>{"first", "13800000003", "13800000001"}));
+  EXPECT_EQ(EntriesOf(source), (std::vector<std::string>{"13900000002", "x"}));
+  EXPECT_EQ(EntriesOf(target), (std::vector<std::string>{"first", "13800000003", "13800000001"}));
   EXPECT_EQ(progress.positions, (std::vector<int>{25, 50, 75, 100}));
   EXPECT_TRUE(source.CountsMatchEntries());
   EXPECT_TRUE(target.CountsMatchEntries());
@@ -41,7 +28,7 @@ TEST(MovePass, AllCopiesOfAMatchingTextMoveTogether) {
       target, source, [](const std::string& e) { return e == "a"; }, progress);
   EXPECT_EQ(source.OccurrenceCount("a"), 4);
   EXPECT_EQ(target.OccurrenceCount("a"), 0);
-  EXPECT_EQ(Entries(target), (std::vector<std::string>{"b"}));
+  EXPECT_EQ(EntriesOf(target), (std::vector<std::string>{"b"}));
 }
 
 TEST(MovePass, EmptyOriginDoesNothing) {
@@ -59,7 +46,7 @@ TEST(MoveAll, KeepsOrderAndDuplicatesAndEmptiesTheOrigin) {
   target.Append("x");
   RecordingProgress progress;
   MoveAll(source, target, progress);
-  EXPECT_EQ(Entries(target), (std::vector<std::string>{"x", "13800000001", "13800000001", "13900000002"}));
+  EXPECT_EQ(EntriesOf(target), (std::vector<std::string>{"x", "13800000001", "13800000001", "13900000002"}));
   EXPECT_EQ(target.OccurrenceCount("13800000001"), 2);
   EXPECT_EQ(source.Size(), 0);
   EXPECT_EQ(source.KeyCount(), 0);

@@ -3,22 +3,16 @@
 #include <vector>
 
 #include "framework/crt_random.h"
-#include "framework/files.h"
 #include "rules/carrier_rules.h"
+#include "workbench/list_file.h"
 
 void ShuffleList(NumberList& list, Progress& progress) {
   list.Shuffle([](size_t i) { return CrtUniform(i); }, progress);
 }
 
 bool FilterListAgainstFile(NumberList& list, const std::string& path, Progress& progress) {
-  LineReader reader;
-  if (!reader.Open(path)) return false;
-  const int64_t length = reader.Length();
-  std::string line;
-  while (reader.ReadLine(line)) {
-    std::string_view entry = TrimListLine(line);
-    if (!entry.empty()) list.RemoveOneOccurrence(entry);
-    if (length > 0) progress.SetPos(static_cast<int>(reader.Position() * 100 / length));
+  if (!ReadListFile(path, progress, [&list](std::string_view entry) { list.RemoveOneOccurrence(entry); })) {
+    return false;
   }
   progress.SetPos(0);
   list.RebuildFromCounts(progress);

@@ -9,22 +9,11 @@
 #include "framework/testing/temp_dir.h"
 #include "rules/carrier_rules.h"
 #include "workbench/list_file.h"
+#include "workbench/testing/list_helpers.h"
 
 namespace {
 
 using Entries = std::vector<std::string>;
-
-NumberList ListOf(const Entries& texts) {
-  NumberList list;
-  for (const std::string& t : texts) list.Append(t);
-  return list;
-}
-
-Entries EntriesOf(const NumberList& list) {
-  Entries out;
-  for (int i = 0; i < list.Size(); ++i) out.push_back(list.EntryAt(i));
-  return out;
-}
 
 }  // namespace
 

@@ -6,32 +6,16 @@
 #include <functional>
 #include <numeric>
 
-namespace {
+#include "framework/testing/recording_progress.h"
+#include "workbench/testing/list_helpers.h"
 
-std::vector<std::string> Entries(const NumberList& list) {
-  std::vector<std::string> out;
-  for (int i = 0; i < list.Size(); ++i) out.push_back(list.EntryAt(i));
-  return out;
-}
+namespace {
 
 std::vector<std::pair<std::string, int>> Counts(const NumberList& list) {
   std::vector<std::pair<std::string, int>> out;
   list.ForEachCount([&out](std::string_view text, int count) { out.emplace_back(std::string(text), count); });
   return out;
 }
-
-NumberList ListOf(const std::vector<std::string>& texts) {
-  NumberList list;
-  for (const std::string& t : texts) list.Append(t);
-  return list;
-}
-
-// Records every position a progress bar was given.
-class RecordingProgress : public Progress {
- public:
-  void SetPos(int percent) override { positions.push_back(percent); }
-  std::vector<int> positions;
-};
 
 }  // namespace
 
@@ -42,7 +26,7 @@ TEST(NumberList, AppendCountsEveryCopy) {
   EXPECT_EQ(list.OccurrenceCount("13900000002"), 1);
   EXPECT_EQ(list.OccurrenceCount("13700000000"), 0);
   EXPECT_EQ(list.KeyCount(), 2);
-  EXPECT_EQ(Entries(list),
+  EXPECT_EQ(EntriesOf(list),
             (std::vector<std::string>{"13800000001", "13800000001", "13900000002", "13800000001"}));
 }
 
@@ -69,10 +53,10 @@ TEST(NumberList, RebuildAndMakeUniqueOrderTextsByteWise) {
     NumberList list = ListOf(c.appended);
     NullProgress progress;
     list.RebuildFromCounts(progress);
-    EXPECT_EQ(Entries(list), c.rebuilt);
+    EXPECT_EQ(EntriesOf(list), c.rebuilt);
     EXPECT_TRUE(list.CountsMatchEntries());
     list.MakeUnique(progress);
-    EXPECT_EQ(Entries(list), c.unique);
+    EXPECT_EQ(EntriesOf(list), c.unique);
     EXPECT_TRUE(list.CountsMatchEntries());
     for (const std::string& text : c.unique) EXPECT_EQ(list.OccurrenceCount(text), 1) << text;
   }
@@ -81,7 +65,7 @@ TEST(NumberList, RebuildAndMakeUniqueOrderTextsByteWise) {
 TEST(NumberList, RemovalsKeepCountsInStep) {
   NumberList list = ListOf({"a", "138", "a", "139"});
   list.RemoveAt(0);
-  EXPECT_EQ(Entries(list), (std::vector<std::string>{"138", "a", "139"}));
+  EXPECT_EQ(EntriesOf(list), (std::vector<std::string>{"138", "a", "139"}));
   EXPECT_EQ(list.OccurrenceCount("a"), 1);
   list.RemoveAt(1);
   EXPECT_EQ(list.OccurrenceCount("a"), 0);
@@ -91,7 +75,7 @@ TEST(NumberList, RemovalsKeepCountsInStep) {
   list.Append("140");
   list.Append("138");
   list.RemoveMarked({true, false, false, true});
-  EXPECT_EQ(Entries(list), (std::vector<std::string>{"139", "140"}));
+  EXPECT_EQ(EntriesOf(list), (std::vector<std::string>{"139", "140"}));
   EXPECT_TRUE(list.CountsMatchEntries());
 }
 
@@ -106,7 +90,7 @@ TEST(NumberList, RemoveOneOccurrenceChangesCountsUntilTheRebuild) {
   EXPECT_EQ(list.KeyCount(), 2);
   NullProgress progress;
   list.RebuildFromCounts(progress);
-  EXPECT_EQ(Entries(list), (std::vector<std::string>{"138", "139"}));
+  EXPECT_EQ(EntriesOf(list), (std::vector<std::string>{"138", "139"}));
   EXPECT_TRUE(list.CountsMatchEntries());
 }
 
@@ -117,7 +101,7 @@ TEST(NumberList, EntriesAppendedBetweenRemovalAndRebuildAreKept) {
   list.Append("138");
   NullProgress progress;
   list.RebuildFromCounts(progress);
-  EXPECT_EQ(Entries(list), (std::vector<std::string>{"137", "138", "138"}));
+  EXPECT_EQ(EntriesOf(list), (std::vector<std::string>{"137", "138", "138"}));
 }
 
 TEST(NumberList, ClearEmptiesEntriesAndCounts) {
@@ -150,7 +134,7 @@ TEST(NumberList, ShuffleKeepsTheMultiset) {
   NumberList list = ListOf({"1", "2", "2", "x", "3"});
   // Reversing choice: swap each element with the first.
   list.Shuffle([](size_t) { return 0; }, *std::make_unique<NullProgress>());
-  EXPECT_EQ(Entries(list), (std::vector<std::string>{"3", "1", "2", "2", "x"}));
+  EXPECT_EQ(EntriesOf(list), (std::vector<std::string>{"3", "1", "2", "2", "x"}));
   EXPECT_TRUE(list.CountsMatchEntries());
   EXPECT_EQ(list.OccurrenceCount("2"), 2);
 }
@@ -161,6 +145,6 @@ TEST(NumberList, AppendEntryOfCopiesBetweenLists) {
   to.AppendEntryOf(from, 1);
   to.AppendEntryOf(from, 0);
   from.Clear();
-  EXPECT_EQ(Entries(to), (std::vector<std::string>{"号码", "13800000000"}));
+  EXPECT_EQ(EntriesOf(to), (std::vector<std::string>{"号码", "13800000000"}));
   EXPECT_TRUE(to.CountsMatchEntries());
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/testing/recording_progress.h"
+
 namespace {
 
 using Items = std::vector<std::string>;
@@ -19,12 +21,6 @@ Items Emails(const std::string& text) {
   TextExtractor().ExtractEmailAddresses(text, out, progress);
   return out;
 }
-
-class RecordingProgress : public Progress {
- public:
-  void SetPos(int percent) override { positions.push_back(percent); }
-  std::vector<int> positions;
-};
 
 }  // namespace
 
