@@ -105,7 +105,7 @@ double SecondsBetweenMarks(const std::string& script) {
   InstallResources(&TallyvaneResources());
   SetProfilePath(Folder() + "/profile.ini");
   std::vector<Clock::time_point> marks;
-  platform.AddCommand("mark", [&marks](const ScriptLine&) { marks.push_back(Clock::now()); });
+  platform.AddCommand("mark", 0, 0, [&marks](const ScriptLine&) { marks.push_back(Clock::now()); });
   platform.AddLines(script);
   WorkbenchApp().Run();
   InstallPlatform(nullptr);

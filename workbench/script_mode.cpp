@@ -65,8 +65,8 @@ int RunScript(const std::string& script_path, std::ostream& transcript, std::ost
   ScriptedPlatform platform(transcript);
   InstallPlatform(&platform);
   InstallResources(&TallyvaneResources());
-  platform.AddCommand("show", [&platform](const ScriptLine& line) { Show(platform, line); });
-  platform.AddCommand("dump", [&platform](const ScriptLine& line) { Dump(platform, line); });
+  platform.AddCommand("show", 0, 0, [&platform](const ScriptLine& line) { Show(platform, line); });
+  platform.AddCommand("dump", 2, 2, [&platform](const ScriptLine& line) { Dump(platform, line); });
   platform.AddLines(script);
   try {
     WorkbenchApp().Run();

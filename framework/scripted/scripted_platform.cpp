@@ -1,6 +1,7 @@
 #include "framework/scripted/scripted_platform.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "framework/code_page.h"
@@ -78,6 +79,21 @@ std::optional<ScriptLine> ScriptedPlatform::NextLine() {
   line.args = SplitScriptArguments(raw.text, raw.number);
   line.verb = line.args.front();
   line.args.erase(line.args.begin());
+  // A word too many is as likely a mistake as a word too few: both stop the script.
+  constexpr size_t kAny = SIZE_MAX;
+  static const std::map<std::string, std::pair<size_t, size_t>> kArity = {
+      {"press", {1, 1}},    {"type", {2, 2}},    {"set", {2, 2}},      {"select", {2, kAny}},
+      {"dblclick", {2, 2}}, {"tree", {2, 2}},    {"files", {1, kAny}}, {"save", {1, 1}},
+      {"folder", {1, 1}},   {"cancel", {0, 0}},  {"answer", {1, 1}},   {"clipboard", {1, 1}},
+      {"drop", {3, kAny}},  {"command", {1, 1}}, {"timer", {1, 1}},    {"read", {1, 1}},
+  };
+  std::pair<size_t, size_t> arity{0, kAny};
+  if (auto it = kArity.find(line.verb); it != kArity.end()) arity = it->second;
+  if (auto it = commands_.find(line.verb); it != commands_.end())
+    arity = {it->second.min_args, it->second.max_args};
+  if (line.args.size() < arity.first || line.args.size() > arity.second) {
+    throw ScriptError(line.number, "wrong number of arguments for '" + line.verb + "'");
+  }
   return line;
 }
 
@@ -209,7 +225,7 @@ void ScriptedPlatform::Perform(const ScriptLine& line) {
   if (auto it = kBuiltins.find(line.verb); it != kBuiltins.end()) {
     (this->*(it->second))(line);
   } else if (auto command = commands_.find(line.verb); command != commands_.end()) {
-    command->second(line);
+    command->second.run(line);
   } else if (line.verb == "clipboard") {
     clipboard_ = Utf8ToGbk(line.Arg(0));
   } else if (line.verb == "cancel") {

@@ -32,9 +32,12 @@ class ScriptedPlatform : public Platform {
   // after opening windows of their own).
   void RunPendingLines();
 
-  // A command of the application (show, dump ...), performed on its own verb.
+  // A command of the application (show, dump ...), performed on its own verb with `min_args` to
+  // `max_args` arguments.
   using Command = std::function<void(const ScriptLine&)>;
-  void AddCommand(const std::string& verb, Command command) { commands_[verb] = std::move(command); }
+  void AddCommand(const std::string& verb, size_t min_args, size_t max_args, Command command) {
+    commands_[verb] = {min_args, max_args, std::move(command)};
+  }
 
   // Writes one transcript line; fields are GBK and are written as UTF-8, with CR and LF as \r and \n.
   void Emit(const std::vector<std::string>& fields);
@@ -91,7 +94,12 @@ class ScriptedPlatform : public Platform {
   std::deque<PendingLine> pending_;
   int lines_given_ = 0;
   std::vector<Frame> stack_;
-  std::map<std::string, Command> commands_;
+  struct AppCommand {
+    size_t min_args;
+    size_t max_args;
+    Command run;
+  };
+  std::map<std::string, AppCommand> commands_;
   std::optional<std::string> clipboard_;
   Point cursor_;
 };

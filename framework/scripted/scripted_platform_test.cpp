@@ -204,6 +204,8 @@ TEST_F(ScriptedPlatformTest, LinesThatCannotBePerformed) {
       {"press x", "'x' is not a number"},
       {"type 10 \"open", "unterminated quote"},
       {"press 15\npress 1", "a message box waits for 'answer yes' or 'answer no'"},
+      {"press 12 13", "wrong number of arguments for 'press'"},
+      {"select 17", "wrong number of arguments for 'select'"},
   };
   for (const auto& [script, why] : cases) {
     TestDialog dialog;
