@@ -637,7 +637,7 @@ void QtWindow::reject() {
 void QtWindow::keyPressEvent(QKeyEvent* event) {
   bool enter = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
   if (enter && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-    const auto buttons = findChildren<QPushButton*>();
+    const auto buttons = findChildren<QPushButton*>(Qt::FindDirectChildrenOnly);
     bool has_default = std::any_of(buttons.begin(), buttons.end(),
                                    [](QPushButton* b) { return b->isDefault() && b->isVisible(); });
     // Without a default button Enter still means OK, as in every dialog of the platform.
