@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QTemporaryDir>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -40,6 +43,7 @@ constexpr int kDialogId = 900;
 constexpr int kMenuId = 950;
 constexpr int kLimited = 10, kDigits = 11, kCheck = 12, kRadioA1 = 13, kRadioA2 = 14, kRadioB1 = 15, kRadioB2 = 16;
 constexpr int kView = 17, kSingleView = 18, kList = 19, kProgress = 20, kCombo = 21, kTree = 22, kMenuButton = 23;
+constexpr int kChecks = 24, kPane = 25;
 constexpr int kMenuCommand = 4242;
 constexpr int kAboutCommand = 0x0010;
 
@@ -68,6 +72,7 @@ const ResourceTable& TestResources() {
         {ControlKind::kComboBox, kCombo, "", Rect::FromSize(160, 115, 80, 60)},
         {ControlKind::kTreeView, kTree, "", Rect::FromSize(5, 140, 90, 55), kTreeLines | kSingleExpand},
         {ControlKind::kButton, kMenuButton, "菜单", Rect::FromSize(160, 140, 50, 14)},
+        {ControlKind::kListView, kChecks, "", Rect::FromSize(100, 140, 55, 35), kReportWithCheckBoxes | kBorder},
         {ControlKind::kDefaultButton, IDOK, "确定", Rect::FromSize(180, 180, 50, 14)},
         {ControlKind::kButton, IDCANCEL, "取消", Rect::FromSize(240, 180, 50, 14)},
     };
@@ -83,7 +88,7 @@ class RecordingDialog : public Dialog {
  public:
   RecordingDialog() : Dialog(kDialogId) {
     for (int id : {kLimited, kDigits, kCheck, kRadioA1, kRadioA2, kRadioB1, kRadioB2, kView, kSingleView, kList,
-                   kCombo, kTree, kMenuButton, kMenuCommand}) {
+                   kCombo, kTree, kMenuButton, kChecks, kMenuCommand}) {
       for (Notification code : {Notification::kClicked, Notification::kDoubleClicked, Notification::kSelectionChanged,
                                 Notification::kItemChanged, Notification::kTextChanged}) {
         On(id, code, [this, id, code] {
@@ -551,6 +556,124 @@ TEST_F(QtBackend, ListBoxComboAndTreeReportOnlyWhatThePersonDid) {
     EXPECT_FALSE(tree->topLevelItem(0)->isExpanded());
     EXPECT_TRUE(tree->topLevelItem(1)->isExpanded());
     EXPECT_EQ(dialog_.Count(kTree, Notification::kSelectionChanged), 2);
+  });
+}
+
+TEST_F(QtBackend, ReportListKeepsACheckBoxPerItem) {
+  WithWindow([&](QtWindow& window) {
+    auto* list = Get<QListWidget>(window, kChecks);
+    window.InsertItem(kChecks, -1, "移动");
+    window.InsertItem(kChecks, -1, "联通");
+    window.SetItemChecked(kChecks, 1, true);
+    EXPECT_EQ(std::vector<bool>({window.ItemChecked(kChecks, 0), window.ItemChecked(kChecks, 1)}),
+              std::vector<bool>({false, true}));
+    EXPECT_EQ(window.ItemText(kChecks, 0), "移动");
+    EXPECT_EQ(dialog_.Count(kChecks, Notification::kItemChanged), 0);
+    // The person ticks the first box.
+    list->item(0)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(window.ItemChecked(kChecks, 0));
+    EXPECT_EQ(dialog_.Count(kChecks, Notification::kItemChanged), 1);
+  });
+}
+
+TEST_F(QtBackend, PaneStandsOverTheControlsUntilDestroyed) {
+  WithWindow([&](QtWindow& window) {
+    Rect over = window.ControlRect(kView);
+    window.CreatePane(kPane, over);
+    Rect pane = window.ControlRect(kPane);
+    EXPECT_EQ(std::vector<int>({pane.left, pane.top, pane.right, pane.bottom}),
+              std::vector<int>({over.left, over.top, over.right, over.bottom}));
+    QPoint middle((over.left + over.right) / 2, (over.top + over.bottom) / 2);
+    EXPECT_EQ(window.childAt(middle), window.ControlWidget(kPane));
+    window.SetVisible(kPane, false);
+    EXPECT_FALSE(window.Visible(kPane));
+    EXPECT_TRUE(window.childAt(middle) == window.ControlWidget(kView) ||
+                window.ControlWidget(kView)->isAncestorOf(window.childAt(middle)));
+    window.DestroyControl(kPane);
+    EXPECT_THROW(window.Visible(kPane), std::logic_error);
+  });
+}
+
+// A dialog opened by a handler of another.
+TEST_F(QtBackend, NestedModalRunBelongsToTheWindowUnderIt) {
+  WithWindow([&](QtWindow& window) {
+    RecordingDialog inner;
+    QWidget* owner = nullptr;
+    size_t open = 0;
+    QTimer::singleShot(0, [&] {
+      QtWindow* top = desktop_->platform().TopWindow();
+      owner = top->parentWidget();
+      open = desktop_->platform().windows().size();
+      // Input goes to the window on top only.
+      EXPECT_TRUE(window.isModal() && top->isModal());
+      QTest::keyClick(top, Qt::Key_Escape);
+    });
+    EXPECT_EQ(CurrentPlatform().RunModal(inner), IDCANCEL);
+    EXPECT_EQ(owner, &window);
+    EXPECT_EQ(open, 2u);
+    EXPECT_EQ(desktop_->platform().TopWindow(), &window);
+    EXPECT_FALSE(inner.has_window());
+  });
+}
+
+TEST_F(QtBackend, ClipboardTextCrossesAsUnicode) {
+  WithWindow([&](QtWindow&) {
+    EXPECT_TRUE(CurrentPlatform().SetClipboardText("13800000000\r\n号码"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf16(u"13800000000\r\n号码"));
+    QApplication::clipboard()->setText(QString::fromUtf16(u"粘贴 13900000000"));
+    EXPECT_EQ(CurrentPlatform().ClipboardText(), std::optional<std::string>("粘贴 13900000000"));
+    auto* image_only = new QMimeData;
+    image_only->setData(QStringLiteral("image/png"), QByteArray("\x89PNG"));
+    QApplication::clipboard()->setMimeData(image_only);
+    EXPECT_EQ(CurrentPlatform().ClipboardText(), std::nullopt);
+  });
+}
+
+TEST_F(QtBackend, FileDialogsStartAtHomeAndReturnGbkPaths) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QString first = folder.filePath(QString::fromUtf16(u"号码一.txt"));
+  QString second = folder.filePath(QStringLiteral("b.txt"));
+  for (const QString& path : {first, second}) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  WithWindow([&](QtWindow&) {
+    QFileDialog::FileMode mode{};
+    QString start;
+    QStringList filters;
+    Answer([&](QWidget* top) {
+      auto* dialog = dynamic_cast<QFileDialog*>(top);
+      ASSERT_NE(dialog, nullptr);
+      mode = dialog->fileMode();
+      start = dialog->directory().absolutePath();
+      filters = dialog->nameFilters();
+      dialog->setDirectory(folder.path());
+      dialog->selectFile(QStringLiteral("\"%1\" \"%2\"").arg(QFileInfo(first).fileName(), QFileInfo(second).fileName()));
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    OpenFileOptions options;
+    options.multiple_selection = true;
+    auto opened = CurrentPlatform().OpenFiles(&dialog_, options);
+    EXPECT_EQ(mode, QFileDialog::ExistingFiles);
+    EXPECT_EQ(start, QDir::homePath());
+    EXPECT_EQ(filters, QStringList{QString::fromUtf16(u"文本文件(*.txt)")});
+    ASSERT_TRUE(opened.has_value());
+    std::vector<std::string> paths = *opened;
+    std::sort(paths.begin(), paths.end());
+    std::vector<std::string> wanted{FromQString(second), FromQString(first)};
+    std::sort(wanted.begin(), wanted.end());
+    EXPECT_EQ(paths, wanted);
+
+    bool confirms = false;
+    Answer([&](QWidget* top) {
+      auto* dialog = dynamic_cast<QFileDialog*>(top);
+      ASSERT_NE(dialog, nullptr);
+      confirms = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+      dialog->reject();
+    });
+    EXPECT_EQ(CurrentPlatform().SaveFile(&dialog_, SaveFileOptions{}), std::nullopt);
+    EXPECT_TRUE(confirms);
   });
 }
 
