@@ -9,10 +9,10 @@
 #include <QApplication>
 #include <QStyleFactory>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 
 #include "framework/platform.h"
 #include "framework/qt/qt_platform.h"

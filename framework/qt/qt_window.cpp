@@ -76,7 +76,15 @@ QtWindow::QtWindow(Dialog& dialog, QWidget* owner)
   }
 }
 
-QtWindow::~QtWindow() { detached_ = true; }
+QtWindow::~QtWindow() {
+  detached_ = true;
+  // The controls go while the window is still whole: a control being torn down may still report a
+  // change, and the report must find the window intact (and detached) rather than half destroyed.
+  for (Control& c : controls_) {
+    delete c.widget;
+    c.widget = nullptr;
+  }
+}
 
 void QtWindow::Add(const ControlTemplate& c, QWidget* widget) {
   if (c.kind == ControlKind::kBitmap || c.kind == ControlKind::kIcon) {
