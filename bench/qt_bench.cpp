@@ -2,8 +2,8 @@
 // window from nothing to its first painted frame. Runs on Qt's offscreen platform, so it needs no display.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 

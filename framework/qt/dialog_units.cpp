@@ -18,7 +18,8 @@ QFont DialogFont(const DialogTemplate& dialog_template) {
 
 DialogUnits::DialogUnits(const DialogTemplate& dialog_template) : font_(DialogFont(dialog_template)) {
   QFontMetrics metrics(font_);
-  int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  int letters =
+      metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
   base_x_ = (letters / 26 + 1) / 2;
   base_y_ = metrics.height();
   if (base_x_ < 1) base_x_ = 1;

@@ -22,7 +22,8 @@ class DialogUnits {
   int ToPixelsY(int units) const { return MulDiv(units, base_y_, 8); }
   // Position and size are converted separately, as the dialog manager converts a control's template.
   QRect ToPixels(const Rect& units) const {
-    return QRect(ToPixelsX(units.left), ToPixelsY(units.top), ToPixelsX(units.width()), ToPixelsY(units.height()));
+    return QRect(ToPixelsX(units.left), ToPixelsY(units.top), ToPixelsX(units.width()),
+                 ToPixelsY(units.height()));
   }
   QSize ClientSize(const DialogTemplate& dialog_template) const {
     return QSize(ToPixelsX(dialog_template.width), ToPixelsY(dialog_template.height));

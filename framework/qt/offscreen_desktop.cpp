@@ -5,9 +5,9 @@
 #include <QTimer>
 #include <cstdlib>
 
+#include "framework/qt/owner_data_list_view.h"
 #include "framework/qt/qt_platform.h"
 #include "framework/qt/qt_window.h"
-#include "framework/qt/owner_data_list_view.h"
 
 namespace {
 

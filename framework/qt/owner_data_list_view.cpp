@@ -18,7 +18,7 @@ constexpr int kColumnGap = 14;
 }  // namespace
 
 OwnerDataListView::OwnerDataListView(QWidget* parent, bool multiple_selection, bool show_selection_always,
-                                 TextSource text_source, std::function<void()> selection_changed)
+                                     TextSource text_source, std::function<void()> selection_changed)
     : QAbstractScrollArea(parent),
       multiple_(multiple_selection),
       show_selection_always_(show_selection_always),
@@ -69,7 +69,9 @@ void OwnerDataListView::SetSelectedItems(const std::vector<int>& items) {
 
 int OwnerDataListView::first_visible_column() const { return horizontalScrollBar()->value(); }
 
-int OwnerDataListView::FullyVisibleColumns() const { return std::max(1, viewport()->width() / column_width_); }
+int OwnerDataListView::FullyVisibleColumns() const {
+  return std::max(1, viewport()->width() / column_width_);
+}
 
 void OwnerDataListView::UpdateLayout() {
   if (laying_out_) return;
@@ -160,8 +162,8 @@ void OwnerDataListView::paintEvent(QPaintEvent* event) {
         text_role = focused ? QPalette::HighlightedText : QPalette::ButtonText;
       }
       painter.setPen(palette().color(text_role));
-      painter.drawText(label.adjusted(kLabelPadding, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                       text);
+      painter.drawText(label.adjusted(kLabelPadding, 0, 0, 0),
+                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
       if (focused && item == focus_item_) {
         QStyleOptionFocusRect option;
         option.initFrom(this);
@@ -217,14 +219,30 @@ void OwnerDataListView::keyPressEvent(QKeyEvent* event) {
   int page = rows_ * FullyVisibleColumns();
   int target;
   switch (event->key()) {
-    case Qt::Key_Up: target = std::max(current - 1, 0); break;
-    case Qt::Key_Down: target = std::min(current + 1, last); break;
-    case Qt::Key_Left: target = current >= rows_ ? current - rows_ : current; break;
-    case Qt::Key_Right: target = current / rows_ < last / rows_ ? std::min(current + rows_, last) : current; break;
-    case Qt::Key_Home: target = 0; break;
-    case Qt::Key_End: target = last; break;
-    case Qt::Key_PageUp: target = std::max(current - page, 0); break;
-    case Qt::Key_PageDown: target = static_cast<int>(std::min<long long>(static_cast<long long>(current) + page, last)); break;
+    case Qt::Key_Up:
+      target = std::max(current - 1, 0);
+      break;
+    case Qt::Key_Down:
+      target = std::min(current + 1, last);
+      break;
+    case Qt::Key_Left:
+      target = current >= rows_ ? current - rows_ : current;
+      break;
+    case Qt::Key_Right:
+      target = current / rows_ < last / rows_ ? std::min(current + rows_, last) : current;
+      break;
+    case Qt::Key_Home:
+      target = 0;
+      break;
+    case Qt::Key_End:
+      target = last;
+      break;
+    case Qt::Key_PageUp:
+      target = std::max(current - page, 0);
+      break;
+    case Qt::Key_PageDown:
+      target = static_cast<int>(std::min<long long>(static_cast<long long>(current) + page, last));
+      break;
     case Qt::Key_Space:
       if (multiple_ && (event->modifiers() & Qt::ControlModifier) && focus_item_ >= 0) {
         IndexRanges before = selection_;

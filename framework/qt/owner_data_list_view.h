@@ -17,8 +17,8 @@ class OwnerDataListView : public QAbstractScrollArea {
   // The size of the buffer each item's text is asked into, the platform's display-text buffer.
   static constexpr int kTextBufferSize = 260;
 
-  OwnerDataListView(QWidget* parent, bool multiple_selection, bool show_selection_always, TextSource text_source,
-                  std::function<void()> selection_changed);
+  OwnerDataListView(QWidget* parent, bool multiple_selection, bool show_selection_always,
+                    TextSource text_source, std::function<void()> selection_changed);
 
   // Changing the count keeps the selection of the items that remain, updates the scroll range and
   // repaints; nothing is asked until the view paints.

@@ -7,18 +7,18 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFileDialog>
-#include <QListWidget>
-#include <QTemporaryDir>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -29,20 +29,22 @@
 #include "framework/controls.h"
 #include "framework/limited_edit.h"
 #include "framework/qt/offscreen_desktop.h"
+#include "framework/qt/owner_data_list_view.h"
 #include "framework/qt/qt_controls.h"
 #include "framework/qt/qt_desktop.h"
 #include "framework/qt/qt_platform.h"
 #include "framework/qt/qt_text.h"
 #include "framework/qt/qt_window.h"
-#include "framework/qt/owner_data_list_view.h"
 #include "framework/testing/utf8.h"
 
 namespace {
 
 constexpr int kDialogId = 900;
 constexpr int kMenuId = 950;
-constexpr int kLimited = 10, kDigits = 11, kCheck = 12, kRadioA1 = 13, kRadioA2 = 14, kRadioB1 = 15, kRadioB2 = 16;
-constexpr int kView = 17, kSingleView = 18, kList = 19, kProgress = 20, kCombo = 21, kTree = 22, kMenuButton = 23;
+constexpr int kLimited = 10, kDigits = 11, kCheck = 12, kRadioA1 = 13, kRadioA2 = 14, kRadioB1 = 15,
+              kRadioB2 = 16;
+constexpr int kView = 17, kSingleView = 18, kList = 19, kProgress = 20, kCombo = 21, kTree = 22,
+              kMenuButton = 23;
 constexpr int kChecks = 24, kPane = 25;
 constexpr int kMenuCommand = 4242;
 constexpr int kAboutCommand = 0x0010;
@@ -65,14 +67,17 @@ const ResourceTable& TestResources() {
         {ControlKind::kRadioButton, kRadioA2, "甲二", Rect::FromSize(50, 50, 40, 10)},
         {ControlKind::kRadioButton, kRadioB1, "乙一", Rect::FromSize(5, 62, 40, 10), kGroup},
         {ControlKind::kRadioButton, kRadioB2, "乙二", Rect::FromSize(50, 62, 40, 10)},
-        {ControlKind::kListView, kView, "", Rect::FromSize(100, 5, 190, 60), kOwnerData | kBorder | kMultipleSelection},
+        {ControlKind::kListView, kView, "", Rect::FromSize(100, 5, 190, 60),
+         kOwnerData | kBorder | kMultipleSelection},
         {ControlKind::kListView, kSingleView, "", Rect::FromSize(100, 70, 190, 40), kOwnerData | kBorder},
-        {ControlKind::kListBox, kList, "", Rect::FromSize(5, 80, 90, 40), kMultipleSelection | kHorizontalScroll},
+        {ControlKind::kListBox, kList, "", Rect::FromSize(5, 80, 90, 40),
+         kMultipleSelection | kHorizontalScroll},
         {ControlKind::kProgressBar, kProgress, "", Rect::FromSize(5, 125, 150, 10)},
         {ControlKind::kComboBox, kCombo, "", Rect::FromSize(160, 115, 80, 60)},
         {ControlKind::kTreeView, kTree, "", Rect::FromSize(5, 140, 90, 55), kTreeLines | kSingleExpand},
         {ControlKind::kButton, kMenuButton, "菜单", Rect::FromSize(160, 140, 50, 14)},
-        {ControlKind::kListView, kChecks, "", Rect::FromSize(100, 140, 55, 35), kReportWithCheckBoxes | kBorder},
+        {ControlKind::kListView, kChecks, "", Rect::FromSize(100, 140, 55, 35),
+         kReportWithCheckBoxes | kBorder},
         {ControlKind::kDefaultButton, IDOK, "确定", Rect::FromSize(180, 180, 50, 14)},
         {ControlKind::kButton, IDCANCEL, "取消", Rect::FromSize(240, 180, 50, 14)},
     };
@@ -87,10 +92,11 @@ const ResourceTable& TestResources() {
 class RecordingDialog : public Dialog {
  public:
   RecordingDialog() : Dialog(kDialogId) {
-    for (int id : {kLimited, kDigits, kCheck, kRadioA1, kRadioA2, kRadioB1, kRadioB2, kView, kSingleView, kList,
-                   kCombo, kTree, kMenuButton, kChecks, kMenuCommand}) {
-      for (Notification code : {Notification::kClicked, Notification::kDoubleClicked, Notification::kSelectionChanged,
-                                Notification::kItemChanged, Notification::kTextChanged}) {
+    for (int id : {kLimited, kDigits, kCheck, kRadioA1, kRadioA2, kRadioB1, kRadioB2, kView, kSingleView,
+                   kList, kCombo, kTree, kMenuButton, kChecks, kMenuCommand}) {
+      for (Notification code :
+           {Notification::kClicked, Notification::kDoubleClicked, Notification::kSelectionChanged,
+            Notification::kItemChanged, Notification::kTextChanged}) {
         On(id, code, [this, id, code] {
           events.emplace_back(id, code);
           if (id == kCheck || id == kRadioA2) checked_when_told = IsItemChecked(id);
@@ -161,7 +167,7 @@ class QtBackend : public testing::Test {
   static void Answer(const std::function<void(QWidget*)>& answer) {
     QTimer::singleShot(0, [answer] {
       QWidget* top = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
-                                                        : QApplication::activeModalWidget();
+                                                       : QApplication::activeModalWidget();
       answer(top);
     });
   }
@@ -302,7 +308,8 @@ TEST_F(QtBackend, OwnerDataViewFollowsTheArrowKeys) {
     EXPECT_EQ(window.SelectedItems(kView), range);
     QTest::keyClick(view, Qt::Key_End);
     EXPECT_EQ(window.SelectedItems(kView), std::vector<int>{999});
-    EXPECT_EQ(view->first_visible_column(), view->horizontalScrollBar()->maximum()) << "the last item is in sight";
+    EXPECT_EQ(view->first_visible_column(), view->horizontalScrollBar()->maximum())
+        << "the last item is in sight";
   });
 }
 
@@ -315,13 +322,14 @@ TEST_F(QtBackend, DropReportsTheDropPointInControlCoordinates) {
       QPoint at;
       bool accepted;
     } cases[] = {
-        {{list.left, mid_y}, false},      {{list.left + 1, mid_y}, true},   {{list.right - 1, mid_y}, true},
-        {{list.right, mid_y}, false},     {{mid_x, list.top}, false},       {{mid_x, list.top + 1}, true},
-        {{mid_x, list.bottom}, false},    {{5, 5}, false},
+        {{list.left, mid_y}, false},     {{list.left + 1, mid_y}, true},
+        {{list.right - 1, mid_y}, true}, {{list.right, mid_y}, false},
+        {{mid_x, list.top}, false},      {{mid_x, list.top + 1}, true},
+        {{mid_x, list.bottom}, false},   {{5, 5}, false},
     };
     QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(QString::fromUtf16(u"/tmp/号码 一.txt")), QUrl::fromLocalFile("/tmp/b.txt"),
-                  QUrl(QStringLiteral("https://example.org/not-a-file"))});
+    mime.setUrls({QUrl::fromLocalFile(QString::fromUtf16(u"/tmp/号码 一.txt")),
+                  QUrl::fromLocalFile("/tmp/b.txt"), QUrl(QStringLiteral("https://example.org/not-a-file"))});
     for (const Case& c : cases) {
       SCOPED_TRACE(std::to_string(c.at.x()) + "," + std::to_string(c.at.y()));
       dialog_.drop_accepted.reset();
@@ -439,7 +447,8 @@ TEST_F(QtBackend, SystemMenuEntriesOpenOnTheBackgroundAndArriveAsSystemCommands)
     QPoint background(window.width() - 3, window.height() - 3);
     QContextMenuEvent on_background(QContextMenuEvent::Mouse, background, window.mapToGlobal(background));
     QApplication::sendEvent(&window, &on_background);
-    EXPECT_TRUE(shown.contains(QString::fromUtf16(u"关于 numbench(&A)..."))) << shown.join(u',').toStdString();
+    EXPECT_TRUE(shown.contains(QString::fromUtf16(u"关于 numbench(&A)...")))
+        << shown.join(u',').toStdString();
     EXPECT_EQ(dialog_.sys_commands, std::vector<int>{kAboutCommand});
 
     // Over a control the menu stays shut.
@@ -519,10 +528,12 @@ TEST_F(QtBackend, ListBoxComboAndTreeReportOnlyWhatThePersonDid) {
     window.SetSelectedItems(kList, {0, 2});
     EXPECT_EQ(window.SelectedItems(kList), (std::vector<int>{0, 2}));
     EXPECT_EQ(dialog_.Count(kList, Notification::kSelectionChanged), 0);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(1)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(list->item(1)).center());
     EXPECT_EQ(window.SelectedItems(kList), std::vector<int>{1});
     EXPECT_GE(dialog_.Count(kList, Notification::kSelectionChanged), 1);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(1)).center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       list->visualItemRect(list->item(1)).center());
     EXPECT_EQ(dialog_.Count(kList, Notification::kDoubleClicked), 1);
     // The scrollable width is the one the program set.
     window.SetHorizontalExtent(kList, list->viewport()->width() + 200);
@@ -649,7 +660,8 @@ TEST_F(QtBackend, FileDialogsStartAtHomeAndReturnGbkPaths) {
       start = dialog->directory().absolutePath();
       filters = dialog->nameFilters();
       dialog->setDirectory(folder.path());
-      dialog->selectFile(QStringLiteral("\"%1\" \"%2\"").arg(QFileInfo(first).fileName(), QFileInfo(second).fileName()));
+      dialog->selectFile(
+          QStringLiteral("\"%1\" \"%2\"").arg(QFileInfo(first).fileName(), QFileInfo(second).fileName()));
       QMetaObject::invokeMethod(dialog, "accept");
     });
     OpenFileOptions options;

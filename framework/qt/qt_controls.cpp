@@ -76,5 +76,6 @@ void GroupFrame::paintEvent(QPaintEvent*) {
   if (shown.isEmpty()) return;
   painter.fillRect(text_rect.adjusted(-2, 0, 2, 0), palette().color(QPalette::Window));
   painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-  painter.drawText(text_rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, title());
+  painter.drawText(text_rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic,
+                   title());
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QGroupBox>
-#include <QListWidget>
 #include <QLineEdit>
+#include <QListWidget>
 #include <functional>
 
 // A single-line edit as the dialogs know it: a digits-only edit refuses every other typed character, and

@@ -40,7 +40,8 @@ bool ConnectUnix(const std::string& path, bool abstract) {
   address.sun_family = AF_UNIX;
   if (path.size() + 1 >= sizeof address.sun_path) return false;
   std::memcpy(address.sun_path + (abstract ? 1 : 0), path.data(), path.size());
-  socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + (abstract ? 1 : 0));
+  socklen_t length =
+      static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + (abstract ? 1 : 0));
   return ConnectWithin(AF_UNIX, reinterpret_cast<sockaddr*>(&address), length);
 }
 
@@ -59,7 +60,8 @@ bool XServerReachable(const std::string& display) {
   addrinfo* found = nullptr;
   if (getaddrinfo(host.c_str(), std::to_string(6000 + number).c_str(), &hints, &found) != 0) return false;
   bool ok = false;
-  for (addrinfo* a = found; a && !ok; a = a->ai_next) ok = ConnectWithin(a->ai_family, a->ai_addr, a->ai_addrlen);
+  for (addrinfo* a = found; a && !ok; a = a->ai_next)
+    ok = ConnectWithin(a->ai_family, a->ai_addr, a->ai_addrlen);
   freeaddrinfo(found);
   return ok;
 }
@@ -76,8 +78,10 @@ std::string MissingDisplayReason() {
   std::string plugin = platform.substr(0, platform.find(':'));
   if (!plugin.empty() && plugin != "xcb") return {};
   std::string display = Environment("DISPLAY");
-  if (display.empty()) return "no display to open windows on (DISPLAY is not set); start it on a desktop or under xvfb-run";
-  if (!XServerReachable(display)) return "no display to open windows on (cannot connect to DISPLAY " + display + ")";
+  if (display.empty())
+    return "no display to open windows on (DISPLAY is not set); start it on a desktop or under xvfb-run";
+  if (!XServerReachable(display))
+    return "no display to open windows on (cannot connect to DISPLAY " + display + ")";
   return {};
 }
 

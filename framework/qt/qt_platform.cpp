@@ -63,11 +63,20 @@ int QtPlatform::RunModal(Dialog& dialog) {
 int QtPlatform::MessageBox(Dialog* owner, std::string_view text, std::string_view caption, unsigned style) {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   switch (style & kMbIconMask) {
-    case kMbIconError: icon = QMessageBox::Critical; break;
-    case kMbIconQuestion: icon = QMessageBox::Question; break;
-    case kMbIconExclamation: icon = QMessageBox::Warning; break;
-    case kMbIconInformation: icon = QMessageBox::Information; break;
-    default: break;
+    case kMbIconError:
+      icon = QMessageBox::Critical;
+      break;
+    case kMbIconQuestion:
+      icon = QMessageBox::Question;
+      break;
+    case kMbIconExclamation:
+      icon = QMessageBox::Warning;
+      break;
+    case kMbIconInformation:
+      icon = QMessageBox::Information;
+      break;
+    default:
+      break;
   }
   QMessageBox box(icon, ToQString(caption), ToQString(text), QMessageBox::NoButton, OwnerWindow(owner));
   box.setTextFormat(Qt::PlainText);
@@ -111,7 +120,8 @@ std::optional<std::vector<std::string>> QtPlatform::OpenFiles(Dialog* owner, con
   dialog.setNameFilters(FileDialogFilters(options.filter));
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   std::vector<std::string> paths;
-  for (const QString& path : dialog.selectedFiles()) paths.push_back(FromQString(QDir::toNativeSeparators(path)));
+  for (const QString& path : dialog.selectedFiles())
+    paths.push_back(FromQString(QDir::toNativeSeparators(path)));
   if (paths.empty()) return std::nullopt;
   return paths;
 }

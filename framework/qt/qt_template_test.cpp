@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "framework/qt/offscreen_desktop.h"
+#include "framework/qt/owner_data_list_view.h"
 #include "framework/qt/qt_text.h"
 #include "framework/qt/qt_window.h"
-#include "framework/qt/owner_data_list_view.h"
 #include "resources/resource_ids.h"
 #include "resources/templates.h"
 
@@ -72,13 +72,14 @@ TEST_P(EveryTemplate, BuildsEachControlAtItsPlaceWithItsCaption) {
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
     for (size_t i = 0; i < t.controls.size(); ++i) {
       const ControlTemplate& c = t.controls[i];
-      SCOPED_TRACE("control #" + std::to_string(i) + " id " + std::to_string(c.id) + " " + FromQString(ToQString(c.caption)));
+      SCOPED_TRACE("control #" + std::to_string(i) + " id " + std::to_string(c.id) + " " +
+                   FromQString(ToQString(c.caption)));
       QWidget* widget = window.TemplateWidget(i);
       ASSERT_NE(widget, nullptr);
       QRect expected = window.units().ToPixels(c.rect);
       EXPECT_EQ(widget->pos(), expected.topLeft());
-      bool sized_by_content = c.kind == ControlKind::kBitmap || c.kind == ControlKind::kIcon ||
-                              c.kind == ControlKind::kComboBox;
+      bool sized_by_content =
+          c.kind == ControlKind::kBitmap || c.kind == ControlKind::kIcon || c.kind == ControlKind::kComboBox;
       if (!sized_by_content) {
         EXPECT_EQ(widget->size(), expected.size());
       }
@@ -86,7 +87,8 @@ TEST_P(EveryTemplate, BuildsEachControlAtItsPlaceWithItsCaption) {
       EXPECT_EQ(widget->isEnabled(), (c.style & kDisabled) == 0);
       if (auto caption = ShownCaption(widget)) {
         QString wanted = ToQString(c.caption);
-        EXPECT_EQ(caption->toStdString(), (c.kind == ControlKind::kStatic ? WithoutMnemonics(wanted) : wanted).toStdString());
+        EXPECT_EQ(caption->toStdString(),
+                  (c.kind == ControlKind::kStatic ? WithoutMnemonics(wanted) : wanted).toStdString());
       }
       if (c.kind == ControlKind::kBitmap || c.kind == ControlKind::kIcon) {
         EXPECT_FALSE(static_cast<QLabel*>(widget)->pixmap().isNull()) << "image " << c.image << " is missing";
@@ -104,7 +106,9 @@ TEST_P(EveryTemplate, BuildsEachControlAtItsPlaceWithItsCaption) {
   EXPECT_TRUE(painted);
 }
 
-std::string TemplateName(const testing::TestParamInfo<int>& info) { return "Template" + std::to_string(info.param); }
+std::string TemplateName(const testing::TestParamInfo<int>& info) {
+  return "Template" + std::to_string(info.param);
+}
 
 INSTANTIATE_TEST_SUITE_P(Resources, EveryTemplate, testing::ValuesIn(TemplateIds()), TemplateName);
 

@@ -28,9 +28,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "framework/qt/owner_data_list_view.h"
 #include "framework/qt/qt_controls.h"
 #include "framework/qt/qt_text.h"
-#include "framework/qt/owner_data_list_view.h"
 
 namespace {
 
@@ -104,7 +104,8 @@ void QtWindow::Add(const ControlTemplate& c, QWidget* widget) {
   if (c.style & kHidden) widget->hide();
   if (c.style & kDisabled) widget->setEnabled(false);
   if (c.id != -1) index_[c.id] = controls_.size();
-  controls_.push_back({c.kind, c.id, c.style, widget, c.kind == ControlKind::kStatic ? c.caption : std::string()});
+  controls_.push_back(
+      {c.kind, c.id, c.style, widget, c.kind == ControlKind::kStatic ? c.caption : std::string()});
 }
 
 QWidget* QtWindow::CreateControl(const ControlTemplate& c) {
@@ -136,7 +137,8 @@ QWidget* QtWindow::CreateControl(const ControlTemplate& c) {
     case ControlKind::kDefaultButton: {
       auto* button = new QPushButton(caption, this);
       if (c.kind == ControlKind::kDefaultButton) button->setDefault(true);
-      QObject::connect(button, &QPushButton::clicked, this, [this, id] { Notify(id, Notification::kClicked); });
+      QObject::connect(button, &QPushButton::clicked, this,
+                       [this, id] { Notify(id, Notification::kClicked); });
       return button;
     }
     case ControlKind::kCheckBox: {
@@ -156,7 +158,8 @@ QWidget* QtWindow::CreateControl(const ControlTemplate& c) {
       auto* edit = new TypedEdit(this, c.style & kDigitsOnly, [this, id] {
         if (!detached_) dialog_.HandleCharTyped(id);
       });
-      QObject::connect(edit, &QLineEdit::textEdited, this, [this, id] { Notify(id, Notification::kTextChanged); });
+      QObject::connect(edit, &QLineEdit::textEdited, this,
+                       [this, id] { Notify(id, Notification::kTextChanged); });
       return edit;
     }
     case ControlKind::kComboBox: {
@@ -169,8 +172,10 @@ QWidget* QtWindow::CreateControl(const ControlTemplate& c) {
       combo->setLineEdit(edit);
       combo->setCompleter(nullptr);
       combo->setEditText(QString());
-      QObject::connect(edit, &QLineEdit::textEdited, this, [this, id] { Notify(id, Notification::kTextChanged); });
-      QObject::connect(combo, &QComboBox::activated, this, [this, id] { Notify(id, Notification::kSelectionChanged); });
+      QObject::connect(edit, &QLineEdit::textEdited, this,
+                       [this, id] { Notify(id, Notification::kTextChanged); });
+      QObject::connect(combo, &QComboBox::activated, this,
+                       [this, id] { Notify(id, Notification::kSelectionChanged); });
       return combo;
     }
     case ControlKind::kListBox: {
@@ -203,7 +208,8 @@ QWidget* QtWindow::CreateControl(const ControlTemplate& c) {
       list->setSelectionMode((c.style & kMultipleSelection) ? QAbstractItemView::ExtendedSelection
                                                             : QAbstractItemView::SingleSelection);
       list->setUniformItemSizes(true);
-      QObject::connect(list, &QListWidget::itemChanged, this, [this, id] { Notify(id, Notification::kItemChanged); });
+      QObject::connect(list, &QListWidget::itemChanged, this,
+                       [this, id] { Notify(id, Notification::kItemChanged); });
       QObject::connect(list, &QListWidget::itemSelectionChanged, this,
                        [this, id] { Notify(id, Notification::kItemChanged); });
       return list;
@@ -219,7 +225,8 @@ QWidget* QtWindow::CreateControl(const ControlTemplate& c) {
                          if (single_expand && current) {
                            // The branch selected before folds away unless the new node lies inside it.
                            bool inside = false;
-                           for (QTreeWidgetItem* p = current->parent(); p; p = p->parent()) inside |= p == previous;
+                           for (QTreeWidgetItem* p = current->parent(); p; p = p->parent())
+                             inside |= p == previous;
                            if (previous && !inside) previous->setExpanded(false);
                            current->setExpanded(true);
                          }
@@ -249,7 +256,8 @@ QWidget* QtWindow::CreateControl(const ControlTemplate& c) {
 QtWindow::Control& QtWindow::Find(int id) {
   auto it = index_.find(id);
   if (it == index_.end()) {
-    throw std::logic_error("window " + std::to_string(template_.id) + " has no control " + std::to_string(id));
+    throw std::logic_error("window " + std::to_string(template_.id) + " has no control " +
+                           std::to_string(id));
   }
   return controls_[it->second];
 }
