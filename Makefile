@@ -15,12 +15,13 @@ configure:
 	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 # Builds and runs every test twice: once in build/ and once with AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-asan/, since the program reads whatever files people hand it.
+# UndefinedBehaviorSanitizer (leaks included) in build-asan/, since the program reads whatever files
+# people hand it.
 test: deps all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@test -f $(ASAN_BUILD)/CMakeCache.txt || cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTALLYVANE_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 run: deps all
 	$(BUILD)/Tallyvane
