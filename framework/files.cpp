@@ -135,14 +135,11 @@ bool FileWriter::OpenWith(std::string_view gbk_path, const char* mode) {
   return true;
 }
 
-bool FileWriter::Create(std::string_view gbk_path) {
-  if (IsFolder(gbk_path)) return false;
-  return OpenWith(gbk_path, "wbe");
-}
+bool FileWriter::Create(std::string_view gbk_path) { return OpenWith(gbk_path, "wbe"); }
 
 bool FileWriter::OpenForAppend(std::string_view gbk_path) {
-  if (!PathExists(gbk_path) || IsFolder(gbk_path)) return false;
-  return OpenWith(gbk_path, "abe");
+  // Appending would create a missing file.
+  return PathExists(gbk_path) && OpenWith(gbk_path, "abe");
 }
 
 void FileWriter::Write(std::string_view bytes) {
