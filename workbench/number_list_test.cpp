@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <numeric>
+#include <random>
 
 #include "framework/testing/recording_progress.h"
 #include "workbench/testing/list_helpers.h"
@@ -147,4 +149,132 @@ TEST(NumberList, AppendEntryOfCopiesBetweenLists) {
   from.Clear();
   EXPECT_EQ(EntriesOf(to), (std::vector<std::string>{"号码", "13800000000"}));
   EXPECT_TRUE(to.CountsMatchEntries());
+}
+
+namespace {
+
+// The list as the simplest code would keep it: an array of texts and an ordered map of counts.
+struct ModelList {
+  std::vector<std::string> entries;
+  std::map<std::string, int> counts;  // std::string orders by unsigned bytes, as the list does
+
+  void Append(const std::string& text) {
+    entries.push_back(text);
+    ++counts[text];
+  }
+  void DropOne(const std::string& text) {
+    auto it = counts.find(text);
+    if (it != counts.end() && --it->second == 0) counts.erase(it);
+  }
+  void Rebuild(bool unique) {
+    entries.clear();
+    for (auto& [text, count] : counts) {
+      if (unique) count = 1;
+      entries.insert(entries.end(), count, text);
+    }
+  }
+};
+
+}  // namespace
+
+// Random sequences of every operation, compared step by step with the simple model: the list's lazily
+// derived counts must agree with it whatever came before.
+TEST(NumberList, AgreesWithASimpleModelUnderRandomOperations) {
+  const std::vector<std::string> texts = {
+      "138", "1380", "139",  "14",   "13800000000", "13800000001",      "0",
+      "00",  "abc",  "138a", " 138", "号码",        "1234567890123456", "13a45678901"};
+  std::mt19937 random(12345);
+  auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+  NumberList list, other;
+  ModelList model;
+  other.Append("号码");
+  other.Append("13900000000");
+  NullProgress progress;
+  // RemoveOneOccurrence ran and no rebuild has followed: the counts no longer describe the entries, and
+  // every other operation must keep both in step with the model all the same.
+  bool removed_from_counts = false;
+  for (int step = 0; step < 4000; ++step) {
+    switch (pick(9)) {
+      case 0: {  // RemoveOneOccurrence, then the entries follow at the next rebuild
+        std::string text = texts[pick(texts.size())];
+        list.RemoveOneOccurrence(text);
+        model.DropOne(text);
+        removed_from_counts = true;
+        break;
+      }
+      case 1:
+        list.RebuildFromCounts(progress);
+        model.Rebuild(false);
+        removed_from_counts = false;
+        break;
+      case 2:
+        list.MakeUnique(progress);
+        model.Rebuild(true);
+        removed_from_counts = false;
+        break;
+      case 3:
+      case 4: {
+        int times = 1 + static_cast<int>(pick(4));
+        for (int i = 0; i < times; ++i) {
+          std::string text = texts[pick(texts.size())];
+          list.Append(text);
+          model.Append(text);
+        }
+        break;
+      }
+      case 5:
+        if (!model.entries.empty()) {
+          int index = static_cast<int>(pick(model.entries.size()));
+          list.RemoveAt(index);
+          model.DropOne(model.entries[static_cast<size_t>(index)]);
+          model.entries.erase(model.entries.begin() + index);
+        }
+        break;
+      case 6: {
+        std::vector<bool> marked(model.entries.size());
+        std::vector<std::string> kept;
+        for (size_t i = 0; i < marked.size(); ++i) {
+          marked[i] = pick(3) == 0;
+          if (marked[i]) {
+            model.DropOne(model.entries[i]);
+          } else {
+            kept.push_back(model.entries[i]);
+          }
+        }
+        list.RemoveMarked(marked);
+        model.entries = kept;
+        break;
+      }
+      case 7: {
+        int index = static_cast<int>(pick(2));
+        list.AppendEntryOf(other, index);
+        model.Append(other.EntryAt(index));
+        break;
+      }
+      case 8:
+        if (pick(10) == 0) {
+          list.Clear();
+          model = ModelList();
+          removed_from_counts = false;
+        } else {
+          std::vector<size_t> choices;
+          list.Shuffle(
+              [&](size_t i) {
+                choices.push_back(pick(i + 1));
+                return choices.back();
+              },
+              progress);
+          for (size_t i = 1; i < model.entries.size(); ++i)
+            std::swap(model.entries[i], model.entries[choices[i - 1]]);
+        }
+        break;
+    }
+    ASSERT_EQ(list.KeyCount(), static_cast<int>(model.counts.size())) << "step " << step;
+    std::vector<std::pair<std::string, int>> expected(model.counts.begin(), model.counts.end());
+    ASSERT_EQ(Counts(list), expected) << "step " << step;
+    ASSERT_EQ(EntriesOf(list), model.entries) << "step " << step;
+    if (!removed_from_counts) ASSERT_TRUE(list.CountsMatchEntries()) << "step " << step;
+    const std::string& probe = texts[pick(texts.size())];
+    ASSERT_EQ(list.OccurrenceCount(probe), model.counts.count(probe) ? model.counts.at(probe) : 0) << probe;
+  }
 }
