@@ -12,6 +12,9 @@ class LimitedEdit : public Control {
   LimitedEdit(Dialog& owner, int id) : Control(owner, id) {
     owner.AddCharTypedHook(id, [this] { OnCharTyped(); });
   }
+  // The dialog's hook points at this object: it stays where it was made.
+  LimitedEdit(const LimitedEdit&) = delete;
+  LimitedEdit& operator=(const LimitedEdit&) = delete;
   void SetLimit(int limit) { limit_ = limit; }
   int limit() const { return limit_; }
 

@@ -7,6 +7,9 @@ inline constexpr int kAboutString = 101;  // "关于 numbench(&A)..."
 inline constexpr int kMainWindow = 102;
 inline constexpr int kAppIcon = 128;
 inline constexpr int kSegmentEntryDialog = 129;
+inline constexpr int kDigitPatternDialog = 131;
+inline constexpr int kFeatureDialog = 132;
+inline constexpr int kNumberTypeDialog = 134;
 inline constexpr int kSystemSettingsDialog = 138;
 inline constexpr int kHelpMenu = 148;
 inline constexpr int kExtractDialog = 149;
@@ -95,3 +98,33 @@ inline constexpr int kFromClipboard = 1080;
 inline constexpr int kMobileNumbers = 1039;
 inline constexpr int kEmailAddresses = 1040;
 }  // namespace extract_dialog
+
+// "按号码数值特征移动号码" (template 131): one edit per number position 2 to 11.
+namespace digit_pattern {
+inline constexpr int kPositionEdits[10] = {1035, 1038, 1040, 1041, 1042, 1043, 1044, 1045, 1046, 1047};
+}
+
+// "按照组合特征移动号码" (template 132).
+namespace feature_dialog {
+inline constexpr int kContains = 1039;
+inline constexpr int kDigitString = 1044;
+inline constexpr int kRun = 1040;
+inline constexpr int kRunLength = 1041;
+inline constexpr int kCount = 1042;
+inline constexpr int kCountText = 1043;
+inline constexpr int kCountedDigit = 1045;
+inline constexpr int kAbab = 1089;
+inline constexpr int kAabb = 1090;
+inline constexpr int kAaaa = 1091;
+inline constexpr int kAbcd = 1092;
+}  // namespace feature_dialog
+
+// "按号码类型移动号码" (template 134).
+namespace number_type {
+inline constexpr int kMobile = 1046;  // first of the radio group
+inline constexpr int kUnicom = 1047;
+inline constexpr int kTelecom = 1058;
+inline constexpr int kRange = 1048;
+inline constexpr int kStart = 1049;
+inline constexpr int kEnd = 1050;
+}  // namespace number_type

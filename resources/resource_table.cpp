@@ -13,7 +13,8 @@ const ResourceTable& TallyvaneResources() {
   static const ResourceTable table = [] {
     ResourceTable r;
     for (DialogTemplate t :
-         {MainWindowTemplate(), SegmentEntryTemplate(), SystemSettingsTemplate(), ExtractTemplate()})
+         {MainWindowTemplate(), SegmentEntryTemplate(), SystemSettingsTemplate(), ExtractTemplate(),
+          DigitPatternTemplate(), FeatureTemplate(), NumberTypeTemplate()})
       r.dialogs[t.id] = std::move(t);
     for (MenuTemplate m : {HelpMenuTemplate()}) r.menus[m.id] = std::move(m);
     r.strings[resource::kAboutString] = "关于 numbench(&A)...";

@@ -10,6 +10,9 @@ DialogTemplate MainWindowTemplate();
 DialogTemplate SegmentEntryTemplate();
 DialogTemplate SystemSettingsTemplate();
 DialogTemplate ExtractTemplate();
+DialogTemplate DigitPatternTemplate();
+DialogTemplate FeatureTemplate();
+DialogTemplate NumberTypeTemplate();
 MenuTemplate HelpMenuTemplate();
 
 // Every resource of the program, built once.

@@ -1,6 +1,33 @@
 // The move buttons between the two lists: "↓↓↓" from the source list down, "↑↑↑" from the target list up.
+// The first three pairs ask what a matching entry is and run a move pass with that test.
+#include "rules/digit_pattern_dialog.h"
+#include "rules/feature_dialog.h"
 #include "rules/move_pass.h"
+#include "rules/number_type_dialog.h"
 #include "workbench/workbench_dialog.h"
+
+void WorkbenchDialog::RunMovePass(Side from, const std::function<bool(const std::string&)>& test) {
+  NumberList& origin = ListOf(from);
+  NumberList& destination = ListOf(from == Side::kSource ? Side::kTarget : Side::kSource);
+  MovePass(origin, destination, test, progress_);
+  RefreshSourceView();
+  RefreshTargetView();
+}
+
+void WorkbenchDialog::OnMoveByDigits(Side from) {
+  DigitPatternDialog dialog;
+  if (dialog.DoModal() == IDOK) RunMovePass(from, DigitPatternTest(dialog.positions));
+}
+
+void WorkbenchDialog::OnMoveByFeatures(Side from) {
+  FeatureDialog dialog;
+  if (dialog.DoModal() == IDOK) RunMovePass(from, FeatureTest(dialog.choice));
+}
+
+void WorkbenchDialog::OnMoveByType(Side from) {
+  NumberTypeDialog dialog;
+  if (dialog.DoModal() == IDOK) RunMovePass(from, NumberTypeTest(dialog.choice));
+}
 
 void WorkbenchDialog::OnMoveAll(Side from) {
   NumberList& origin = ListOf(from);

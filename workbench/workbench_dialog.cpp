@@ -40,6 +40,12 @@ WorkbenchDialog::WorkbenchDialog()
   RegisterListOperations(Side::kTarget, mw::kTargetSort, mw::kTargetShuffle, mw::kTargetFilter,
                          mw::kTargetUnique, mw::kTargetClear, mw::kTargetCopy);
   OnClicked(mw::kSourceRemoveNonMobile, [this] { OnRemoveNonMobile(); });
+  OnClicked(mw::kDigitsDown, [this] { OnMoveByDigits(Side::kSource); });
+  OnClicked(mw::kDigitsUp, [this] { OnMoveByDigits(Side::kTarget); });
+  OnClicked(mw::kFeaturesDown, [this] { OnMoveByFeatures(Side::kSource); });
+  OnClicked(mw::kFeaturesUp, [this] { OnMoveByFeatures(Side::kTarget); });
+  OnClicked(mw::kTypeDown, [this] { OnMoveByType(Side::kSource); });
+  OnClicked(mw::kTypeUp, [this] { OnMoveByType(Side::kTarget); });
   OnClicked(mw::kAllDown, [this] { OnMoveAll(Side::kSource); });
   OnClicked(mw::kAllUp, [this] { OnMoveAll(Side::kTarget); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +68,10 @@ class WorkbenchDialog : public Dialog {
   void OnRemoveNonMobile();
 
   // Moving between the lists.
+  void RunMovePass(Side from, const std::function<bool(const std::string&)>& test);
+  void OnMoveByDigits(Side from);
+  void OnMoveByFeatures(Side from);
+  void OnMoveByType(Side from);
   void OnMoveAll(Side from);
 
   NumberList source_;
