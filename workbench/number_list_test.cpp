@@ -123,6 +123,12 @@ TEST(NumberList, RebuildReportsProgressPerText) {
   EXPECT_EQ(progress.positions, (std::vector<int>{33, 66, 100}));
 }
 
+TEST(NumberList, FirstCopyCountsMarkEachTextOnce) {
+  NumberList list = ListOf({"A", "B", "A", "C", "A", "B"});
+  EXPECT_EQ(list.FirstCopyCounts(), (std::vector<int>{3, 2, 0, 1, 0, 0}));
+  EXPECT_TRUE(NumberList().FirstCopyCounts().empty());
+}
+
 TEST(NumberList, CopyEntryCutsToTheBuffer) {
   NumberList list = ListOf({"13800000000", "号码"});
   char buffer[6];
@@ -273,7 +279,9 @@ TEST(NumberList, AgreesWithASimpleModelUnderRandomOperations) {
     std::vector<std::pair<std::string, int>> expected(model.counts.begin(), model.counts.end());
     ASSERT_EQ(Counts(list), expected) << "step " << step;
     ASSERT_EQ(EntriesOf(list), model.entries) << "step " << step;
-    if (!removed_from_counts) ASSERT_TRUE(list.CountsMatchEntries()) << "step " << step;
+    if (!removed_from_counts) {
+      ASSERT_TRUE(list.CountsMatchEntries()) << "step " << step;
+    }
     const std::string& probe = texts[pick(texts.size())];
     ASSERT_EQ(list.OccurrenceCount(probe), model.counts.count(probe) ? model.counts.at(probe) : 0) << probe;
   }
