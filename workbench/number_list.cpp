@@ -214,6 +214,12 @@ void NumberList::RemoveMarked(const std::vector<bool>& marked) {
   if (counts_state_ == CountsState::kFresh) counts_state_ = CountsState::kStale;
 }
 
+void NumberList::RemoveFirst(int count) {
+  std::vector<bool> marked(entries_.size(), false);
+  std::fill(marked.begin(), marked.begin() + std::min<size_t>(static_cast<size_t>(count), marked.size()), true);
+  RemoveMarked(marked);
+}
+
 void NumberList::RemoveOneOccurrence(std::string_view text) {
   EnsureCounts();
   Key key;
@@ -254,6 +260,19 @@ int NumberList::OccurrenceCount(std::string_view text) const {
   if (!FindKey(text, key)) return 0;
   long at = FindCount(key);
   return at < 0 ? 0 : static_cast<int>(counts_[static_cast<size_t>(at)]);
+}
+
+std::vector<int> NumberList::FirstCopyCounts() const {
+  EnsureCounts();
+  std::vector<int> result(entries_.size(), 0);
+  std::vector<bool> seen(count_keys_.size(), false);
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    long at = FindCount(entries_[i]);
+    if (at < 0 || seen[static_cast<size_t>(at)]) continue;
+    seen[static_cast<size_t>(at)] = true;
+    result[i] = static_cast<int>(counts_[static_cast<size_t>(at)]);
+  }
+  return result;
 }
 
 int NumberList::KeyCount() const {

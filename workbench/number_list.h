@@ -35,6 +35,8 @@ class NumberList {
   // Removes every entry whose index is marked (marked.size() == Size()), keeping the order of the rest,
   // and one occurrence of each removed text; one pass, however many are removed.
   void RemoveMarked(const std::vector<bool>& marked);
+  // Removes the first `count` entries and one occurrence of each of their texts, in one step.
+  void RemoveFirst(int count);
   // Lowers the count of `text` by one (erasing it at zero), leaving the entries as they are until the
   // next RebuildFromCounts. Nothing happens for a text that has no count.
   void RemoveOneOccurrence(std::string_view text);
@@ -49,6 +51,9 @@ class NumberList {
   int OccurrenceCount(std::string_view text) const;
   // The number of distinct texts (keys of the occurrence counts).
   int KeyCount() const;
+  // For each entry in list order: the occurrence count of its text if the entry is the first copy of
+  // that text in the list, else 0.
+  std::vector<int> FirstCopyCounts() const;
   // Calls visit(text, count) for every text with a count, in ascending text order.
   template <typename Visit>
   void ForEachCount(Visit visit) const;
