@@ -10,6 +10,9 @@ inline constexpr int kSegmentEntryDialog = 129;
 inline constexpr int kDigitPatternDialog = 131;
 inline constexpr int kFeatureDialog = 132;
 inline constexpr int kNumberTypeDialog = 134;
+inline constexpr int kBatchSaveDialog = 135;
+inline constexpr int kPrefixExportDialog = 150;
+inline constexpr int kExportFormatDialog = 151;
 inline constexpr int kSystemSettingsDialog = 138;
 inline constexpr int kHelpMenu = 148;
 inline constexpr int kExtractDialog = 149;
@@ -128,3 +131,23 @@ inline constexpr int kRange = 1048;
 inline constexpr int kStart = 1049;
 inline constexpr int kEnd = 1050;
 }  // namespace number_type
+
+// "导出格式" (template 151).
+namespace export_format {
+inline constexpr int kAllRadio = 1030;  // "全部导出", first of the group
+inline constexpr int kByLineRadio = 1031;
+inline constexpr int kNumbersPerLine = 1034;
+inline constexpr int kSeparator = 1088;
+inline constexpr int kBlankLineInterval = 1035;
+}  // namespace export_format
+
+// "号码保存参数设置" (template 135).
+namespace batch_save {
+inline constexpr int kPerFile = 1045;
+inline constexpr int kAutomatic = 1039;
+}  // namespace batch_save
+
+// "按照号码段导出" (template 150).
+namespace prefix_export {
+inline constexpr int kPrefixLength = 1034;
+}

@@ -12,10 +12,12 @@ namespace {
 const ResourceTable& TallyvaneResources() {
   static const ResourceTable table = [] {
     ResourceTable r;
-    for (DialogTemplate t :
-         {MainWindowTemplate(), SegmentEntryTemplate(), SystemSettingsTemplate(), ExtractTemplate(),
-          DigitPatternTemplate(), FeatureTemplate(), NumberTypeTemplate()})
-      r.dialogs[t.id] = std::move(t);
+    const DialogTemplate dialogs[] = {
+        MainWindowTemplate(),   SegmentEntryTemplate(), SystemSettingsTemplate(), ExtractTemplate(),
+        DigitPatternTemplate(), FeatureTemplate(),      NumberTypeTemplate(),     ExportFormatTemplate(),
+        BatchSaveTemplate(),    PrefixExportTemplate(),
+    };
+    for (const DialogTemplate& t : dialogs) r.dialogs[t.id] = t;
     for (MenuTemplate m : {HelpMenuTemplate()}) r.menus[m.id] = std::move(m);
     r.strings[resource::kAboutString] = "关于 numbench(&A)...";
     r.images[resource::kAppIcon] = {icon_128};

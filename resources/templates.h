@@ -13,6 +13,9 @@ DialogTemplate ExtractTemplate();
 DialogTemplate DigitPatternTemplate();
 DialogTemplate FeatureTemplate();
 DialogTemplate NumberTypeTemplate();
+DialogTemplate ExportFormatTemplate();
+DialogTemplate BatchSaveTemplate();
+DialogTemplate PrefixExportTemplate();
 MenuTemplate HelpMenuTemplate();
 
 // Every resource of the program, built once.

@@ -48,6 +48,11 @@ WorkbenchDialog::WorkbenchDialog()
   OnClicked(mw::kTypeUp, [this] { OnMoveByType(Side::kTarget); });
   OnClicked(mw::kAllDown, [this] { OnMoveAll(Side::kSource); });
   OnClicked(mw::kAllUp, [this] { OnMoveAll(Side::kTarget); });
+  OnClicked(mw::kExportAll, [this] { OnExportAll(); });
+  OnClicked(mw::kExportBatches, [this] { OnExportBatches(); });
+  OnClicked(mw::kExportByPrefix, [this] { OnExportByPrefix(); });
+  OnClicked(mw::kExportByRepeat, [this] { OnExportByRepeatCount(); });
+  OnClicked(mw::kExportByCarrier, [this] { OnExportByCarrier(); });
 }
 
 void WorkbenchDialog::DoDataExchange(DataExchange& dx) {

@@ -2,9 +2,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "export/grouped_export.h"
 #include "framework/controls.h"
 #include "framework/dialog.h"
 #include "online/notice_view.h"
@@ -66,6 +68,19 @@ class WorkbenchDialog : public Dialog {
   void OnClear(Side side);
   void OnCopy(Side side);
   void OnRemoveNonMobile();
+
+  // Exports.
+  Side ExportSide();
+  bool HasEntriesToExport(Side side);
+  std::optional<std::string> AskExportPath();
+  // Shows the message of a failed export; true when there was one.
+  bool ReportExportFailure(ExportResult result, const std::string& path, const char* caption);
+  void RunGroupedExport(Side side, const std::string& prefix, const GroupLabelRule& rule);
+  void OnExportAll();
+  void OnExportBatches();
+  void OnExportByPrefix();
+  void OnExportByRepeatCount();
+  void OnExportByCarrier();
 
   // Moving between the lists.
   void RunMovePass(Side from, const std::function<bool(const std::string&)>& test);

@@ -1,0 +1,129 @@
+#include "export/export_engines.h"
+
+#include <array>
+#include <cstdio>
+
+#include "framework/files.h"
+#include "rules/carrier_rules.h"
+
+ExportResult ExportAllNumbers(const NumberList& list, const std::string& base, const LineLayout& layout,
+                              Progress& progress, std::string* failed_path) {
+  FileWriter out;
+  if (!out.Create(base)) {
+    if (failed_path) *failed_path = base;
+    return ExportResult::kCreateFailed;
+  }
+  const int64_t n = list.Size();
+  int on_line = 0;         // numbers on the current line
+  int lines_in_block = 0;  // completed lines since the last empty line
+  std::string entry;
+  for (int64_t i = 0; i < n; ++i) {
+    progress.SetPos(static_cast<int>(i * 100 / n));
+    entry.clear();
+    list.AppendEntryTo(static_cast<int>(i), entry);
+    out.Write(entry);
+    out.Write(layout.separator);
+    if (++on_line >= layout.numbers_per_line) {
+      out.WriteLineEnd();
+      ++lines_in_block;
+      on_line = 0;
+    }
+    if (lines_in_block == layout.lines_per_block) {
+      out.WriteLineEnd();
+      lines_in_block = 0;
+    }
+  }
+  if (!out.Close()) {
+    if (failed_path) *failed_path = base;
+    return ExportResult::kWriteFailed;
+  }
+  RenameToFinalName(base, static_cast<int>(n));
+  return ExportResult::kDone;
+}
+
+namespace {
+
+std::string BatchName(const std::string& base, int batch) {
+  char number[16];
+  std::snprintf(number, sizeof number, "%04d", batch);
+  return base + number;
+}
+
+}  // namespace
+
+ExportResult BatchExport(NumberList& list, const std::string& base, int per_file, bool automatic,
+                         Progress& progress, std::string* failed_path) {
+  const int64_t total = list.Size();
+  const int64_t fullness_scale = std::min<int64_t>(total, per_file);
+  int64_t written = 0;  // entries in files completed and closed
+  ExportResult result = ExportResult::kDone;
+  std::string entry;
+  for (int batch = 0; written < total; ++batch) {
+    std::string working = BatchName(base, batch);
+    FileWriter out;
+    if (!out.Create(working)) {
+      if (failed_path) *failed_path = working;
+      result = ExportResult::kCreateFailed;
+      break;
+    }
+    progress.SetPos(0);
+    int64_t in_file = std::min<int64_t>(per_file, total - written);
+    for (int64_t k = 0; k < in_file; ++k) {
+      progress.SetPos(static_cast<int>(k * 100 / fullness_scale));
+      entry.clear();
+      list.AppendEntryTo(static_cast<int>(written + k), entry);
+      out.Write(entry);
+      out.WriteLineEnd();
+    }
+    if (!out.Close()) {
+      // Nothing of a file that may be incomplete is taken out of the list.
+      if (failed_path) *failed_path = working;
+      result = ExportResult::kWriteFailed;
+      break;
+    }
+    RenameToFinalName(working, static_cast<int>(in_file));
+    written += in_file;
+    if (!automatic) break;
+  }
+  // The written entries leave the list in one step, not one shift of the array per entry.
+  list.RemoveFirst(static_cast<int>(written));
+  return result;
+}
+
+ExportResult CarrierExport(const NumberList& list, const std::string& prefix, Progress& progress,
+                           std::string* failed_path) {
+  std::array<FileWriter, 4> files;
+  for (size_t g = 0; g < files.size(); ++g) {
+    if (!files[g].Create(prefix + kCarrierSuffixes[g])) {
+      if (failed_path) *failed_path = prefix + kCarrierSuffixes[g];
+      return ExportResult::kCreateFailed;
+    }
+  }
+  std::array<int, 4> counts{};
+  const int64_t n = list.Size();
+  for (int64_t i = 0; i < n; ++i) {
+    progress.SetPos(static_cast<int>(i * 100 / n));
+    std::string entry = list.EntryAt(static_cast<int>(i));
+    size_t group = static_cast<size_t>(ClassifyCarrier(entry));
+    files[group].Write(entry);
+    files[group].WriteLineEnd();
+    ++counts[group];
+  }
+  ExportResult result = ExportResult::kDone;
+  for (size_t g = 0; g < files.size(); ++g) {
+    if (!files[g].Close() && result == ExportResult::kDone) {
+      if (failed_path) *failed_path = prefix + kCarrierSuffixes[g];
+      result = ExportResult::kWriteFailed;
+    }
+  }
+  if (result != ExportResult::kDone) return result;
+  for (size_t g = 0; g < files.size(); ++g) {
+    std::string working = prefix + kCarrierSuffixes[g];
+    if (counts[g] > 0) {
+      RenameToFinalName(working, counts[g]);
+    } else {
+      RemoveFile(working);
+    }
+  }
+  return ExportResult::kDone;
+}

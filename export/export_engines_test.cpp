@@ -1,0 +1,240 @@
+#include "export/export_engines.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "export/grouped_export.h"
+#include "framework/files.h"
+#include "framework/profile_store.h"
+#include "framework/testing/temp_dir.h"
+#include "rules/carrier_rules.h"
+#include "workbench/testing/list_helpers.h"
+
+namespace {
+
+NumberList Numbered(int count) {
+  NumberList list;
+  for (int i = 0; i < count; ++i) list.Append(std::to_string(13800000000LL + i));
+  return list;
+}
+
+// The files in a folder, by name (ASCII names in these tests).
+std::vector<std::string> FilesIn(const TempDir& dir) {
+  std::vector<std::string> names = ListFiles(dir.path(), "");
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The contents of a file named by a GBK path.
+std::string Read(const std::string& gbk_path) { return TempDir::Read(NativePath(gbk_path)); }
+
+int LineCount(const std::string& path) {
+  std::string text = Read(path);
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+}  // namespace
+
+TEST(OutputBaseName, RemovesOnlyAnExactTrailingTxt) {
+  struct Case {
+    const char* chosen;
+    bool lower;
+    const char* base;
+  };
+  const Case cases[] = {
+      {"/d/Numbers.TXT", true, "/d/numbers"},
+      {"/d/Numbers.TXT", false, "/d/Numbers.TXT"},
+      {"/d/out", false, "/d/out"},
+      {"/d/x.txt/out", false, "/d/x.txt/out"},
+      {"/d/x.txt/out.txt", false, "/d/x.txt/out"},
+      {"/D/Out.Txt", true, "/d/out"},
+      {"/d/\x81\x41.TXT", true, "/d/\x81\x41"},  // the second byte of a GBK character stays upper case
+  };
+  for (const Case& c : cases) EXPECT_EQ(OutputBaseName(c.chosen, c.lower), c.base) << c.chosen;
+  EXPECT_EQ(FinalName("/d/out", 1234), "/d/out_1234条.txt");
+}
+
+TEST(ExportAllNumbers, LineLayouts) {
+  struct Case {
+    LineLayout layout;
+    std::vector<std::string> entries;
+    std::string contents;
+  };
+  const Case cases[] = {
+      {{}, {"a", "b", "c"}, "a\r\nb\r\nc\r\n"},
+      {{2, ";", 1}, {"a", "b", "c", "d", "e"}, "a;b;\r\n\r\nc;d;\r\n\r\ne;"},
+      {{5, ",", 10}, {"1", "2", "3", "4", "5", "6"}, "1,2,3,4,5,\r\n6,"},
+      {{2, "", 10}, {"a", "b", "c"}, "ab\r\nc"},
+      {{2, ",", 0}, {"a", "b", "c", "d", "e"}, "a,\r\nb,\r\nc,d,\r\ne,"},  // interval 0: as the loop has it
+      {{1, "", -1}, {"a", "b"}, "a\r\nb\r\n"},
+      {{2, ",", 2}, {"a", "b", "c", "d"}, "a,b,\r\nc,d,\r\n\r\n"},  // a completed block ends with two
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    NullProgress progress;
+    ASSERT_EQ(ExportAllNumbers(ListOf(c.entries), dir / "out", c.layout, progress, nullptr),
+              ExportResult::kDone);
+    EXPECT_EQ(Read(FinalName(dir / "out", static_cast<int>(c.entries.size()))), c.contents);
+  }
+}
+
+TEST(ExportAllNumbers, FailuresAndAnExistingFinalName) {
+  TempDir dir;
+  NullProgress progress;
+  std::string failed;
+  EXPECT_EQ(ExportAllNumbers(ListOf({"a"}), dir / "missing/out", {}, progress, &failed),
+            ExportResult::kCreateFailed);
+  EXPECT_EQ(failed, dir / "missing/out");
+  EXPECT_EQ(ExportAllNumbers(Numbered(200000), "/dev/full", {}, progress, &failed),
+            ExportResult::kWriteFailed);
+  // The second export of five entries to the same name keeps its working name.
+  ASSERT_EQ(ExportAllNumbers(Numbered(5), dir / "out", {}, progress, nullptr), ExportResult::kDone);
+  ASSERT_EQ(ExportAllNumbers(Numbered(5), dir / "out", {}, progress, nullptr), ExportResult::kDone);
+  EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"out", "out_5条.txt"}));
+}
+
+TEST(BatchExport, FilesOfNEntries) {
+  struct Case {
+    int entries;
+    bool automatic;
+    std::vector<std::string> files;
+    int left;
+  };
+  const Case cases[] = {
+      {12001, true, {"out0000_5000条.txt", "out0001_5000条.txt", "out0002_2001条.txt"}, 0},
+      {10001, true, {"out0000_5000条.txt", "out0001_5000条.txt", "out0002_1条.txt"}, 0},
+      {10000, true, {"out0000_5000条.txt", "out0001_5000条.txt"}, 0},
+      {3, true, {"out0000_3条.txt"}, 0},
+      {12001, false, {"out0000_5000条.txt"}, 7001},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    NumberList list = Numbered(c.entries);
+    NullProgress progress;
+    ASSERT_EQ(BatchExport(list, dir / "out", 5000, c.automatic, progress, nullptr), ExportResult::kDone);
+    EXPECT_EQ(FilesIn(dir), c.files) << c.entries;
+    EXPECT_EQ(list.Size(), c.left);
+    if (c.left > 0) {
+      EXPECT_EQ(list.EntryAt(0), std::to_string(13800000000LL + 5000));
+    }
+    EXPECT_TRUE(list.CountsMatchEntries());
+  }
+}
+
+TEST(BatchExport, ARemainingCopyKeepsItsCount) {
+  TempDir dir;
+  NumberList list = ListOf({"a", "b", "a"});
+  NullProgress progress;
+  ASSERT_EQ(BatchExport(list, dir / "out", 1, false, progress, nullptr), ExportResult::kDone);
+  EXPECT_EQ(EntriesOf(list), (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(list.OccurrenceCount("a"), 1);
+  EXPECT_EQ(Read(dir / "out0000_1条.txt"), "a\r\n");
+}
+
+TEST(BatchExport, ALaterFileThatCannotBeCreated) {
+  TempDir dir;
+  ASSERT_TRUE(CreateFolder(dir / "out0001"));  // stands where the second file goes
+  NumberList list = Numbered(5);
+  NullProgress progress;
+  std::string failed;
+  EXPECT_EQ(BatchExport(list, dir / "out", 2, true, progress, &failed), ExportResult::kCreateFailed);
+  EXPECT_EQ(failed, dir / "out0001");
+  EXPECT_EQ(LineCount(dir / "out0000_2条.txt"), 2);
+  EXPECT_EQ(list.Size(), 3);  // the first file's entries are out, the rest stays
+  EXPECT_EQ(list.EntryAt(0), "13800000002");
+}
+
+TEST(GroupedExportPass, ScatteredGroupsLeftoversAndLabels) {
+  TempDir dir;
+  dir.Write("out-138", "old\r\n");  // left by an interrupted export: appended to, not counted
+  NumberList list = ListOf({"13800000001", "13900000002", "13800000003", "12"});
+  NullProgress progress;
+  ASSERT_EQ(GroupedExportPass(
+                list, dir / "out-",
+                [](const std::string& entry, std::string& label) {
+                  label = entry.substr(0, 3);
+                  return true;
+                },
+                progress, nullptr),
+            ExportResult::kDone);
+  EXPECT_EQ(list.Size(), 0);
+  EXPECT_EQ(list.KeyCount(), 0);
+  EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"out-12_1条.txt", "out-138_2条.txt", "out-139_1条.txt"}));
+  EXPECT_EQ(Read(dir / "out-138_2条.txt"), "old\r\n13800000001\r\n13800000003\r\n");
+}
+
+TEST(GroupedExportPass, ManyGroupsAtOnceKeepListOrderInEachFile) {
+  TempDir dir;
+  NumberList list;
+  for (int i = 0; i < 3000; ++i) list.Append(std::to_string(1000 + i % 150) + "-" + std::to_string(i));
+  NullProgress progress;
+  ASSERT_EQ(GroupedExportPass(
+                list, dir / "g-",
+                [](const std::string& entry, std::string& label) {
+                  label = entry.substr(0, 4);
+                  return true;
+                },
+                progress, nullptr),
+            ExportResult::kDone);
+  EXPECT_EQ(FilesIn(dir).size(), 150u);
+  std::string expected;
+  for (int i = 7; i < 3000; i += 150) expected += "1007-" + std::to_string(i) + "\r\n";
+  EXPECT_EQ(Read(dir / "g-1007_20条.txt"), expected);
+}
+
+TEST(GroupedExportPass, FailuresLeaveTheListAndNameNothing) {
+  const std::vector<std::string> labels[] = {
+      {"a", "../escape"}, {"a", "x/y"}, {"a", ".."}, {"a", "missing/b"}};
+  for (const auto& bad : labels) {
+    TempDir dir;
+    NumberList list = ListOf({"1", "2"});
+    size_t i = 0;
+    NullProgress progress;
+    std::string failed;
+    EXPECT_EQ(GroupedExportPass(
+                  list, dir / "out-",
+                  [&](const std::string&, std::string& label) {
+                    label = bad[i++];
+                    return true;
+                  },
+                  progress, &failed),
+              ExportResult::kCreateFailed)
+        << bad[1];
+    EXPECT_EQ(list.Size(), 2);
+    EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"out-a"}));
+    EXPECT_EQ(Read(dir / "out-a"), "1\r\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/../escape"));
+  }
+}
+
+TEST(CarrierExport, OneFilePerCarrierAndNoEmptyFiles) {
+  TempDir dir;
+  SetProfilePath(dir / "profile.ini");
+  LoadCarrierPrefixes();
+  NumberList list =
+      ListOf({"13800000000", " 13300000001", "13000000000", "17000000000", "12", "13900000000"});
+  NullProgress progress;
+  ASSERT_EQ(CarrierExport(list, dir / "out-", progress, nullptr), ExportResult::kDone);
+  std::vector<std::string> expected = {"out-移动号码_2条.txt", "out-联通号码_1条.txt", "out-电信号码_1条.txt",
+                                       "out-小灵通号码_2条.txt"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FilesIn(dir), expected);
+  EXPECT_EQ(Read(dir / "out-电信号码_1条.txt"), " 13300000001\r\n");  // written as stored
+  EXPECT_EQ(Read(dir / "out-移动号码_2条.txt"), "13800000000\r\n13900000000\r\n");
+
+  TempDir only_mobile;
+  ASSERT_EQ(CarrierExport(ListOf({"13800000000"}), only_mobile / "m-", progress, nullptr),
+            ExportResult::kDone);
+  EXPECT_EQ(FilesIn(only_mobile), (std::vector<std::string>{"m-移动号码_1条.txt"}));
+}
+
+TEST(CarrierExport, ThirdFileCannotBeCreated) {
+  TempDir dir;
+  ASSERT_TRUE(CreateFolder(dir / "out-电信号码"));
+  NullProgress progress;
+  EXPECT_EQ(CarrierExport(ListOf({"13800000000"}), dir / "out-", progress, nullptr),
+            ExportResult::kCreateFailed);
+  EXPECT_EQ(Read(dir / "out-移动号码"), "");
+  EXPECT_EQ(Read(dir / "out-联通号码"), "");
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+// How exports name their files. The user picks a path in the save dialog; every file is first written
+// under a provisional working name and, once complete, renamed to carry its number of entries.
+
+// The output base name: the chosen path less a trailing ".txt" (compared exactly; the export of all
+// numbers lowers ASCII letters first, so that ".TXT" goes too and the files get lower-case names).
+std::string OutputBaseName(const std::string& chosen_path, bool lower_case);
+
+// "%s_%d条.txt": the final name of working file `working` holding `count` entries.
+std::string FinalName(const std::string& working, int count);
+
+// Renames a complete working file to its final name. A file of that name is never replaced: the working
+// file then keeps its name, silently, as any other failed renaming.
+void RenameToFinalName(const std::string& working, int count);
+
+// What went wrong in an export, for the message the handler shows.
+enum class ExportResult {
+  kDone,
+  kCreateFailed,  // a working file could not be created (or opened to append to)
+  kWriteFailed,   // writing or closing a file failed (a full disk)
+};
+
+inline constexpr const char* kNothingToSaveMessage = "没有可保存的手机号码!";
+inline constexpr const char* kCreateFailedMessage = "创建文件失败!";
+// The file layer's report of a failed write, formatted with the file's name.
+inline constexpr const char* kWriteFailedFormat = "写入文件%s时出错!";

@@ -1,0 +1,77 @@
+// The parameter dialogs of the exports.
+#include "framework/platform.h"
+#include "resources/resource_ids.h"
+#include "resources/templates.h"
+
+namespace {
+
+DialogTemplate Base(int id, const char* caption, int width, int height) {
+  DialogTemplate t;
+  t.id = id;
+  t.caption = caption;
+  t.width = width;
+  t.height = height;
+  t.font_name = "宋体";
+  t.font_points = 9;
+  t.style = kCaption | kSystemMenu | kModalFrame;
+  return t;
+}
+
+ControlTemplate Label(const char* caption, int x, int y, int w) {
+  return {ControlKind::kStatic, -1, caption, Rect::FromSize(x, y, w, 8)};
+}
+
+ControlTemplate Edit(int id, int x, int y, int w, uint32_t style = 0) {
+  return {ControlKind::kEdit, id, "", Rect::FromSize(x, y, w, 14), kBorder | kAutoHScroll | kGroup | style};
+}
+
+void AddOkCancel(DialogTemplate& t, int y) {
+  int x = t.width / 2 - 60;
+  t.controls.push_back({ControlKind::kDefaultButton, IDOK, "确定", Rect::FromSize(x, y, 50, 14), kGroup});
+  t.controls.push_back({ControlKind::kButton, IDCANCEL, "取消", Rect::FromSize(x + 70, y, 50, 14)});
+}
+
+}  // namespace
+
+DialogTemplate ExportFormatTemplate() {
+  namespace e = export_format;
+  DialogTemplate t = Base(resource::kExportFormatDialog, "导出格式", 256, 112);
+  t.controls = {
+      {ControlKind::kGroupBox, -1, "", Rect::FromSize(7, 4, 242, 78)},
+      {ControlKind::kRadioButton, e::kAllRadio, "全部导出", Rect::FromSize(16, 14, 80, 10), kGroup},
+      {ControlKind::kRadioButton, e::kByLineRadio, "按行导出", Rect::FromSize(16, 30, 80, 10)},
+      Label("每行", 28, 48, 18),
+      Edit(e::kNumbersPerLine, 48, 45, 30, kDigitsOnly),
+      Label("个号码，分隔符：", 82, 48, 66),
+      Edit(e::kSeparator, 150, 45, 40),
+      Label("每隔", 28, 65, 18),
+      Edit(e::kBlankLineInterval, 48, 62, 30, kDigitsOnly),
+      Label("行增加一空行", 82, 65, 60),
+  };
+  AddOkCancel(t, 90);
+  return t;
+}
+
+DialogTemplate BatchSaveTemplate() {
+  DialogTemplate t = Base(resource::kBatchSaveDialog, "号码保存参数设置", 200, 76);
+  t.controls = {
+      Label("每个文件包含号码数:", 10, 13, 80),
+      Edit(batch_save::kPerFile, 92, 10, 60, kDigitsOnly),
+      Label("个", 156, 13, 12),
+      {ControlKind::kCheckBox, batch_save::kAutomatic, "全部号码自动分批保存",
+       Rect::FromSize(10, 32, 150, 10), kGroup},
+  };
+  AddOkCancel(t, 54);
+  return t;
+}
+
+DialogTemplate PrefixExportTemplate() {
+  DialogTemplate t = Base(resource::kPrefixExportDialog, "按照号码段导出", 190, 62);
+  t.controls = {
+      Label("按照号码的前", 12, 15, 52),
+      Edit(prefix_export::kPrefixLength, 66, 12, 30, kDigitsOnly),
+      Label("位进行导出。", 100, 15, 60),
+  };
+  AddOkCancel(t, 38);
+  return t;
+}

@@ -1,0 +1,125 @@
+// The export row: each button writes the list the radio pair names into files and takes what it wrote
+// out of the list.
+#include <cstdio>
+
+#include "export/batch_save_dialog.h"
+#include "export/export_engines.h"
+#include "export/export_format_dialog.h"
+#include "export/grouped_export.h"
+#include "export/prefix_export_dialog.h"
+#include "framework/profile_store.h"
+#include "workbench/workbench_dialog.h"
+
+WorkbenchDialog::Side WorkbenchDialog::ExportSide() {
+  // The radio pair as the person left it: the export reads the controls first.
+  UpdateData(true);
+  return export_source_ == 0 ? Side::kSource : Side::kTarget;
+}
+
+bool WorkbenchDialog::HasEntriesToExport(Side side) {
+  if (ListOf(side).Size() > 0) return true;
+  MessageBox(kNothingToSaveMessage, "提示", kMbOk);
+  return false;
+}
+
+std::optional<std::string> WorkbenchDialog::AskExportPath() {
+  return CurrentPlatform().SaveFile(this, SaveFileOptions());
+}
+
+bool WorkbenchDialog::ReportExportFailure(ExportResult result, const std::string& path, const char* caption) {
+  if (result == ExportResult::kCreateFailed) MessageBox(kCreateFailedMessage, caption, kMbOk);
+  if (result == ExportResult::kWriteFailed) {
+    char text[512];
+    std::snprintf(text, sizeof text, kWriteFailedFormat, path.c_str());
+    MessageBox(text, "提示", kMbOk | kMbIconExclamation);
+  }
+  return result != ExportResult::kDone;
+}
+
+void WorkbenchDialog::OnExportAll() {
+  Side side = ExportSide();
+  ExportFormatDialog format;
+  if (format.DoModal() != IDOK) return;
+  LineLayout layout;
+  if (format.layout == 1) {
+    layout = {format.numbers_per_line, format.separator, format.blank_line_interval};
+    ProfileStore& store = Profile();
+    store.WriteProfileInt(kExportSection, kNumbersPerLineKey, layout.numbers_per_line);
+    store.WriteProfileInt(kExportSection, kBlankLineIntervalKey, layout.lines_per_block);
+    store.WriteProfileString(kExportSection, kSeparatorKey, layout.separator);
+  }
+  if (!HasEntriesToExport(side)) return;
+  std::optional<std::string> path = AskExportPath();
+  if (!path) return;
+  std::string failed;
+  ExportResult result =
+      ExportAllNumbers(ListOf(side), OutputBaseName(*path, true), layout, progress_, &failed);
+  if (ReportExportFailure(result, failed, "提示")) return;
+  ListOf(side).Clear();
+  Refresh(side);
+}
+
+void WorkbenchDialog::OnExportBatches() {
+  Side side = ExportSide();
+  if (!HasEntriesToExport(side)) return;
+  BatchSaveDialog batches;
+  std::optional<std::string> path;
+  if (batches.DoModal() == IDOK && (path = AskExportPath())) {
+    std::string failed;
+    ExportResult result = BatchExport(ListOf(side), OutputBaseName(*path, false), batches.per_file,
+                                      batches.automatic != 0, progress_, &failed);
+    ReportExportFailure(result, failed, "提示");
+  }
+  Refresh(side);
+}
+
+void WorkbenchDialog::RunGroupedExport(Side side, const std::string& prefix, const GroupLabelRule& rule) {
+  std::string failed;
+  ExportResult result = GroupedExportPass(ListOf(side), prefix, rule, progress_, &failed);
+  if (ReportExportFailure(result, failed, CurrentPlatform().AppName().c_str())) return;
+  Refresh(side);
+}
+
+void WorkbenchDialog::OnExportByPrefix() {
+  Side side = ExportSide();
+  if (!HasEntriesToExport(side)) return;
+  std::optional<std::string> path = AskExportPath();
+  if (!path) return;
+  PrefixExportDialog prefix;
+  if (prefix.DoModal() != IDOK) return;
+  const size_t length = static_cast<size_t>(prefix.prefix_length);
+  RunGroupedExport(side, OutputBaseName(*path, false) + "-",
+                   [length](const std::string& entry, std::string& label) {
+                     label = entry.substr(0, length);
+                     return true;
+                   });
+}
+
+void WorkbenchDialog::OnExportByRepeatCount() {
+  Side side = ExportSide();
+  if (!HasEntriesToExport(side)) return;
+  std::optional<std::string> path = AskExportPath();
+  if (!path) return;
+  // Each distinct entry once, at its first copy, under the count the list had when the export began.
+  std::vector<int> first_copy_counts = ListOf(side).FirstCopyCounts();
+  size_t index = 0;
+  RunGroupedExport(side, OutputBaseName(*path, false) + "-",
+                   [&first_copy_counts, &index](const std::string&, std::string& label) {
+                     int count = first_copy_counts[index++];
+                     if (count == 0) return false;
+                     label = "重复" + std::to_string(count) + "次";
+                     return true;
+                   });
+}
+
+void WorkbenchDialog::OnExportByCarrier() {
+  Side side = ExportSide();
+  if (!HasEntriesToExport(side)) return;
+  std::optional<std::string> path = AskExportPath();
+  if (!path) return;
+  std::string failed;
+  ExportResult result = CarrierExport(ListOf(side), OutputBaseName(*path, false) + "-", progress_, &failed);
+  if (ReportExportFailure(result, failed, CurrentPlatform().AppName().c_str())) return;
+  ListOf(side).Clear();
+  Refresh(side);
+}
