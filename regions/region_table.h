@@ -34,5 +34,13 @@ class RegionTable {
   std::atomic<bool> loaded_{false};
 };
 
-// Clears the loaded flag and starts the loader thread, which the caller does not keep.
+// Reads every "*.dll" region data file of `folder` (GBK path ending in "/") into `table`, files in the
+// order the folder lists them, lines in file order; a segment read again takes its later value. A line is
+// a record when its first four blank-separated fields are there, the second is 7 bytes beginning "1" and
+// no field is longer than 255 bytes; everything else is skipped. A missing folder or an unreadable file
+// is skipped too. Does not touch the loaded flag.
+void LoadRegionFiles(const std::string& folder, RegionTable& table);
+
+// Clears the loaded flag and starts the loader thread, which reads the region data files of the folder
+// "addrdat" beside the program and then sets the flag. The caller does not keep the thread.
 void StartRegionLoader();

@@ -75,3 +75,14 @@ DialogTemplate PrefixExportTemplate() {
   AddOkCancel(t, 38);
   return t;
 }
+
+DialogTemplate RegionKindTemplate() {
+  DialogTemplate t = Base(resource::kRegionKindDialog, "选择按地区分类的类型", 180, 72);
+  t.controls = {
+      {ControlKind::kRadioButton, region_kind::kByProvince, "以省为分类单位", Rect::FromSize(30, 12, 120, 10),
+       kGroup},
+      {ControlKind::kRadioButton, region_kind::kByCity, "以市为分类单位", Rect::FromSize(30, 30, 120, 10)},
+  };
+  AddOkCancel(t, 50);
+  return t;
+}

@@ -11,6 +11,7 @@ inline constexpr int kDigitPatternDialog = 131;
 inline constexpr int kFeatureDialog = 132;
 inline constexpr int kNumberTypeDialog = 134;
 inline constexpr int kBatchSaveDialog = 135;
+inline constexpr int kRegionKindDialog = 137;
 inline constexpr int kPrefixExportDialog = 150;
 inline constexpr int kExportFormatDialog = 151;
 inline constexpr int kSystemSettingsDialog = 138;
@@ -151,3 +152,9 @@ inline constexpr int kAutomatic = 1039;
 namespace prefix_export {
 inline constexpr int kPrefixLength = 1034;
 }
+
+// "选择按地区分类的类型" (template 137).
+namespace region_kind {
+inline constexpr int kByProvince = 1030;  // first of the group
+inline constexpr int kByCity = 1031;
+}  // namespace region_kind

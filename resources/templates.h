@@ -16,6 +16,7 @@ DialogTemplate NumberTypeTemplate();
 DialogTemplate ExportFormatTemplate();
 DialogTemplate BatchSaveTemplate();
 DialogTemplate PrefixExportTemplate();
+DialogTemplate RegionKindTemplate();
 MenuTemplate HelpMenuTemplate();
 
 // Every resource of the program, built once.

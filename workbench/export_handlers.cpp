@@ -7,6 +7,8 @@
 #include "export/export_format_dialog.h"
 #include "export/grouped_export.h"
 #include "export/prefix_export_dialog.h"
+#include "export/region_kind_dialog.h"
+#include "export/region_label.h"
 #include "framework/profile_store.h"
 #include "workbench/workbench_dialog.h"
 
@@ -122,4 +124,22 @@ void WorkbenchDialog::OnExportByCarrier() {
   if (ReportExportFailure(result, failed, CurrentPlatform().AppName().c_str())) return;
   ListOf(side).Clear();
   Refresh(side);
+}
+
+void WorkbenchDialog::OnExportByRegion() {
+  Side side = ExportSide();
+  if (!HasEntriesToExport(side)) return;
+  std::optional<std::string> path = AskExportPath();
+  if (!path) return;
+  RegionKindDialog kind;
+  if (kind.DoModal() != IDOK) return;
+  // The table may still be loading shortly after start-up; the export reads it only once it is complete.
+  const RegionTable& table = RegionTable::Instance();
+  table.WaitUntilLoaded();
+  const bool by_city = kind.grouping == 1;
+  RunGroupedExport(side, OutputBaseName(*path, false) + "-",
+                   [&table, by_city](const std::string& entry, std::string& label) {
+                     label = RegionLabel(table, entry, by_city);
+                     return true;
+                   });
 }

@@ -53,6 +53,7 @@ WorkbenchDialog::WorkbenchDialog()
   OnClicked(mw::kExportByPrefix, [this] { OnExportByPrefix(); });
   OnClicked(mw::kExportByRepeat, [this] { OnExportByRepeatCount(); });
   OnClicked(mw::kExportByCarrier, [this] { OnExportByCarrier(); });
+  OnClicked(mw::kExportByRegion, [this] { OnExportByRegion(); });
 }
 
 void WorkbenchDialog::DoDataExchange(DataExchange& dx) {

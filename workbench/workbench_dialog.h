@@ -81,6 +81,7 @@ class WorkbenchDialog : public Dialog {
   void OnExportByPrefix();
   void OnExportByRepeatCount();
   void OnExportByCarrier();
+  void OnExportByRegion();
 
   // Moving between the lists.
   void RunMovePass(Side from, const std::function<bool(const std::string&)>& test);
