@@ -20,17 +20,18 @@ std::string RegionFolder(const TempDir& dir, const std::vector<std::pair<std::st
 TEST(RegionTable, RecordsAndLinesThatAreNot) {
   TempDir dir;
   std::string long_field(256, 'x');
-  std::string folder = RegionFolder(
-      dir, {{"a.dll",
-             "x 1380000 北京 北京\r\n"
-             "1 1380001 浙江 杭州 中国移动 more fields\n"
-             "2 1380002 浙江\n"          // three fields
-             "3 138000 浙江 杭州\n"      // six-digit segment
-             "4 2380000 浙江 杭州\n"     // does not begin with 1
-             "\n# comment\n"
-             "\t5\t1380003\t\t上海  上海\n"  // tabs and runs of blanks separate too
-             "6 1380004 " + long_field + " 杭州\n"},
-            {"notes.txt", "7 1390000 x y\n"}});
+  std::string folder =
+      RegionFolder(dir, {{"a.dll",
+                          "x 1380000 北京 北京\r\n"
+                          "1 1380001 浙江 杭州 中国移动 more fields\n"
+                          "2 1380002 浙江\n"       // three fields
+                          "3 138000 浙江 杭州\n"   // six-digit segment
+                          "4 2380000 浙江 杭州\n"  // does not begin with 1
+                          "\n# comment\n"
+                          "\t5\t1380003\t\t上海  上海\n"  // tabs and runs of blanks separate too
+                          "6 1380004 " +
+                              long_field + " 杭州\n"},
+                         {"notes.txt", "7 1390000 x y\n"}});
   RegionTable table;
   LoadRegionFiles(folder, table);
   EXPECT_EQ(table.pairs().size(), 3u);

@@ -7,6 +7,7 @@ inline constexpr int kAboutString = 101;  // "关于 numbench(&A)..."
 inline constexpr int kMainWindow = 102;
 inline constexpr int kAppIcon = 128;
 inline constexpr int kSegmentEntryDialog = 129;
+inline constexpr int kSegmentPickerDialog = 130;
 inline constexpr int kDigitPatternDialog = 131;
 inline constexpr int kFeatureDialog = 132;
 inline constexpr int kNumberTypeDialog = 134;
@@ -158,3 +159,19 @@ namespace region_kind {
 inline constexpr int kByProvince = 1030;  // first of the group
 inline constexpr int kByCity = 1031;
 }  // namespace region_kind
+
+// "选择插入号段" (template 130).
+namespace segment_picker {
+inline constexpr int kTree = 1036;
+inline constexpr int kAllRadio = 1030;  // first of the group
+inline constexpr int kMobileRadio = 1046;
+inline constexpr int kUnicomRadio = 1032;
+inline constexpr int kTelecomRadio = 1058;
+inline constexpr int kCustomRadio = 1033;
+inline constexpr int kRangeStart = 1049;
+inline constexpr int kRangeEnd = 1050;
+inline constexpr int kSegments = 1014;
+inline constexpr int kProgress = 1051;
+inline constexpr int kTotal = 1052;
+inline constexpr int kSelection = 1076;
+}  // namespace segment_picker

@@ -15,7 +15,7 @@ const ResourceTable& TallyvaneResources() {
     const DialogTemplate dialogs[] = {
         MainWindowTemplate(),   SegmentEntryTemplate(), SystemSettingsTemplate(), ExtractTemplate(),
         DigitPatternTemplate(), FeatureTemplate(),      NumberTypeTemplate(),     ExportFormatTemplate(),
-        BatchSaveTemplate(),    PrefixExportTemplate(), RegionKindTemplate(),
+        BatchSaveTemplate(),    PrefixExportTemplate(), RegionKindTemplate(),     SegmentPickerTemplate(),
     };
     for (const DialogTemplate& t : dialogs) r.dialogs[t.id] = t;
     for (MenuTemplate m : {HelpMenuTemplate()}) r.menus[m.id] = std::move(m);

@@ -82,3 +82,36 @@ DialogTemplate ExtractTemplate() {
   };
   return t;
 }
+
+DialogTemplate SegmentPickerTemplate() {
+  namespace p = segment_picker;
+  DialogTemplate t = Base(resource::kSegmentPickerDialog, "选择插入号段", 360, 228);
+  auto radio = [](int id, const char* caption, int x, int y, int w, uint32_t style = 0) {
+    return ControlTemplate{ControlKind::kRadioButton, id, caption, Rect::FromSize(x, y, w, 10), style};
+  };
+  t.controls = {
+      {ControlKind::kTreeView, p::kTree, "", Rect::FromSize(7, 7, 110, 214),
+       kBorder | kTreeLines | kShowSelectionAlways | kSingleExpand | kGroup},
+      {ControlKind::kGroupBox, -1, "选择号码范围", Rect::FromSize(124, 4, 229, 78)},
+      radio(p::kAllRadio, "全部号码范围", 132, 16, 80, kGroup),
+      radio(p::kMobileRadio, "移动号码", 132, 30, 56),
+      radio(p::kUnicomRadio, "联通号码", 192, 30, 56),
+      radio(p::kTelecomRadio, "电信号码", 252, 30, 56),
+      radio(p::kCustomRadio, "自定义号段:", 132, 47, 56),
+      {ControlKind::kEdit, p::kRangeStart, "", Rect::FromSize(190, 45, 48, 13),
+       kBorder | kAutoHScroll | kGroup},
+      Label("0000 -", 240, 48, 24),
+      {ControlKind::kEdit, p::kRangeEnd, "", Rect::FromSize(266, 45, 48, 13),
+       kBorder | kAutoHScroll | kGroup},
+      Label("9999", 316, 48, 20),
+      Label("(输入前7位号码)", 190, 64, 100),
+      {ControlKind::kListView, p::kSegments, "", Rect::FromSize(124, 86, 229, 90),
+       kOwnerData | kMultipleSelection | kShowSelectionAlways | kBorder | kGroup},
+      {ControlKind::kProgressBar, p::kProgress, "", Rect::FromSize(124, 180, 229, 10), kBorder},
+      {ControlKind::kStatic, p::kTotal, "总计: 0个号码段, 0个号码", Rect::FromSize(124, 196, 166, 8)},
+      {ControlKind::kStatic, p::kSelection, "", Rect::FromSize(124, 210, 166, 8)},
+      {ControlKind::kDefaultButton, IDOK, "插入", Rect::FromSize(296, 193, 56, 14), kGroup},
+      {ControlKind::kButton, IDCANCEL, "取消", Rect::FromSize(296, 210, 56, 14)},
+  };
+  return t;
+}

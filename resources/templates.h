@@ -8,6 +8,7 @@ inline constexpr const char* kDefaultNoticeText = "欢迎使用号码处理工�
 // One function per dialog template and menu, each in a file of its own.
 DialogTemplate MainWindowTemplate();
 DialogTemplate SegmentEntryTemplate();
+DialogTemplate SegmentPickerTemplate();
 DialogTemplate SystemSettingsTemplate();
 DialogTemplate ExtractTemplate();
 DialogTemplate DigitPatternTemplate();

@@ -216,7 +216,8 @@ void NumberList::RemoveMarked(const std::vector<bool>& marked) {
 
 void NumberList::RemoveFirst(int count) {
   std::vector<bool> marked(entries_.size(), false);
-  std::fill(marked.begin(), marked.begin() + std::min<size_t>(static_cast<size_t>(count), marked.size()), true);
+  std::fill(marked.begin(), marked.begin() + std::min<size_t>(static_cast<size_t>(count), marked.size()),
+            true);
   RemoveMarked(marked);
 }
 

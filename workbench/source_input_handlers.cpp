@@ -4,6 +4,7 @@
 
 #include "framework/files.h"
 #include "regions/segment_entry_dialog.h"
+#include "regions/segment_picker_dialog.h"
 #include "resources/resource_ids.h"
 #include "workbench/extract_dialog.h"
 #include "workbench/list_file.h"
@@ -28,6 +29,14 @@ void CutAtZero(std::string& text) {
 void WorkbenchDialog::OnEnterSegment() {
   SegmentEntryDialog dialog;
   if (dialog.DoModal() == IDOK) AppendSegmentNumbers(source_, dialog.segment, progress_);
+  RefreshSourceView();
+}
+
+void WorkbenchDialog::OnPickSegments() {
+  SegmentPickerDialog dialog;
+  if (dialog.DoModal() != IDOK) return;
+  for (const std::string& segment : dialog.chosen_segments) AppendSegmentNumbers(source_, segment, progress_);
+  dialog.chosen_segments.clear();
   RefreshSourceView();
 }
 

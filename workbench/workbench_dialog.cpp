@@ -32,6 +32,7 @@ WorkbenchDialog::WorkbenchDialog()
   OnClicked(mw::kCommandUpgrade, [] { OpenHomePage(); });
   OnClicked(mw::kSystemSettings, [this] { OnSystemSettings(); });
   OnClicked(mw::kEnterSegment, [this] { OnEnterSegment(); });
+  OnClicked(mw::kPickSegments, [this] { OnPickSegments(); });
   OnClicked(mw::kImportFiles, [this] { OnImportFiles(); });
   OnClicked(mw::kPaste, [this] { OnPaste(); });
   OnClicked(mw::kExtract, [this] { OnExtract(); });

@@ -52,6 +52,7 @@ class WorkbenchDialog : public Dialog {
 
   // Bringing numbers into the source list.
   void OnEnterSegment();
+  void OnPickSegments();
   void OnImportFiles();
   void OnPaste();
   void OnExtract();
