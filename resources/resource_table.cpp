@@ -25,6 +25,7 @@ const ResourceTable& TallyvaneResources() {
     r.images[131] = {bitmap_131};
     r.images[132] = {bitmap_132};
     r.images[133] = {bitmap_133};
+    AddOnlineResources(r);
     return r;
   }();
   return table;

@@ -20,5 +20,8 @@ DialogTemplate PrefixExportTemplate();
 DialogTemplate RegionKindTemplate();
 MenuTemplate HelpMenuTemplate();
 
+// The resources of a subsystem that keeps its templates together, added to the program's table.
+void AddOnlineResources(ResourceTable& table);
+
 // Every resource of the program, built once.
 const ResourceTable& TallyvaneResources();

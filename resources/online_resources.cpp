@@ -1,0 +1,4 @@
+// The resources of the online services (the About box).
+#include "resources/templates.h"
+
+void AddOnlineResources(ResourceTable&) {}
