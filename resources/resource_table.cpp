@@ -12,11 +12,25 @@ namespace {
 const ResourceTable& TallyvaneResources() {
   static const ResourceTable table = [] {
     ResourceTable r;
+    // One dialog a line, so that adding one touches one line.
+    // clang-format off
     const DialogTemplate dialogs[] = {
-        MainWindowTemplate(),   SegmentEntryTemplate(), SystemSettingsTemplate(), ExtractTemplate(),
-        DigitPatternTemplate(), FeatureTemplate(),      NumberTypeTemplate(),     ExportFormatTemplate(),
-        BatchSaveTemplate(),    PrefixExportTemplate(), RegionKindTemplate(),     SegmentPickerTemplate(),
+        MainWindowTemplate(),
+        SegmentEntryTemplate(),
+        SegmentPickerTemplate(),
+        SystemSettingsTemplate(),
+        ExtractTemplate(),
+        DigitPatternTemplate(),
+        FeatureTemplate(),
+        NumberTypeTemplate(),
+        ExportFormatTemplate(),
+        BatchSaveTemplate(),
+        PrefixExportTemplate(),
+        RegionKindTemplate(),
+        FileToolsTemplate(),
+        BlacklistTemplate(),
     };
+    // clang-format on
     for (const DialogTemplate& t : dialogs) r.dialogs[t.id] = t;
     for (MenuTemplate m : {HelpMenuTemplate()}) r.menus[m.id] = std::move(m);
     r.strings[resource::kAboutString] = "关于 numbench(&A)...";

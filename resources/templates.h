@@ -18,6 +18,8 @@ DialogTemplate ExportFormatTemplate();
 DialogTemplate BatchSaveTemplate();
 DialogTemplate PrefixExportTemplate();
 DialogTemplate RegionKindTemplate();
+DialogTemplate FileToolsTemplate();
+DialogTemplate BlacklistTemplate();
 MenuTemplate HelpMenuTemplate();
 
 // The resources of a subsystem that keeps its templates together, added to the program's table.

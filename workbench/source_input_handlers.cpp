@@ -2,6 +2,7 @@
 // files dropped on the source list.
 #include <new>
 
+#include "filetools/file_tools_dialog.h"
 #include "framework/files.h"
 #include "regions/segment_entry_dialog.h"
 #include "regions/segment_picker_dialog.h"
@@ -123,5 +124,21 @@ void WorkbenchDialog::OnExtract() {
     TextExtractor().ExtractEmailAddresses(text, addresses, progress_);
     AppendToSource(addresses);
   }
+  RefreshSourceView();
+}
+
+void WorkbenchDialog::OnFileTools() {
+  FileToolsDialog tools;
+  if (tools.DoModal() != IDOK) return;
+  // The result files chosen in the window, read like imported files; the first that cannot be opened
+  // stops the import.
+  for (const std::string& path : tools.import_list) {
+    if (!AppendListFile(source_, path, progress_)) {
+      MessageBox(kOpenFailed, "提示", kMbOk);
+      break;
+    }
+    progress_.SetPos(0);
+  }
+  tools.import_list.clear();
   RefreshSourceView();
 }

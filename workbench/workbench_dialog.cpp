@@ -31,6 +31,7 @@ WorkbenchDialog::WorkbenchDialog()
   OnClicked(mw::kCommandAbout, [] { ShowAboutBox(); });
   OnClicked(mw::kCommandUpgrade, [] { OpenHomePage(); });
   OnClicked(mw::kSystemSettings, [this] { OnSystemSettings(); });
+  OnClicked(mw::kFileTools, [this] { OnFileTools(); });
   OnClicked(mw::kEnterSegment, [this] { OnEnterSegment(); });
   OnClicked(mw::kPickSegments, [this] { OnPickSegments(); });
   OnClicked(mw::kImportFiles, [this] { OnImportFiles(); });

@@ -56,6 +56,7 @@ class WorkbenchDialog : public Dialog {
   void OnImportFiles();
   void OnPaste();
   void OnExtract();
+  void OnFileTools();
   // Appends the list files in order; stops at the first that cannot be opened, with a message.
   void AppendListFiles(const std::vector<std::string>& paths);
   void AppendToSource(const std::vector<std::string>& items);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "framework/files.h"
+
+// How the merges read a number file: its first five lines (or the five lines from its first mobile
+// number on) are its head; after the head, a line with at least five lines after it is a middle line;
+// among the last five lines, the first mobile number and every line after it form the tail. The
+// reader looks five lines ahead and reads the file once, front to back.
+enum class HeadStart {
+  kFirstLine,        // the head is lines 1 to 5
+  kFirstMobileLine,  // lines before the first mobile number are skipped
+};
+
+struct LineRoleHandlers {
+  std::function<void(const std::string&)> head;
+  std::function<void(const std::string&)> middle;
+  // One of the last five lines: `in_tail` once the tail has begun.
+  std::function<void(const std::string&, bool in_tail)> last;
+};
+
+// Reads the file with `reader` (opened) and hands each line to its role. A file that ends inside its
+// head has no middle and no tail.
+void ReadByRoles(LineReader& reader, HeadStart head_start, const LineRoleHandlers& handlers);
