@@ -46,14 +46,14 @@ DialogTemplate FileToolsTemplate() {
   t.icon = resource::kAppIcon;
   t.controls = {
       {ControlKind::kGroupBox, -1, "两个文件对比功能", Rect::FromSize(7, 4, 386, 64)},
-      Label("主文件(文件A):", 14, 18, 62),
-      Edit(f::kFileA, 78, 15, 248),
+      Label("主文件(文件A):", 14, 18, 76),
+      Edit(f::kFileA, 92, 15, 234),
       Button(f::kBrowseA, "浏览...", 332, 15, 52, kGroup),
-      Label("辅助文件(文件B):", 14, 34, 62),
-      Edit(f::kFileB, 78, 31, 248),
+      Label("辅助文件(文件B):", 14, 34, 76),
+      Edit(f::kFileB, 92, 31, 234),
       Button(f::kBrowseB, "浏览...", 332, 31, 52, kGroup),
-      Button(f::kCompareTwo, "两个文件对比倒出2个文件", 78, 48, 120),
-      Button(f::kCompareThree, "两个文件对比倒出3个文件", 206, 48, 120),
+      Button(f::kCompareTwo, "两个文件对比倒出2个文件", 92, 48, 114),
+      Button(f::kCompareThree, "两个文件对比倒出3个文件", 212, 48, 114),
 
       {ControlKind::kGroupBox, -1, "多文件整合", Rect::FromSize(7, 72, 386, 160)},
       Label("要转换的文件(*.txt):", 14, 84, 120),
