@@ -1,41 +1,11 @@
 // The parameter dialogs of the exports.
-#include "framework/platform.h"
 #include "resources/resource_ids.h"
+#include "resources/template_parts.h"
 #include "resources/templates.h"
-
-namespace {
-
-DialogTemplate Base(int id, const char* caption, int width, int height) {
-  DialogTemplate t;
-  t.id = id;
-  t.caption = caption;
-  t.width = width;
-  t.height = height;
-  t.font_name = "宋体";
-  t.font_points = 9;
-  t.style = kCaption | kSystemMenu | kModalFrame;
-  return t;
-}
-
-ControlTemplate Label(const char* caption, int x, int y, int w) {
-  return {ControlKind::kStatic, -1, caption, Rect::FromSize(x, y, w, 8)};
-}
-
-ControlTemplate Edit(int id, int x, int y, int w, uint32_t style = 0) {
-  return {ControlKind::kEdit, id, "", Rect::FromSize(x, y, w, 14), kBorder | kAutoHScroll | kGroup | style};
-}
-
-void AddOkCancel(DialogTemplate& t, int y) {
-  int x = t.width / 2 - 60;
-  t.controls.push_back({ControlKind::kDefaultButton, IDOK, "确定", Rect::FromSize(x, y, 50, 14), kGroup});
-  t.controls.push_back({ControlKind::kButton, IDCANCEL, "取消", Rect::FromSize(x + 70, y, 50, 14)});
-}
-
-}  // namespace
 
 DialogTemplate ExportFormatTemplate() {
   namespace e = export_format;
-  DialogTemplate t = Base(resource::kExportFormatDialog, "导出格式", 256, 112);
+  DialogTemplate t = DialogBase(resource::kExportFormatDialog, "导出格式", 256, 112);
   t.controls = {
       {ControlKind::kGroupBox, -1, "", Rect::FromSize(7, 4, 242, 78)},
       {ControlKind::kRadioButton, e::kAllRadio, "全部导出", Rect::FromSize(16, 14, 80, 10), kGroup},
@@ -53,7 +23,7 @@ DialogTemplate ExportFormatTemplate() {
 }
 
 DialogTemplate BatchSaveTemplate() {
-  DialogTemplate t = Base(resource::kBatchSaveDialog, "号码保存参数设置", 200, 76);
+  DialogTemplate t = DialogBase(resource::kBatchSaveDialog, "号码保存参数设置", 200, 76);
   t.controls = {
       Label("每个文件包含号码数:", 10, 13, 80),
       Edit(batch_save::kPerFile, 92, 10, 60, kDigitsOnly),
@@ -66,7 +36,7 @@ DialogTemplate BatchSaveTemplate() {
 }
 
 DialogTemplate PrefixExportTemplate() {
-  DialogTemplate t = Base(resource::kPrefixExportDialog, "按照号码段导出", 190, 62);
+  DialogTemplate t = DialogBase(resource::kPrefixExportDialog, "按照号码段导出", 190, 62);
   t.controls = {
       Label("按照号码的前", 12, 15, 52),
       Edit(prefix_export::kPrefixLength, 66, 12, 30, kDigitsOnly),
@@ -77,7 +47,7 @@ DialogTemplate PrefixExportTemplate() {
 }
 
 DialogTemplate RegionKindTemplate() {
-  DialogTemplate t = Base(resource::kRegionKindDialog, "选择按地区分类的类型", 180, 72);
+  DialogTemplate t = DialogBase(resource::kRegionKindDialog, "选择按地区分类的类型", 180, 72);
   t.controls = {
       {ControlKind::kRadioButton, region_kind::kByProvince, "以省为分类单位", Rect::FromSize(30, 12, 120, 10),
        kGroup},

@@ -1,48 +1,13 @@
 // The file tools window and its blacklist dialog.
-#include "framework/platform.h"
 #include "resources/file_tools_ids.h"
 #include "resources/resource_ids.h"
+#include "resources/template_parts.h"
 #include "resources/templates.h"
-
-namespace {
-
-DialogTemplate Base(int id, const char* caption, int width, int height) {
-  DialogTemplate t;
-  t.id = id;
-  t.caption = caption;
-  t.width = width;
-  t.height = height;
-  t.font_name = "宋体";
-  t.font_points = 9;
-  t.style = kCaption | kSystemMenu | kMinimizeBox | kModalFrame;
-  return t;
-}
-
-ControlTemplate Label(const char* caption, int x, int y, int w) {
-  return {ControlKind::kStatic, -1, caption, Rect::FromSize(x, y, w, 8)};
-}
-
-ControlTemplate Button(int id, const char* caption, int x, int y, int w, uint32_t style = 0) {
-  return {ControlKind::kButton, id, caption, Rect::FromSize(x, y, w, 14), style};
-}
-
-ControlTemplate Edit(int id, int x, int y, int w) {
-  return {ControlKind::kEdit, id, "", Rect::FromSize(x, y, w, 13), kBorder | kAutoHScroll | kGroup};
-}
-
-ControlTemplate Check(int id, const char* caption, int x, int y, int w, uint32_t style = 0) {
-  return {ControlKind::kCheckBox, id, caption, Rect::FromSize(x, y, w, 10), kGroup | style};
-}
-
-ControlTemplate Radio(int id, const char* caption, int x, int y, int w, uint32_t style = 0) {
-  return {ControlKind::kRadioButton, id, caption, Rect::FromSize(x, y, w, 10), style};
-}
-
-}  // namespace
 
 DialogTemplate FileToolsTemplate() {
   namespace f = file_tools;
-  DialogTemplate t = Base(resource::kFileToolsDialog, "Quillmere号码处理", 400, 292);
+  DialogTemplate t = DialogBase(resource::kFileToolsDialog, "Quillmere号码处理", 400, 292);
+  t.style |= kMinimizeBox;
   t.icon = resource::kAppIcon;
   t.controls = {
       {ControlKind::kGroupBox, -1, "两个文件对比功能", Rect::FromSize(7, 4, 386, 64)},
@@ -83,8 +48,7 @@ DialogTemplate FileToolsTemplate() {
 
 DialogTemplate BlacklistTemplate() {
   namespace b = blacklist;
-  DialogTemplate t = Base(resource::kBlacklistDialog, "滤除黑名单号码", 330, 248);
-  t.style = kCaption | kSystemMenu | kModalFrame;
+  DialogTemplate t = DialogBase(resource::kBlacklistDialog, "滤除黑名单号码", 330, 248);
   t.controls = {
       Label("选择黑名单文件:", 10, 10, 64),
       Edit(b::kBlacklistFile, 76, 7, 200),

@@ -1,48 +1,10 @@
 // The dialogs of the move buttons between the two lists.
-#include "framework/platform.h"
 #include "resources/resource_ids.h"
+#include "resources/template_parts.h"
 #include "resources/templates.h"
 
-namespace {
-
-DialogTemplate Base(int id, const char* caption, int width, int height) {
-  DialogTemplate t;
-  t.id = id;
-  t.caption = caption;
-  t.width = width;
-  t.height = height;
-  t.font_name = "宋体";
-  t.font_points = 9;
-  t.style = kCaption | kSystemMenu | kModalFrame;
-  return t;
-}
-
-ControlTemplate Label(const char* caption, int x, int y, int w, uint32_t style = 0) {
-  return {ControlKind::kStatic, -1, caption, Rect::FromSize(x, y, w, 8), style};
-}
-
-ControlTemplate Check(int id, const char* caption, int x, int y, int w) {
-  return {ControlKind::kCheckBox, id, caption, Rect::FromSize(x, y, w, 10), kGroup};
-}
-
-ControlTemplate Edit(int id, int x, int y, int w, uint32_t style = 0) {
-  return {ControlKind::kEdit, id, "", Rect::FromSize(x, y, w, 14), kBorder | kAutoHScroll | kGroup | style};
-}
-
-ControlTemplate Combo(int id, int x, int y) {
-  return {ControlKind::kComboBox, id, "", Rect::FromSize(x, y, 40, 90), kGroup};
-}
-
-void AddOkCancel(DialogTemplate& t, int y) {
-  int x = t.width / 2 - 60;
-  t.controls.push_back({ControlKind::kDefaultButton, IDOK, "确定", Rect::FromSize(x, y, 50, 14), kGroup});
-  t.controls.push_back({ControlKind::kButton, IDCANCEL, "取消", Rect::FromSize(x + 70, y, 50, 14)});
-}
-
-}  // namespace
-
 DialogTemplate DigitPatternTemplate() {
-  DialogTemplate t = Base(resource::kDigitPatternDialog, "按号码数值特征移动号码", 252, 126);
+  DialogTemplate t = DialogBase(resource::kDigitPatternDialog, "按号码数值特征移动号码", 252, 126);
   t.controls.push_back(Label("移动符合下列条件的号码:", 10, 8, 200));
   t.controls.push_back({ControlKind::kStatic, -1, "1", Rect::FromSize(18, 24, 10, 10), kCentered});
   // Positions 2 to 11 in the grouping 3-4-4 of written mobile numbers.
@@ -61,7 +23,7 @@ DialogTemplate DigitPatternTemplate() {
 
 DialogTemplate FeatureTemplate() {
   namespace f = feature_dialog;
-  DialogTemplate t = Base(resource::kFeatureDialog, "按照组合特征移动号码", 246, 130);
+  DialogTemplate t = DialogBase(resource::kFeatureDialog, "按照组合特征移动号码", 246, 130);
   t.controls = {
       Check(f::kContains, "包含特定数字串:", 10, 11, 110),
       Edit(f::kDigitString, 124, 9, 84),
@@ -83,7 +45,7 @@ DialogTemplate FeatureTemplate() {
 
 DialogTemplate NumberTypeTemplate() {
   namespace n = number_type;
-  DialogTemplate t = Base(resource::kNumberTypeDialog, "按号码类型移动号码", 210, 130);
+  DialogTemplate t = DialogBase(resource::kNumberTypeDialog, "按号码类型移动号码", 210, 130);
   auto radio = [](int id, const char* caption, int y, uint32_t style = 0) {
     return ControlTemplate{ControlKind::kRadioButton, id, caption, Rect::FromSize(16, y, 90, 10), style};
   };

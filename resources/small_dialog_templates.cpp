@@ -1,38 +1,10 @@
 // The small dialogs of the source list: segment entry, system settings, extraction.
-#include "framework/platform.h"
 #include "resources/resource_ids.h"
+#include "resources/template_parts.h"
 #include "resources/templates.h"
 
-namespace {
-
-DialogTemplate Base(int id, const char* caption, int width, int height) {
-  DialogTemplate t;
-  t.id = id;
-  t.caption = caption;
-  t.width = width;
-  t.height = height;
-  t.font_name = "宋体";
-  t.font_points = 9;
-  t.style = kCaption | kSystemMenu | kModalFrame;
-  return t;
-}
-
-ControlTemplate Label(const char* caption, int x, int y, int w) {
-  return {ControlKind::kStatic, -1, caption, Rect::FromSize(x, y, w, 8)};
-}
-
-ControlTemplate OkButton(int x, int y, const char* caption = "确定") {
-  return {ControlKind::kDefaultButton, IDOK, caption, Rect::FromSize(x, y, 50, 14), kGroup};
-}
-
-ControlTemplate CancelButton(int x, int y) {
-  return {ControlKind::kButton, IDCANCEL, "取消", Rect::FromSize(x, y, 50, 14)};
-}
-
-}  // namespace
-
 DialogTemplate SegmentEntryTemplate() {
-  DialogTemplate t = Base(resource::kSegmentEntryDialog, "手工书写要导入的号码段:", 186, 66);
+  DialogTemplate t = DialogBase(resource::kSegmentEntryDialog, "手工书写要导入的号码段:", 186, 66);
   t.controls = {
       Label("导入号段:", 10, 10, 100),
       {ControlKind::kEdit, segment_entry::kSegment, "", Rect::FromSize(10, 22, 104, 14),
@@ -45,7 +17,7 @@ DialogTemplate SegmentEntryTemplate() {
 }
 
 DialogTemplate SystemSettingsTemplate() {
-  DialogTemplate t = Base(resource::kSystemSettingsDialog, "系统设置", 276, 178);
+  DialogTemplate t = DialogBase(resource::kSystemSettingsDialog, "系统设置", 276, 178);
   auto edit = [](int id, int y) {
     return ControlTemplate{ControlKind::kEdit, id, "", Rect::FromSize(10, y, 256, 14),
                            kAutoHScroll | kBorder};
@@ -66,7 +38,7 @@ DialogTemplate SystemSettingsTemplate() {
 }
 
 DialogTemplate ExtractTemplate() {
-  DialogTemplate t = Base(resource::kExtractDialog, "从文本或者粘贴版提取手机号码", 238, 96);
+  DialogTemplate t = DialogBase(resource::kExtractDialog, "从文本或者粘贴版提取手机号码", 238, 96);
   t.controls = {
       {ControlKind::kGroupBox, -1, "提取来源", Rect::FromSize(7, 7, 120, 58)},
       {ControlKind::kRadioButton, extract_dialog::kFromFile, "从指定的文本文件提取",
@@ -85,19 +57,16 @@ DialogTemplate ExtractTemplate() {
 
 DialogTemplate SegmentPickerTemplate() {
   namespace p = segment_picker;
-  DialogTemplate t = Base(resource::kSegmentPickerDialog, "选择插入号段", 360, 228);
-  auto radio = [](int id, const char* caption, int x, int y, int w, uint32_t style = 0) {
-    return ControlTemplate{ControlKind::kRadioButton, id, caption, Rect::FromSize(x, y, w, 10), style};
-  };
+  DialogTemplate t = DialogBase(resource::kSegmentPickerDialog, "选择插入号段", 360, 228);
   t.controls = {
       {ControlKind::kTreeView, p::kTree, "", Rect::FromSize(7, 7, 110, 214),
        kBorder | kTreeLines | kShowSelectionAlways | kSingleExpand | kGroup},
       {ControlKind::kGroupBox, -1, "选择号码范围", Rect::FromSize(124, 4, 229, 78)},
-      radio(p::kAllRadio, "全部号码范围", 132, 16, 80, kGroup),
-      radio(p::kMobileRadio, "移动号码", 132, 30, 56),
-      radio(p::kUnicomRadio, "联通号码", 192, 30, 56),
-      radio(p::kTelecomRadio, "电信号码", 252, 30, 56),
-      radio(p::kCustomRadio, "自定义号段:", 132, 47, 56),
+      Radio(p::kAllRadio, "全部号码范围", 132, 16, 80, kGroup),
+      Radio(p::kMobileRadio, "移动号码", 132, 30, 56),
+      Radio(p::kUnicomRadio, "联通号码", 192, 30, 56),
+      Radio(p::kTelecomRadio, "电信号码", 252, 30, 56),
+      Radio(p::kCustomRadio, "自定义号段:", 132, 47, 56),
       {ControlKind::kEdit, p::kRangeStart, "", Rect::FromSize(190, 45, 48, 13),
        kBorder | kAutoHScroll | kGroup},
       Label("0000 -", 240, 48, 24),
