@@ -124,6 +124,19 @@ void BM_ButtonAfterImport(benchmark::State& state, const char* button) {
   RunTimed(state, Import() + "mark\npress " + button + "\nmark\n");
 }
 
+// Exports of the source list into a folder of their own, emptied before each run.
+void BM_ExportAfterImport(benchmark::State& state, const char* presses) {
+  const std::string out = Folder() + "/out";
+  for (auto _ : state) {
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    std::string script = Import() + "press 1084\nmark\n" + presses + "save \"" + out + "/list.txt\"\nmark\n";
+    // The batch dialog comes before the save dialog, the others' after it.
+    state.SetIterationTime(SecondsBetweenMarks(script));
+  }
+  std::filesystem::remove_all(out);
+}
+
 void BM_FilterAgainstMillionLines(benchmark::State& state) {
   RunTimed(state, Import() + "mark\npress 1087\nfiles \"" + Folder() + "/filter.txt\"\nmark\n");
 }
@@ -163,6 +176,18 @@ BENCHMARK_CAPTURE(BM_ButtonAfterImport, CopyToClipboard, "1082")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+BENCHMARK_CAPTURE(BM_ExportAfterImport, AllNumbers, "press 1022\npress 1\n")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_ExportAfterImport, BatchesOf5000, "press 1021\npress 1\n")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(BM_ExportAfterImport, ByCarrier, "press 1056\n")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 BENCHMARK(BM_FilterAgainstMillionLines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExtractMillionNumbers)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
