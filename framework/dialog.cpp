@@ -38,6 +38,9 @@ void Dialog::HandleCreate(WindowPeer* peer) {
 }
 
 void Dialog::HandleCommand(int id, Notification code) {
+  if (auto hooks = notification_hooks_.find({id, code}); hooks != notification_hooks_.end()) {
+    for (auto& hook : hooks->second) hook();
+  }
   auto it = handlers_.find({id, code});
   if (it != handlers_.end()) {
     it->second();
@@ -61,6 +64,10 @@ void Dialog::HandleDestroy() {
 
 void Dialog::AddCharTypedHook(int control_id, std::function<void()> hook) {
   char_hooks_[control_id].push_back(std::move(hook));
+}
+
+void Dialog::AddNotificationHook(int control_id, Notification code, std::function<void()> hook) {
+  notification_hooks_[{control_id, code}].push_back(std::move(hook));
 }
 
 bool Dialog::OnInitDialog() {

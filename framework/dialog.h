@@ -91,6 +91,10 @@ class Dialog {
   // Registers `hook` to run after each character typed into edit `control_id` (the way a subclassed
   // edit sees each typed character).
   void AddCharTypedHook(int control_id, std::function<void()> hook);
+  // Registers `hook` to run when control `control_id` reports `code`, before the dialog's own handler of
+  // it (the way a subclassed control sees its messages before its dialog). A control object that hooks
+  // itself in must live as long as the dialog.
+  void AddNotificationHook(int control_id, Notification code, std::function<void()> hook);
 
  protected:
   // Default: shows the members in the controls; returns true (the framework sets the focus).
@@ -123,6 +127,7 @@ class Dialog {
   int end_result_ = 0;
   std::map<std::pair<int, Notification>, std::function<void()>> handlers_;
   std::map<int, std::vector<std::function<void()>>> char_hooks_;
+  std::map<std::pair<int, Notification>, std::vector<std::function<void()>>> notification_hooks_;
 };
 
 // Copies `text` into a display buffer of `size` bytes: at most size - 1 bytes, then a zero.

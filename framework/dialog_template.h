@@ -45,6 +45,7 @@ enum ControlStyle : uint32_t {
   kSingleExpand = 1u << 12,  // tree: selecting a node expands it and collapses the one selected before
   kRightAligned = 1u << 13,  // static: text aligned right
   kCentered = 1u << 14,      // static: text centred
+  kNotify = 1u << 15,        // static: a click on it arrives as Notification::kClicked
 };
 
 struct ControlTemplate {

@@ -7,6 +7,21 @@
 
 #include "framework/geometry.h"
 
+// A colour as the platform the program was designed on writes it: 0x00BBGGRR.
+using ColorRef = std::uint32_t;
+constexpr ColorRef Rgb(int red, int green, int blue) {
+  return static_cast<ColorRef>((red & 0xFF) | (green & 0xFF) << 8 | (blue & 0xFF) << 16);
+}
+
+// What a pane shows (WindowPeer::ShowPage).
+struct PageContent {
+  std::string text;     // the page as it was served
+  int code_page = 936;  // the code page of `text`: 936 (GBK) or 65001 (UTF-8)
+  // HTML, shown as rich text: no scripts, and nothing is loaded from elsewhere (no images, no style
+  // sheets, no files). Otherwise plain text.
+  bool html = false;
+};
+
 // Handle of a tree node; kNoTreeItem stands for none (and for the root when inserting).
 using TreeItem = std::intptr_t;
 inline constexpr TreeItem kNoTreeItem = 0;
@@ -77,6 +92,20 @@ class WindowPeer {
   // Creates a plain, visible child window `id` at `rect` (client coordinates) over the other controls.
   virtual void CreatePane(int id, Rect rect) = 0;
   virtual void DestroyControl(int id) = 0;
+  // Shows `page` in pane `id` in place of what it showed before. A link in an HTML page that is an http
+  // or https address opens in the desktop's browser (Platform::ShellOpen) when clicked; no other link
+  // is followed, and nothing in the page is run.
+  virtual void ShowPage(int id, const PageContent& page) = 0;
+
+  // Statics that act as links (a hyperlink label sets these when it takes its control over).
+  // Whether a click on static `id` arrives as Notification::kClicked, as kNotify in the template makes
+  // it. Other kinds of controls ignore it.
+  virtual void SetNotify(int id, bool notify) = 0;
+  // The pointer over control `id`: the hand that marks a link, or the usual arrow.
+  virtual void SetHandCursor(int id, bool hand) = 0;
+  // A text static draws its text in `text`, each character on `background` (the rest of the control
+  // stays as the window draws it). Picture statics and other controls ignore it.
+  virtual void SetTextColors(int id, ColorRef text, ColorRef background) = 0;
   virtual void SetIcon(int icon_id) = 0;
   // The mouse cursor in this window's client coordinates.
   virtual Point CursorPosition() const = 0;

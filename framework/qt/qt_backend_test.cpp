@@ -10,6 +10,7 @@
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -20,6 +21,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
@@ -45,7 +47,7 @@ constexpr int kLimited = 10, kDigits = 11, kCheck = 12, kRadioA1 = 13, kRadioA2 
               kRadioB2 = 16;
 constexpr int kView = 17, kSingleView = 18, kList = 19, kProgress = 20, kCombo = 21, kTree = 22,
               kMenuButton = 23;
-constexpr int kChecks = 24, kPane = 25;
+constexpr int kChecks = 24, kPane = 25, kLabel = 26, kNotifyLabel = 27;
 constexpr int kMenuCommand = 4242;
 constexpr int kAboutCommand = 0x0010;
 
@@ -80,6 +82,8 @@ const ResourceTable& TestResources() {
          kReportWithCheckBoxes | kBorder},
         {ControlKind::kDefaultButton, IDOK, "确定", Rect::FromSize(180, 180, 50, 14)},
         {ControlKind::kButton, IDCANCEL, "取消", Rect::FromSize(240, 180, 50, 14)},
+        {ControlKind::kStatic, kLabel, "网址", Rect::FromSize(220, 140, 70, 8)},
+        {ControlKind::kStatic, kNotifyLabel, "点我", Rect::FromSize(220, 155, 70, 8), kNotify},
     };
     r.dialogs[kDialogId] = t;
     r.menus[kMenuId] = {kMenuId, {{4241, "第一项"}, {0, ""}, {kMenuCommand, "第二项"}}};
@@ -93,7 +97,7 @@ class RecordingDialog : public Dialog {
  public:
   RecordingDialog() : Dialog(kDialogId) {
     for (int id : {kLimited, kDigits, kCheck, kRadioA1, kRadioA2, kRadioB1, kRadioB2, kView, kSingleView,
-                   kList, kCombo, kTree, kMenuButton, kChecks, kMenuCommand}) {
+                   kList, kCombo, kTree, kMenuButton, kChecks, kMenuCommand, kLabel, kNotifyLabel}) {
       for (Notification code :
            {Notification::kClicked, Notification::kDoubleClicked, Notification::kSelectionChanged,
             Notification::kItemChanged, Notification::kTextChanged}) {
@@ -595,13 +599,103 @@ TEST_F(QtBackend, PaneStandsOverTheControlsUntilDestroyed) {
     EXPECT_EQ(std::vector<int>({pane.left, pane.top, pane.right, pane.bottom}),
               std::vector<int>({over.left, over.top, over.right, over.bottom}));
     QPoint middle((over.left + over.right) / 2, (over.top + over.bottom) / 2);
-    EXPECT_EQ(window.childAt(middle), window.ControlWidget(kPane));
+    QWidget* pane_widget = window.ControlWidget(kPane);
+    EXPECT_TRUE(window.childAt(middle) == pane_widget || pane_widget->isAncestorOf(window.childAt(middle)));
     window.SetVisible(kPane, false);
     EXPECT_FALSE(window.Visible(kPane));
     EXPECT_TRUE(window.childAt(middle) == window.ControlWidget(kView) ||
                 window.ControlWidget(kView)->isAncestorOf(window.childAt(middle)));
     window.DestroyControl(kPane);
     EXPECT_THROW(window.Visible(kPane), std::logic_error);
+  });
+}
+
+TEST_F(QtBackend, StaticsReportClicksOnlyWhenTheyNotify) {
+  WithWindow([&](QtWindow& window) {
+    auto* label = Get<QLabel>(window, kLabel);
+    QTest::mouseClick(label, Qt::LeftButton);
+    EXPECT_EQ(dialog_.Count(kLabel, Notification::kClicked), 0);
+    QTest::mouseClick(Get<QLabel>(window, kNotifyLabel), Qt::LeftButton);
+    EXPECT_EQ(dialog_.Count(kNotifyLabel, Notification::kClicked), 1);
+    // A link label asks for clicks and for the hand when it takes the static over.
+    window.SetNotify(kLabel, true);
+    window.SetHandCursor(kLabel, true);
+    QTest::mouseClick(label, Qt::LeftButton);
+    QTest::mouseClick(label, Qt::RightButton);
+    EXPECT_EQ(dialog_.Count(kLabel, Notification::kClicked), 1);
+    EXPECT_EQ(label->cursor().shape(), Qt::PointingHandCursor);
+    window.SetHandCursor(kLabel, false);
+    EXPECT_EQ(label->cursor().shape(), Qt::ArrowCursor);
+    window.SetEnabled(kLabel, false);
+    QTest::mouseClick(label, Qt::LeftButton);
+    EXPECT_EQ(dialog_.Count(kLabel, Notification::kClicked), 1);
+  });
+}
+
+TEST_F(QtBackend, TextColorsPaintTheCharactersAndTheGroundBehindThemOnly) {
+  WithWindow([&](QtWindow& window) {
+    auto* label = Get<QLabel>(window, kLabel);
+    window.SetTextColors(kLabel, 0x00FF0000, Rgb(236, 233, 216));
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QImage image = label->grab().toImage();
+    auto count = [&image](QColor color) {
+      int n = 0;
+      for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == color;
+      }
+      return n;
+    };
+    EXPECT_GT(count(QColor(236, 233, 216)), 0);
+    int blue = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        QColor c = image.pixelColor(x, y);
+        blue += c.blue() > 200 && c.red() < 150 && c.green() < 150;
+      }
+    }
+    EXPECT_GT(blue, 0) << "no stroke of the text is blue";
+    // The two characters take far less than the control's width; the rest keeps the window's ground.
+    EXPECT_NE(image.pixelColor(image.width() - 2, image.height() / 2), QColor(236, 233, 216));
+  });
+}
+
+// Records the addresses handed to the shell instead of starting a browser.
+class ShellRecorder : public Platform {
+ public:
+  int RunModal(Dialog&) override { return IDCANCEL; }
+  int MessageBox(Dialog*, std::string_view, std::string_view, unsigned) override { return IDOK; }
+  std::optional<std::vector<std::string>> OpenFiles(Dialog*, const OpenFileOptions&) override { return {}; }
+  std::optional<std::string> SaveFile(Dialog*, const SaveFileOptions&) override { return {}; }
+  std::optional<std::string> BrowseFolder(std::string_view) override { return {}; }
+  std::optional<std::string> ClipboardText() override { return {}; }
+  bool SetClipboardText(std::string_view) override { return false; }
+  void ShellOpen(std::string_view address) override { opened.emplace_back(address); }
+  bool StartProgram(const std::vector<std::string>&) override { return false; }
+  void Beep() override {}
+  std::vector<std::string> opened;
+};
+
+TEST_F(QtBackend, PaneShowsAPageAndLetsOnlyWebLinksOut) {
+  WithWindow([&](QtWindow& window) {
+    window.CreatePane(kPane, window.ControlRect(kView));
+    auto* browser = Get<QTextBrowser>(window, kPane);
+    window.ShowPage(
+        kPane,
+        {"<html><body><p>\xcd\xa8\xd6\xaa</p><img src=\"file:///etc/hostname\"></body></html>", 936, true});
+    EXPECT_TRUE(browser->toPlainText().startsWith(QString::fromUtf16(u"通知")))
+        << FromQString(browser->toPlainText());
+    EXPECT_FALSE(browser->loadResource(QTextDocument::ImageResource, QUrl("file:///etc/hostname")).isValid());
+    window.ShowPage(kPane, {"<b>\xe9\x80\x9a\xe7\x9f\xa5</b> <i>x</i>", 65001, false});
+    EXPECT_EQ(browser->toPlainText(), QString::fromUtf16(u"<b>通知</b> <i>x</i>"));
+
+    ShellRecorder shell;
+    InstallPlatform(&shell);
+    for (const char* link : {"http://example.org/a", "https://example.org/b", "file:///etc/passwd",
+                             "/usr/bin/xterm", "javascript:alert(1)"}) {
+      emit browser->anchorClicked(QUrl(QString::fromLatin1(link)));
+    }
+    InstallPlatform(&desktop_->platform());
+    EXPECT_EQ(shell.opened, (std::vector<std::string>{"http://example.org/a", "https://example.org/b"}));
   });
 }
 

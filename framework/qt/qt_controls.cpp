@@ -2,8 +2,10 @@
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QUrl>
 
 #include "framework/qt/qt_text.h"
 
@@ -79,3 +81,39 @@ void GroupFrame::paintEvent(QPaintEvent*) {
   painter.drawText(text_rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic,
                    title());
 }
+
+StaticLabel::StaticLabel(QWidget* parent, std::function<void()> clicked)
+    : QLabel(parent), clicked_(std::move(clicked)) {}
+
+void StaticLabel::SetTextBackground(std::optional<QColor> background) {
+  background_ = background;
+  update();
+}
+
+void StaticLabel::mousePressEvent(QMouseEvent* event) {
+  if (notify_ && event->button() == Qt::LeftButton) {
+    event->accept();
+    if (clicked_) clicked_();
+    return;
+  }
+  QLabel::mousePressEvent(event);
+}
+
+void StaticLabel::paintEvent(QPaintEvent* event) {
+  if (background_ && pixmap().isNull() && !text().isEmpty()) {
+    QPainter painter(this);
+    int flags = static_cast<int>(alignment()) | (wordWrap() ? Qt::TextWordWrap : 0);
+    QRect behind = fontMetrics().boundingRect(contentsRect(), flags, text()) & contentsRect();
+    painter.fillRect(behind, *background_);
+  }
+  QLabel::paintEvent(event);
+}
+
+PageView::PageView(QWidget* parent, std::function<void(const QUrl&)> open_link) : QTextBrowser(parent) {
+  setOpenLinks(false);
+  setOpenExternalLinks(false);
+  QObject::connect(this, &QTextBrowser::anchorClicked, this,
+                   [open = std::move(open_link)](const QUrl& url) { open(url); });
+}
+
+QVariant PageView::loadResource(int, const QUrl&) { return {}; }

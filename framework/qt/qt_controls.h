@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QColor>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTextBrowser>
 #include <functional>
+#include <optional>
 
 // A single-line edit as the dialogs know it: a digits-only edit refuses every other typed character, and
 // each character the edit has taken is reported afterwards (the hook of LimitedEdit and its kind).
@@ -50,4 +54,33 @@ class GroupFrame : public QGroupBox {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+};
+
+// A static control: text or picture. It reports a left-button press as a click while it is set to
+// notify, and can draw a background of its own behind its text (the way the platform's static draws its
+// characters on the background colour its dialog chose), leaving the rest of it transparent.
+class StaticLabel : public QLabel {
+ public:
+  StaticLabel(QWidget* parent, std::function<void()> clicked);
+  void set_notify(bool notify) { notify_ = notify; }
+  bool notify() const { return notify_; }
+  void SetTextBackground(std::optional<QColor> background);
+  std::optional<QColor> text_background() const { return background_; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  std::function<void()> clicked_;
+  bool notify_ = false;
+  std::optional<QColor> background_;
+};
+
+// A pane that shows a page: HTML as rich text or plain text, read-only. It loads nothing the page
+// refers to (images, style sheets, local files), and a clicked link goes to `open_link`, which decides.
+class PageView : public QTextBrowser {
+ public:
+  PageView(QWidget* parent, std::function<void(const QUrl&)> open_link);
+  QVariant loadResource(int type, const QUrl& name) override;
 };

@@ -118,7 +118,9 @@ QWidget* QtWindow::CreateControl(const ControlTemplate& c) {
       return box;
     }
     case ControlKind::kStatic: {
-      auto* label = new QLabel(WithoutMnemonics(caption), this);
+      auto* label = new StaticLabel(this, [this, id] { Notify(id, Notification::kClicked); });
+      label->setText(WithoutMnemonics(caption));
+      label->set_notify(c.style & kNotify);
       label->setTextFormat(Qt::PlainText);
       label->setWordWrap(true);
       Qt::Alignment horizontal = (c.style & kRightAligned) ? Qt::AlignRight
@@ -129,7 +131,7 @@ QWidget* QtWindow::CreateControl(const ControlTemplate& c) {
     }
     case ControlKind::kBitmap:
     case ControlKind::kIcon: {
-      auto* label = new QLabel(this);
+      auto* label = new StaticLabel(this, [this, id] { Notify(id, Notification::kClicked); });
       if (auto pixmap = ImagePixmap(c.image)) label->setPixmap(*pixmap);
       return label;
     }
@@ -242,10 +244,17 @@ QWidget* QtWindow::CreateControl(const ControlTemplate& c) {
       return bar;
     }
     case ControlKind::kPane: {
-      auto* pane = new QFrame(this);
+      // A page may come from anywhere: only web addresses leave the pane, and only for the browser.
+      auto* pane = new PageView(this, [](const QUrl& url) {
+        if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) {
+          CurrentPlatform().ShellOpen(FromQString(url.toString(QUrl::FullyEncoded)));
+        }
+      });
+      pane->setFrameShape(QFrame::NoFrame);
       pane->setAutoFillBackground(true);
       QPalette palette = pane->palette();
       palette.setColor(QPalette::Window, Qt::white);
+      palette.setColor(QPalette::Base, Qt::white);
       pane->setPalette(palette);
       return pane;
     }
@@ -634,6 +643,43 @@ void QtWindow::DestroyControl(int id) {
   delete c.widget;
   c.widget = nullptr;
   index_.erase(it);
+}
+
+void QtWindow::ShowPage(int id, const PageContent& page) {
+  auto* view = dynamic_cast<PageView*>(Find(id).widget);
+  if (!view) throw std::logic_error("control " + std::to_string(id) + " is not a pane");
+  QString text = page.code_page == kCodePageUtf8
+                     ? QString::fromUtf8(page.text.data(), static_cast<qsizetype>(page.text.size()))
+                     : ToQString(page.text);
+  if (page.html) {
+    view->setHtml(text);
+  } else {
+    view->setPlainText(text);
+  }
+}
+
+void QtWindow::SetNotify(int id, bool notify) {
+  if (auto* label = dynamic_cast<StaticLabel*>(Find(id).widget)) label->set_notify(notify);
+}
+
+void QtWindow::SetHandCursor(int id, bool hand) {
+  QWidget* widget = Find(id).widget;
+  if (hand) {
+    widget->setCursor(Qt::PointingHandCursor);
+  } else {
+    widget->unsetCursor();
+  }
+}
+
+void QtWindow::SetTextColors(int id, ColorRef text, ColorRef background) {
+  Control& c = Find(id);
+  if (c.kind != ControlKind::kStatic) return;
+  auto* label = static_cast<StaticLabel*>(c.widget);
+  auto color = [](ColorRef ref) { return QColor(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF); };
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, color(text));
+  label->setPalette(palette);
+  label->SetTextBackground(color(background));
 }
 
 void QtWindow::SetIcon(int icon_id) {

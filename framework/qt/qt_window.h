@@ -75,6 +75,10 @@ class QtWindow : public QDialog, public WindowPeer {
   void TrackPopupMenu(int menu_id, int anchor_id) override;
   void CreatePane(int id, Rect rect) override;
   void DestroyControl(int id) override;
+  void ShowPage(int id, const PageContent& page) override;
+  void SetNotify(int id, bool notify) override;
+  void SetHandCursor(int id, bool hand) override;
+  void SetTextColors(int id, ColorRef text, ColorRef background) override;
   void SetIcon(int icon_id) override;
   Point CursorPosition() const override;
 

@@ -86,6 +86,7 @@ std::optional<ScriptLine> ScriptedPlatform::NextLine() {
       {"dblclick", {2, 2}}, {"tree", {2, 2}},    {"files", {1, kAny}}, {"save", {1, 1}},
       {"folder", {1, 1}},   {"cancel", {0, 0}},  {"answer", {1, 1}},   {"clipboard", {1, 1}},
       {"drop", {3, kAny}},  {"command", {1, 1}}, {"timer", {1, 1}},    {"read", {1, 1}},
+      {"click", {1, 1}},
   };
   std::pair<size_t, size_t> arity{0, kAny};
   if (auto it = kArity.find(line.verb); it != kArity.end()) arity = it->second;
@@ -221,6 +222,7 @@ void ScriptedPlatform::Perform(const ScriptLine& line) {
       {"command", &ScriptedPlatform::SendCommand},
       {"timer", &ScriptedPlatform::FireTimer},
       {"read", &ScriptedPlatform::Read},
+      {"click", &ScriptedPlatform::Click},
   };
   if (auto it = kBuiltins.find(line.verb); it != kBuiltins.end()) {
     (this->*(it->second))(line);
@@ -251,6 +253,15 @@ void ScriptedPlatform::Press(const ScriptLine& line) {
     for (int member : top.window->dialog_template().RadioGroup(id))
       top.window->SetChecked(member, member == id);
   }
+  top.dialog->HandleCommand(id, Notification::kClicked);
+}
+
+void ScriptedPlatform::Click(const ScriptLine& line) {
+  Frame& top = Top(line);
+  int id = line.IntArg(0);
+  ControlState& c = UsableControl(line, top, id);
+  // A click on a static that does not report it reaches nobody; a script that clicks one is mistaken.
+  if (!c.notify) throw ScriptError(line.number, "control " + std::to_string(id) + " takes no clicks");
   top.dialog->HandleCommand(id, Notification::kClicked);
 }
 

@@ -20,6 +20,11 @@
 // that ask and file dialogs take the next script lines as the person's input, exactly where a real
 // desktop would wait for it. When the lines run out, a waiting modal window is closed as its close box
 // would close it. Any line that cannot be performed throws ScriptError.
+//
+// Lines that act on the window on top: press ID (a button), click ID (a static that reports clicks, such
+// as a link label), type ID TEXT, set ID TEXT, select ID ITEM..., dblclick ID ITEM, tree ID PATH,
+// drop X Y PATH..., command ID, timer ID, read ID, cancel. Lines that answer what waits: answer yes|no,
+// files PATH..., save PATH, folder PATH, cancel; clipboard TEXT sets the clipboard.
 class ScriptedPlatform : public Platform {
  public:
   explicit ScriptedPlatform(std::ostream& transcript) : transcript_(transcript) {}
@@ -76,6 +81,7 @@ class ScriptedPlatform : public Platform {
   Frame& Top(const ScriptLine& line);
   ControlState& UsableControl(const ScriptLine& line, const Frame& frame, int id);
   void Press(const ScriptLine& line);
+  void Click(const ScriptLine& line);
   void Type(const ScriptLine& line);
   void SetTextLine(const ScriptLine& line);
   void Select(const ScriptLine& line);

@@ -13,6 +13,7 @@ namespace {
 constexpr int kDialogId = 900;
 constexpr int kEdit = 10, kDigits = 11, kCheck = 12, kRadioA = 13, kRadioB = 14, kAsk = 15, kOpen = 16;
 constexpr int kList = 17, kView = 18, kHiddenButton = 19, kDisabledButton = 20, kTree = 21, kCombo = 22;
+constexpr int kNotifyLabel = 23, kLabel = 24;
 
 ResourceTable MakeResources() {
   ResourceTable table;
@@ -36,6 +37,8 @@ ResourceTable MakeResources() {
       {ControlKind::kComboBox, kCombo, "", Rect::FromSize(120, 60, 50, 50)},
       {ControlKind::kDefaultButton, IDOK, "确定", Rect::FromSize(0, 160, 50, 14)},
       {ControlKind::kButton, IDCANCEL, "取消", Rect::FromSize(60, 160, 50, 14)},
+      {ControlKind::kStatic, kNotifyLabel, "点我", Rect::FromSize(120, 120, 50, 8), kNotify},
+      {ControlKind::kStatic, kLabel, "标签", Rect::FromSize(120, 130, 50, 8)},
   };
   table.dialogs[kDialogId] = t;
   return table;
@@ -70,9 +73,12 @@ class TestDialog : public Dialog {
   std::optional<std::vector<std::string>> opened;
   std::vector<std::string> dropped;
   bool destroyed = false;
+  std::function<void()> on_init;
+  void OnStatic(int id, std::function<void()> handler) { OnClicked(id, std::move(handler)); }
 
  protected:
   bool OnInitDialog() override {
+    if (on_init) on_init();
     ListBox list(*this, kList);
     list.AddString("一");
     list.AddString("二");
@@ -190,6 +196,18 @@ TEST_F(ScriptedPlatformTest, DropsCarryThePointAndThePaths) {
   EXPECT_EQ(dialog.dropped, (std::vector<std::string>{"x.txt", "号.txt"}));
 }
 
+TEST_F(ScriptedPlatformTest, ClicksReachStaticsThatReportThem) {
+  TestDialog dialog;
+  std::vector<std::string> heard;
+  dialog.AddNotificationHook(kLabel, Notification::kClicked, [&] { heard.push_back("hook"); });
+  dialog.OnStatic(kLabel, [&] { heard.push_back("dialog"); });
+  dialog.OnStatic(kNotifyLabel, [&] { heard.push_back("template"); });
+  dialog.on_init = [&dialog] { dialog.peer().SetNotify(kLabel, true); };
+  Run(dialog, "click 23\nclick 24\n");
+  // The control's own hook hears the click before the dialog's handler.
+  EXPECT_EQ(heard, (std::vector<std::string>{"template", "hook", "dialog"}));
+}
+
 TEST_F(ScriptedPlatformTest, LinesThatCannotBePerformed) {
   const std::pair<std::string, std::string> cases[] = {
       {"press 19", "control 19 is hidden"},
@@ -206,6 +224,9 @@ TEST_F(ScriptedPlatformTest, LinesThatCannotBePerformed) {
       {"press 15\npress 1", "a message box waits for 'answer yes' or 'answer no'"},
       {"press 12 13", "wrong number of arguments for 'press'"},
       {"select 17", "wrong number of arguments for 'select'"},
+      {"click 24", "control 24 takes no clicks"},
+      {"click 15", "control 15 takes no clicks"},
+      {"click 19", "control 19 is hidden"},
   };
   for (const auto& [script, why] : cases) {
     TestDialog dialog;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "framework/code_page.h"
 #include "framework/scripted/scripted_platform.h"
 
 ScriptedWindow::ScriptedWindow(ScriptedPlatform& platform, const DialogTemplate& dialog_template)
@@ -16,6 +17,7 @@ ScriptedWindow::ScriptedWindow(ScriptedPlatform& platform, const DialogTemplate&
     state.text = c.kind == ControlKind::kComboBox || c.kind == ControlKind::kEdit ? std::string() : c.caption;
     state.enabled = !(c.style & kDisabled);
     state.visible = !(c.style & kHidden);
+    state.notify = c.kind == ControlKind::kStatic && (c.style & kNotify);
     if (c.id != -1) index_[c.id] = controls_.size();
     controls_.push_back(std::move(state));
   }
@@ -170,6 +172,33 @@ void ScriptedWindow::DestroyControl(int id) {
   // Keep the slot (other indexes point past it) but forget the id.
   controls_[it->second].visible = false;
   index_.erase(it);
+}
+
+void ScriptedWindow::ShowPage(int id, const PageContent& page) {
+  ControlState& c = Find(id);
+  if (c.kind != ControlKind::kPane)
+    throw std::logic_error("control " + std::to_string(id) + " is not a pane");
+  c.text = page.code_page == kCodePageUtf8 ? Utf8ToGbk(page.text) : page.text;
+  c.page_html = page.html;
+}
+
+namespace {
+bool IsStaticKind(ControlKind kind) {
+  return kind == ControlKind::kStatic || kind == ControlKind::kIcon || kind == ControlKind::kBitmap;
+}
+}  // namespace
+
+void ScriptedWindow::SetNotify(int id, bool notify) {
+  ControlState& c = Find(id);
+  if (IsStaticKind(c.kind)) c.notify = notify;
+}
+
+void ScriptedWindow::SetTextColors(int id, ColorRef text, ColorRef background) {
+  ControlState& c = Find(id);
+  if (c.kind != ControlKind::kStatic) return;
+  c.colored = true;
+  c.text_color = text;
+  c.background_color = background;
 }
 
 Point ScriptedWindow::CursorPosition() const { return platform_.cursor(); }

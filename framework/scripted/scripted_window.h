@@ -33,6 +33,12 @@ struct ControlState {
   };
   std::vector<Node> nodes;  // tree view; the handle of nodes[i] is i + 1
   TreeItem selected_node = kNoTreeItem;
+  bool notify = false;       // a static that reports clicks
+  bool hand_cursor = false;  // the pointer over it is the link hand
+  bool colored = false;      // a text static with colours of its own (below)
+  ColorRef text_color = 0;
+  ColorRef background_color = 0;
+  bool page_html = false;  // a pane: `text` holds the page it shows (GBK), HTML or plain text
 
   bool multiple_selection() const { return style & kMultipleSelection; }
   bool owner_data() const { return kind == ControlKind::kListView && (style & kOwnerData); }
@@ -90,6 +96,10 @@ class ScriptedWindow : public WindowPeer {
   void TrackPopupMenu(int, int) override {}
   void CreatePane(int id, Rect rect) override;
   void DestroyControl(int id) override;
+  void ShowPage(int id, const PageContent& page) override;
+  void SetNotify(int id, bool notify) override;
+  void SetHandCursor(int id, bool hand) override { Find(id).hand_cursor = hand; }
+  void SetTextColors(int id, ColorRef text, ColorRef background) override;
   void SetIcon(int icon_id) override { icon_ = icon_id; }
   Point CursorPosition() const override;
 
