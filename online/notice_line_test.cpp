@@ -1,0 +1,151 @@
+#include "online/notice_line.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/testing/utf8.h"
+#include "online/about_box.h"
+#include "online/online_services.h"
+#include "online/testing/online_fixture.h"
+
+namespace {
+
+TEST(ParseNoticeFile, OneNoticePerLineUpToTheFirstEmptyLine) {
+  using Texts = std::vector<std::string>;
+  const struct {
+    const char* file;
+    Texts texts;
+    Texts links;
+  } cases[] = {
+      {"<Txt>A<Link>x\r\nB\r\n<Txt>C<Link>y\r\n", {"A", "B", "C"}, {"x", "", "y"}},
+      {"<Txt>A<Link>x\r\n\r\n<Txt>C<Link>y\r\n", {"A"}, {"x"}},
+      {"<Link>http://h/\r\n", {"<Link>http://h/"}, {""}},  // a leading <Link> is text, tag and all
+      {"<Txt>只有文字\r\n", {"<Txt>只有文字"}, {""}},
+      {"前<Txt>后<Link>链<Link>接", {"前后"}, {"链接"}},  // no line end after the last line
+      {"\r\nA\r\n", {}, {}},
+      {"", {}, {}},
+  };
+  for (const auto& c : cases) {
+    Texts texts, links;
+    ParseNoticeFile(c.file, texts, links);
+    EXPECT_EQ(texts, c.texts) << c.file;
+    EXPECT_EQ(links, c.links) << c.file;
+  }
+}
+
+class NoticeLineTest : public OnlineFixture {
+ protected:
+  void PublishNotices(const std::string& file) {
+    server_.Answer("/notice.txt", TestHttpServer::Response(200, "OK", file, "Content-Type: text/plain\r\n"));
+  }
+  // What the banner shows and opens now.
+  std::pair<std::string, std::string> Banner(const NoticeLine& line) {
+    return {Control(kText).text, line.banner.link().address()};
+  }
+};
+
+TEST_F(NoticeLineTest, FirstNoticeAtOnceThenTheOthersInTurn) {
+  PublishNotices("<Txt>A<Link>http://x.test/\nB\n<Txt>C<Link>http://y.test/\n");
+  using Shown = std::pair<std::string, std::string>;
+  InWindow([&](Dialog& window) {
+    NoticeLine line;
+    EXPECT_TRUE(LoadNoticeLine(window, kText, line, settings_));
+    EXPECT_EQ(Banner(line), Shown("A", "http://x.test/"));
+    const Shown after_each_tick[] = {{"B", ""}, {"C", "http://y.test/"}, {"A", "http://x.test/"}, {"B", ""}};
+    for (const Shown& shown : after_each_tick) {
+      RotateNotice(window, kText, line);
+      EXPECT_EQ(Banner(line), shown);
+    }
+    // The banner is a link label: it takes clicks and shows the hand.
+    EXPECT_TRUE(Control(kText).notify);
+    EXPECT_TRUE(Control(kText).hand_cursor);
+  });
+}
+
+TEST_F(NoticeLineTest, WithoutTheNoticeFileTheDefaultNoticeComesAtTheFirstTick) {
+  settings_.notice_file_address = "http://127.0.0.1:" + std::to_string(UnusedPort()) + "/notice.txt";
+  InWindow([&](Dialog& window) {
+    NoticeLine line;
+    EXPECT_FALSE(LoadNoticeLine(window, kText, line, settings_));
+    EXPECT_EQ(line.texts, std::vector<std::string>{"默认通知"});
+    EXPECT_EQ(line.links, std::vector<std::string>{settings_.home_page});
+    EXPECT_EQ(Control(kText).text, "模板文字");
+    // With one notice every tick shows it again.
+    for (int tick = 0; tick < 2; ++tick) {
+      RotateNotice(window, kText, line);
+      EXPECT_EQ(Control(kText).text, "默认通知");
+      EXPECT_EQ(line.banner.link().address(), settings_.home_page);
+      EXPECT_EQ(line.index, 0);
+    }
+  });
+}
+
+TEST_F(NoticeLineTest, AnEmptyNoticeFileLeavesTheBannerAlone) {
+  PublishNotices("\r\n<Txt>A<Link>http://x.test/\r\n");
+  InWindow([&](Dialog& window) {
+    NoticeLine line;
+    EXPECT_TRUE(LoadNoticeLine(window, kText, line, settings_));
+    RotateNotice(window, kText, line);
+    EXPECT_TRUE(line.texts.empty());
+    EXPECT_EQ(line.index, 0);
+    EXPECT_EQ(Control(kText).text, "模板文字");
+  });
+}
+
+class StaticLinkTest : public OnlineFixture {};
+
+TEST_F(StaticLinkTest, AClickOpensAWebAddressAndTurnsTheLinkPurple) {
+  const struct {
+    std::string link;
+    std::string text;   // the static's own text, taken as the link when there is none
+    std::string heard;  // the transcript line the click gives
+    bool visited;
+  } cases[] = {
+      {"http://x.test/a", "模板文字", "shell-open\thttp://x.test/a\n", true},
+      {"", "HTTPS://y.test/", "shell-open\tHTTPS://y.test/\n", true},
+      {"", "", "", false},  // nothing to open: nothing happens
+      // Neither a downloaded notice nor a label's text may open a local file or start a program.
+      {"file:///etc/passwd", "", "beep\n", false},
+      {"/usr/bin/xterm", "", "beep\n", false},
+      {"", "普通通知", "beep\n", false},
+  };
+  for (const auto& c : cases) {
+    InWindow([&](Dialog& window) {
+      CStaticLink link(c.link);
+      window.SetItemText(kText, c.text);
+      link.SubclassDlgItem(kText, window);
+      EXPECT_EQ(Control(kText).text_color, CStaticLink::kUnvisitedColor);
+      EXPECT_EQ(Control(kText).background_color, Rgb(236, 233, 216));
+      out_.str("");
+      Perform("click 11\n");
+      EXPECT_EQ(Transcript(), c.heard) << c.link << " " << c.text;
+      const ColorRef expected = c.visited ? CStaticLink::kVisitedColor : CStaticLink::kUnvisitedColor;
+      EXPECT_EQ(link.color(), expected) << c.link << " " << c.text;
+      EXPECT_EQ(Control(kText).text_color, expected);
+    });
+  }
+}
+
+TEST_F(StaticLinkTest, APictureKeepsItsLookAndStillOpensItsLink) {
+  InWindow([&](Dialog& window) {
+    CStaticLink link("http://x.test/");
+    link.SubclassDlgItem(kPicture, window);
+    EXPECT_FALSE(Control(kPicture).colored);
+    EXPECT_TRUE(Control(kPicture).hand_cursor);
+    out_.str("");
+    Perform("click 12\n");
+    EXPECT_EQ(Transcript(), "shell-open\thttp://x.test/\n");
+    EXPECT_FALSE(Control(kPicture).colored);
+  });
+}
+
+TEST_F(StaticLinkTest, AboutBoxLinksBothOpenTheHomePage) {
+  AboutBox box(settings_);
+  platform_.AddLines("click 1068\nclick 1069\npress 1\n");
+  EXPECT_EQ(box.DoModal(), IDOK);
+  const std::string open = "shell-open\t" + settings_.home_page + "\n";
+  EXPECT_EQ(Transcript(), U8(u8"dialog\t147\t关于 Quillmere号码处理\n") + open + open + "end\t147\tok\n");
+  EXPECT_EQ(box.name_link().color(), CStaticLink::kVisitedColor);
+  EXPECT_EQ(box.address_link().color(), CStaticLink::kVisitedColor);
+}
+
+}  // namespace
