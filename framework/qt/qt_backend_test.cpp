@@ -684,7 +684,17 @@ TEST_F(QtBackend, PaneShowsAPageAndLetsOnlyWebLinksOut) {
         {"<html><body><p>\xcd\xa8\xd6\xaa</p><img src=\"file:///etc/hostname\"></body></html>", 936, true});
     EXPECT_TRUE(browser->toPlainText().startsWith(QString::fromUtf16(u"通知")))
         << FromQString(browser->toPlainText());
-    EXPECT_FALSE(browser->loadResource(QTextDocument::ImageResource, QUrl("file:///etc/hostname")).isValid());
+    // Nothing a page refers to is read, not even a file of this machine.
+    QTemporaryDir folder;
+    QString picture = folder.filePath(QStringLiteral("p.png"));
+    ASSERT_TRUE(QImage(4, 4, QImage::Format_RGB32).save(picture));
+    window.ShowPage(
+        kPane, {"<img src=\"" + QUrl::fromLocalFile(picture).toString().toStdString() + "\">", 936, true});
+    browser->grab();
+    EXPECT_TRUE(
+        browser->document()->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(picture)).isNull());
+    EXPECT_TRUE(
+        browser->document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("p.png"))).isNull());
     window.ShowPage(kPane, {"<b>\xe9\x80\x9a\xe7\x9f\xa5</b> <i>x</i>", 65001, false});
     EXPECT_EQ(browser->toPlainText(), QString::fromUtf16(u"<b>通知</b> <i>x</i>"));
 

@@ -109,11 +109,22 @@ void StaticLabel::paintEvent(QPaintEvent* event) {
   QLabel::paintEvent(event);
 }
 
+namespace {
+// A text document that fetches nothing: Qt's own document reads any local file a page names, and a page
+// may come from anywhere.
+class ClosedDocument : public QTextDocument {
+ public:
+  using QTextDocument::QTextDocument;
+
+ protected:
+  QVariant loadResource(int, const QUrl&) override { return {}; }
+};
+}  // namespace
+
 PageView::PageView(QWidget* parent, std::function<void(const QUrl&)> open_link) : QTextBrowser(parent) {
+  setDocument(new ClosedDocument(this));
   setOpenLinks(false);
   setOpenExternalLinks(false);
   QObject::connect(this, &QTextBrowser::anchorClicked, this,
                    [open = std::move(open_link)](const QUrl& url) { open(url); });
 }
-
-QVariant PageView::loadResource(int, const QUrl&) { return {}; }

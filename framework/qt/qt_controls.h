@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <functional>
 #include <optional>
 
@@ -78,9 +79,9 @@ class StaticLabel : public QLabel {
 };
 
 // A pane that shows a page: HTML as rich text or plain text, read-only. It loads nothing the page
-// refers to (images, style sheets, local files), and a clicked link goes to `open_link`, which decides.
+// refers to (images, style sheets, local files: its document has no resources but its own), and a
+// clicked link goes to `open_link`, which decides.
 class PageView : public QTextBrowser {
  public:
   PageView(QWidget* parent, std::function<void(const QUrl&)> open_link);
-  QVariant loadResource(int type, const QUrl& name) override;
 };
