@@ -86,7 +86,7 @@ std::optional<ScriptLine> ScriptedPlatform::NextLine() {
       {"dblclick", {2, 2}}, {"tree", {2, 2}},    {"files", {1, kAny}}, {"save", {1, 1}},
       {"folder", {1, 1}},   {"cancel", {0, 0}},  {"answer", {1, 1}},   {"clipboard", {1, 1}},
       {"drop", {3, kAny}},  {"command", {1, 1}}, {"timer", {1, 1}},    {"read", {1, 1}},
-      {"click", {1, 1}},
+      {"click", {1, 1}},    {"check", {2, 2}},
   };
   std::pair<size_t, size_t> arity{0, kAny};
   if (auto it = kArity.find(line.verb); it != kArity.end()) arity = it->second;
@@ -223,6 +223,7 @@ void ScriptedPlatform::Perform(const ScriptLine& line) {
       {"timer", &ScriptedPlatform::FireTimer},
       {"read", &ScriptedPlatform::Read},
       {"click", &ScriptedPlatform::Click},
+      {"check", &ScriptedPlatform::CheckItem},
   };
   if (auto it = kBuiltins.find(line.verb); it != kBuiltins.end()) {
     (this->*(it->second))(line);
@@ -263,6 +264,21 @@ void ScriptedPlatform::Click(const ScriptLine& line) {
   // A click on a static that does not report it reaches nobody; a script that clicks one is mistaken.
   if (!c.notify) throw ScriptError(line.number, "control " + std::to_string(id) + " takes no clicks");
   top.dialog->HandleCommand(id, Notification::kClicked);
+}
+
+void ScriptedPlatform::CheckItem(const ScriptLine& line) {
+  Frame& top = Top(line);
+  int id = line.IntArg(0);
+  ControlState& c = UsableControl(line, top, id);
+  int item = line.IntArg(1);
+  if (!(c.style & kReportWithCheckBoxes)) {
+    throw ScriptError(line.number, "control " + std::to_string(id) + " has no check boxes");
+  }
+  if (item < 0 || item >= static_cast<int>(c.items.size())) {
+    throw ScriptError(line.number, "control " + std::to_string(id) + " has no item " + std::to_string(item));
+  }
+  top.window->SetItemChecked(id, item, !top.window->ItemChecked(id, item));
+  top.dialog->HandleCommand(id, Notification::kItemChanged);
 }
 
 void ScriptedPlatform::Type(const ScriptLine& line) {

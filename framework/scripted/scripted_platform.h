@@ -82,6 +82,8 @@ class ScriptedPlatform : public Platform {
   ControlState& UsableControl(const ScriptLine& line, const Frame& frame, int id);
   void Press(const ScriptLine& line);
   void Click(const ScriptLine& line);
+  // Toggles the check box of an item of a report list view.
+  void CheckItem(const ScriptLine& line);
   void Type(const ScriptLine& line);
   void SetTextLine(const ScriptLine& line);
   void Select(const ScriptLine& line);

@@ -224,6 +224,7 @@ TEST_F(ScriptedPlatformTest, LinesThatCannotBePerformed) {
       {"press 15\npress 1", "a message box waits for 'answer yes' or 'answer no'"},
       {"press 12 13", "wrong number of arguments for 'press'"},
       {"select 17", "wrong number of arguments for 'select'"},
+      {"check 17 0", "control 17 has no check boxes"},
       {"click 24", "control 24 takes no clicks"},
       {"click 15", "control 15 takes no clicks"},
       {"click 19", "control 19 is hidden"},
