@@ -4,6 +4,7 @@
 #include <map>
 
 #include "export/export_files.h"
+#include "export/region_label.h"
 #include "export/working_files.h"
 #include "framework/crt_random.h"
 #include "framework/files.h"
@@ -69,9 +70,7 @@ void Reorder(const std::string& path, int order, Progress& progress) {
 }  // namespace
 
 std::string BlacklistFilter::ProvinceLabel(const std::string& line) const {
-  const std::string* region = RegionOf(table_, line);
-  if (!region) return "其它";
-  return region->substr(0, region->find("::"));
+  return RegionLabel(table_, line, false);
 }
 
 bool BlacklistFilter::Passes(const std::string& line) const {

@@ -11,8 +11,6 @@ namespace {
 
 constexpr size_t kMarkerLines = 5;
 
-std::string Normalised(const std::string& line) { return std::string(TrimListLine(line)); }
-
 bool OpenBoth(LineReader& a, const std::string& file_a, LineReader& b, const std::string& file_b) {
   return a.Open(file_a) && b.Open(file_b);
 }
@@ -50,12 +48,12 @@ ToolOutcome CompareIntoTwoFiles(const std::string& file_a, const std::string& fi
   while (a.ReadLine(line)) {
     ahead.push_back(line);
     if (ahead.size() > kMarkerLines) {
-      only_a.insert(Normalised(ahead.front()));
+      only_a.insert(NormalisedEntry(ahead.front()));
       ahead.pop_front();
     }
   }
   while (b.ReadLine(line)) {
-    auto found = only_a.find(Normalised(line));
+    auto found = only_a.find(NormalisedEntry(line));
     if (found == only_a.end()) continue;
     common.insert(*found);
     only_a.erase(found);
@@ -89,7 +87,7 @@ ToolOutcome CompareIntoThreeFiles(const std::string& file_a, const std::string& 
   std::string line;
   for (auto [reader, set] : {std::pair{&a, &set_a}, std::pair{&b, &set_b}}) {
     while (reader->ReadLine(line)) {
-      std::string entry = Normalised(line);
+      std::string entry = NormalisedEntry(line);
       if (IsMobileNumber(entry)) set->insert(std::move(entry));
     }
   }

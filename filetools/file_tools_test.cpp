@@ -86,7 +86,9 @@ TEST_F(FileToolsTest, TwoFileComparisonMarkersAndSets) {
       {Numbers(1, 3), Numbers(1, 3), ToolOutcome::kShortFile, Numbers(1, 3), {}},
       {{}, Numbers(1, 3), ToolOutcome::kDone, {}, {}},
       // A middle entry with blanks matches B; a head line keeps its blanks; repeats collapse.
-      {Join({{" 13800000001"}, Numbers(2, 5), {" 13900000000 ", "13900000000", "13900000000", "13900000001", "abc"},
+      {Join({{" 13800000001"},
+             Numbers(2, 5),
+             {" 13900000000 ", "13900000000", "13900000000", "13900000001", "abc"},
              Numbers(10, 14)}),
        {"13900000000"},
        ToolOutcome::kDone,
@@ -120,7 +122,8 @@ TEST_F(FileToolsTest, TwoFileComparisonNamesAndFailures) {
 
 TEST_F(FileToolsTest, ThreeFileComparison) {
   TempDir other;
-  std::string a = Write("a.txt", {"13800000001", "13800000001", "13800000002", "abc", "138000000011", "17000000000"});
+  std::string a =
+      Write("a.txt", {"13800000001", "13800000001", "13800000002", "abc", "138000000011", "17000000000"});
   std::string b_path = other.path() + "/b.txt";
   FileWriter b;
   ASSERT_TRUE(b.Create(b_path));
@@ -132,7 +135,8 @@ TEST_F(FileToolsTest, ThreeFileComparison) {
   EXPECT_EQ(Read(folder() + "文件交集.txt"), (Lines{"13800000001"}));
   EXPECT_EQ(Read(folder() + "a去除交集.txt"), (Lines{"13800000002"}));
   EXPECT_EQ(Read(folder() + "b去除交集.txt"), (Lines{"13800000003"}));
-  EXPECT_EQ(outcome.listed, (Lines{folder() + "文件交集.txt", folder() + "a去除交集.txt", folder() + "b去除交集.txt"}));
+  EXPECT_EQ(outcome.listed,
+            (Lines{folder() + "文件交集.txt", folder() + "a去除交集.txt", folder() + "b去除交集.txt"}));
   // Files of the same name would write their own entries into one file.
   std::string same = other.path() + "/a.txt";
   FileWriter copy;
@@ -144,7 +148,8 @@ TEST_F(FileToolsTest, ThreeFileComparison) {
 TEST_F(FileToolsTest, MergeIntoTwoFiles) {
   std::string one = Write("one.txt", Numbers(1, 12));
   // Text before the first mobile number is skipped; the head is the five lines from it on.
-  std::string two = Write("two.txt", Join({{"x", "y", "z"}, Numbers(20, 24), Numbers(6, 6), Numbers(30, 34)}));
+  std::string two =
+      Write("two.txt", Join({{"x", "y", "z"}, Numbers(20, 24), Numbers(6, 6), Numbers(30, 34)}));
   ToolOutcome outcome = MergeIntoTwoFiles({one, two}, folder());
   ASSERT_EQ(outcome.status, ToolOutcome::kDone);
   // The last listed file first: two's head and tail, then one's, then the repeats.
@@ -168,8 +173,8 @@ TEST_F(FileToolsTest, MergeStopsAtAFileThatCannotBeOpened) {
 TEST_F(FileToolsTest, MergeIntoManyFiles) {
   // Twenty lines each; lines 6 to 15 are the same ten numbers in both.
   std::string first = Write("first.txt", Join({Numbers(100, 104), Numbers(1, 10), Numbers(105, 109)}));
-  std::string second = Write("second.txt", Join({{"text"}, Numbers(201, 204), Numbers(1, 10), {""},
-                                                 Numbers(205, 208)}));
+  std::string second =
+      Write("second.txt", Join({{"text"}, Numbers(201, 204), Numbers(1, 10), {""}, Numbers(205, 208)}));
   std::vector<std::string> uncreatable;
   ToolOutcome outcome = MergeIntoManyFiles({first, second}, folder(), &uncreatable);
   ASSERT_EQ(outcome.status, ToolOutcome::kDone);
@@ -188,8 +193,9 @@ TEST_F(FileToolsTest, MergeIntoManyFiles) {
 TEST_F(FileToolsTest, MergeCountsNineAndMoreTogether) {
   std::vector<std::string> inputs;
   for (int i = 0; i < 12; ++i) {
-    inputs.push_back(Write("f" + std::to_string(i) + ".txt", Join({Numbers(10 * i + 100, 10 * i + 104), {"13912345678"},
-                                                                    Numbers(10 * i + 200, 10 * i + 204)})));
+    inputs.push_back(Write(
+        "f" + std::to_string(i) + ".txt",
+        Join({Numbers(10 * i + 100, 10 * i + 104), {"13912345678"}, Numbers(10 * i + 200, 10 * i + 204)})));
   }
   // A number in the head of one file and the middle of another counts only for the middle.
   inputs.push_back(Write("g.txt", Join({{"13912345678"}, Numbers(500, 503), Numbers(600, 605)})));
@@ -204,11 +210,12 @@ TEST_F(FileToolsTest, BlacklistFilterNamesAndTests) {
   table.Store("1380000", "广东::广州");
   table.Store("1300000", "广东::深圳");
   table.Store("1390000", "北京::北京");
-  const Lines input = {"13800000001", "13000000001", "13900000001", "13700000001", "123456", "1380000000 ",
-                       "13800000001"};
+  const Lines input = {"13800000001", "13000000001", "13900000001", "13700000001",
+                       "123456",      "1380000000 ", "13800000001"};
   std::string list = Write("list.txt", input);
   NullProgress progress;
-  auto run = [&](BlacklistOptions options, std::set<std::string> provinces, std::unordered_set<std::string> black) {
+  auto run = [&](BlacklistOptions options, std::set<std::string> provinces,
+                 std::unordered_set<std::string> black) {
     BlacklistFilter filter(options, std::move(provinces), std::move(black), table);
     TempDir out;
     FilterFileOutcome outcome = FilterAndExportFile(list, out / "list", filter, progress);
@@ -222,14 +229,16 @@ TEST_F(FileToolsTest, BlacklistFilterNamesAndTests) {
   all.order = 0;
   auto [names, files] = run(all, {}, {});
   EXPECT_EQ(names, (Lines{"list_6条.txt"}));  // only the six-byte line is dropped
-  EXPECT_EQ(files["list_6条.txt"], (Lines{"13800000001", "13000000001", "13900000001", "13700000001", "1380000000 ",
-                                         "13800000001"}));
+  EXPECT_EQ(files["list_6条.txt"], (Lines{"13800000001", "13000000001", "13900000001", "13700000001",
+                                          "1380000000 ", "13800000001"}));
 
   BlacklistOptions split = all;
   split.export_mode = 0;
   split.remove_repeats = 1;
-  std::tie(names, files) = run(split, {}, {"13000000001 ", "13900000001"});  // a trailing blank blocks nothing
-  std::vector<std::string> expected = {"list_广东_移动_2条.txt", "list_广东_联通_1条.txt", "list_其它_移动_1条.txt"};
+  std::tie(names, files) =
+      run(split, {}, {"13000000001 ", "13900000001"});  // a trailing blank blocks nothing
+  std::vector<std::string> expected = {"list_广东_移动_2条.txt", "list_广东_联通_1条.txt",
+                                       "list_其它_移动_1条.txt"};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(names, expected);
   EXPECT_EQ(files["list_广东_移动_2条.txt"], (Lines{"13800000001", "1380000000 "}));
@@ -251,14 +260,16 @@ TEST_F(FileToolsTest, BlacklistFilterNamesAndTests) {
 
 TEST_F(FileToolsTest, BlacklistReorderingKeepsNamesAndLines) {
   RegionTable table;
-  std::string list = Write("list.txt", {"13800000003", "13300000001", "13800000001", "13800000002", "13800000001"});
+  std::string list =
+      Write("list.txt", {"13800000003", "13300000001", "13800000001", "13800000002", "13800000001"});
   NullProgress progress;
   BlacklistOptions options;
   options.export_mode = 2;
   options.order = 1;
   TempDir out;
   FilterAndExportFile(list, out / "list", BlacklistFilter(options, {}, {}, table), progress);
-  EXPECT_EQ(Read(out / "list_移动_4条.txt"), (Lines{"13800000001", "13800000001", "13800000002", "13800000003"}));
+  EXPECT_EQ(Read(out / "list_移动_4条.txt"),
+            (Lines{"13800000001", "13800000001", "13800000002", "13800000003"}));
   EXPECT_EQ(Read(out / "list_电信_1条.txt"), (Lines{"13300000001"}));
 
   options.order = 2;
@@ -278,7 +289,8 @@ TEST_F(FileToolsTest, RegionLabelsCannotLeadOutOfTheFolder) {
   options.export_mode = 1;
   NullProgress progress;
   TempDir out;
-  FilterFileOutcome outcome = FilterAndExportFile(list, out / "list", BlacklistFilter(options, {}, {}, table), progress);
+  FilterFileOutcome outcome =
+      FilterAndExportFile(list, out / "list", BlacklistFilter(options, {}, {}, table), progress);
   EXPECT_TRUE(outcome.create_failed);
   EXPECT_TRUE(outcome.listed.empty());
   EXPECT_TRUE(ListFiles(out.path(), "").empty());

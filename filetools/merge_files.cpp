@@ -12,8 +12,6 @@
 
 namespace {
 
-std::string Normalised(const std::string& line) { return std::string(TrimListLine(line)); }
-
 // Opens the inputs from the last to the first and hands each opened file to `read`. False when one
 // cannot be opened: the merge stops there.
 template <typename Read>
@@ -44,7 +42,7 @@ ToolOutcome MergeIntoTwoFiles(const std::vector<std::string>& inputs, const std:
       write_marker,
       [&](const std::string& line) {
         if (!IsMobileNumber(line)) return;
-        std::string entry = Normalised(line);
+        std::string entry = NormalisedEntry(line);
         if (once.erase(entry) > 0) {
           repeated.insert(entry);
         } else if (!repeated.count(entry)) {
@@ -95,7 +93,7 @@ ToolOutcome MergeIntoManyFiles(const std::vector<std::string>& inputs, const std
           irregular.insert(line);
           return;
         }
-        std::string entry = Normalised(line);
+        std::string entry = NormalisedEntry(line);
         if (once.erase(entry) > 0) {
           repeat_counts[entry] = 2;
         } else if (auto counted = repeat_counts.find(entry); counted != repeat_counts.end()) {

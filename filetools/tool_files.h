@@ -26,5 +26,8 @@ class ToolOutputs {
   std::vector<FileWriter> files_;
 };
 
+// A line trimmed of blanks at both ends and of trailing CRs: the entry the tools count and compare.
+inline std::string NormalisedEntry(const std::string& line) { return std::string(TrimListLine(line)); }
+
 // The entries of `entries` that are mobile numbers, each followed by CR LF, into `out`.
 void WriteMobileEntries(FileWriter& out, const std::set<std::string>& entries);

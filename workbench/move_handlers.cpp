@@ -7,9 +7,7 @@
 #include "workbench/workbench_dialog.h"
 
 void WorkbenchDialog::RunMovePass(Side from, const std::function<bool(const std::string&)>& test) {
-  NumberList& origin = ListOf(from);
-  NumberList& destination = ListOf(from == Side::kSource ? Side::kTarget : Side::kSource);
-  MovePass(origin, destination, test, progress_);
+  MovePass(ListOf(from), ListOf(OtherSide(from)), test, progress_);
   RefreshSourceView();
   RefreshTargetView();
 }
@@ -30,9 +28,7 @@ void WorkbenchDialog::OnMoveByType(Side from) {
 }
 
 void WorkbenchDialog::OnMoveAll(Side from) {
-  NumberList& origin = ListOf(from);
-  NumberList& destination = ListOf(from == Side::kSource ? Side::kTarget : Side::kSource);
-  MoveAll(origin, destination, progress_);
+  MoveAll(ListOf(from), ListOf(OtherSide(from)), progress_);
   RefreshSourceView();
   RefreshTargetView();
 }

@@ -44,6 +44,7 @@ class WorkbenchDialog : public Dialog {
  private:
   enum class Side { kSource, kTarget };
   NumberList& ListOf(Side side) { return side == Side::kSource ? source_ : target_; }
+  static Side OtherSide(Side side) { return side == Side::kSource ? Side::kTarget : Side::kSource; }
   void Refresh(Side side) { side == Side::kSource ? RefreshSourceView() : RefreshTargetView(); }
 
   void OnHelp();
