@@ -12,7 +12,7 @@
 #include <string>
 
 #include "rules/move_pass.h"
-#include "workbench/number_list.h"
+#include "lists/number_list.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "export/export_files.h"
 #include "framework/progress.h"
-#include "workbench/number_list.h"
+#include "lists/number_list.h"
 
 // The exports that write files of their own shape. Each writes the list's entries exactly as stored,
 // lines ended by CR LF, and renames every complete working file to its final name; the handler shows the

@@ -9,7 +9,7 @@
 #include "framework/profile_store.h"
 #include "framework/testing/temp_dir.h"
 #include "rules/carrier_rules.h"
-#include "workbench/testing/list_helpers.h"
+#include "lists/testing/list_helpers.h"
 
 namespace {
 

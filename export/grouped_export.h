@@ -5,7 +5,7 @@
 
 #include "export/export_files.h"
 #include "framework/progress.h"
-#include "workbench/number_list.h"
+#include "lists/number_list.h"
 
 // Gives an entry its group label; false skips the entry.
 using GroupLabelRule = std::function<bool(const std::string& entry, std::string& label)>;

@@ -5,7 +5,7 @@
 #include "framework/dialog.h"
 #include "framework/limited_edit.h"
 #include "framework/progress.h"
-#include "workbench/number_list.h"
+#include "lists/number_list.h"
 
 // "输入号段": the user types one 7-digit segment. OK accepts exactly seven characters beginning with 13,
 // 14, 15 or 18 (fixed here, whatever the carrier settings say); the edit takes digits only and keeps

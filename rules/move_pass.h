@@ -4,7 +4,7 @@
 #include <string>
 
 #include "framework/progress.h"
-#include "workbench/number_list.h"
+#include "lists/number_list.h"
 
 // Moves every entry of `origin` that passes `test` to the end of `destination`. The scan runs from the
 // last entry to the first, so each entry is tested once against the text it had when the pass started,

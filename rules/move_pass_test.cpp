@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/testing/recording_progress.h"
-#include "workbench/testing/list_helpers.h"
+#include "lists/testing/list_helpers.h"
 
 TEST(MovePass, MovedEntriesArriveReversedAndTheRestKeepsItsOrder) {
   NumberList source, target;

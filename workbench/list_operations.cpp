@@ -4,7 +4,7 @@
 
 #include "framework/crt_random.h"
 #include "rules/carrier_rules.h"
-#include "workbench/list_file.h"
+#include "lists/list_file.h"
 
 void ShuffleList(NumberList& list, Progress& progress) {
   list.Shuffle([](size_t i) { return CrtUniform(i); }, progress);

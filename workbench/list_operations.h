@@ -3,7 +3,7 @@
 #include <string>
 
 #include "framework/progress.h"
-#include "workbench/number_list.h"
+#include "lists/number_list.h"
 
 // The cleaning operations on one list that need more than the list itself. Each leaves the list's
 // counts in step with its entries; the caller refreshes the view.

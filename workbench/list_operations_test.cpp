@@ -8,8 +8,8 @@
 #include "framework/profile_store.h"
 #include "framework/testing/temp_dir.h"
 #include "rules/carrier_rules.h"
-#include "workbench/list_file.h"
-#include "workbench/testing/list_helpers.h"
+#include "lists/list_file.h"
+#include "lists/testing/list_helpers.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "regions/segment_picker_dialog.h"
 #include "resources/resource_ids.h"
 #include "workbench/extract_dialog.h"
-#include "workbench/list_file.h"
+#include "lists/list_file.h"
 #include "workbench/text_extractor.h"
 #include "workbench/workbench_dialog.h"
 

@@ -11,7 +11,7 @@
 #include "framework/dialog.h"
 #include "online/notice_view.h"
 #include "online/online_services.h"
-#include "workbench/number_list.h"
+#include "lists/number_list.h"
 
 // The main window: the source list above, the target list below, a counter under each, the progress
 // bar every long operation moves, and a button for every operation. Each button's handler works to its

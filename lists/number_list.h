@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/progress.h"
-#include "workbench/large_allocator.h"
+#include "lists/large_allocator.h"
 
 // One of the workbench's two lists: entries in display order, and the occurrence count of every text,
 // kept in byte-wise text order (138 < 1380 < 139 < 14). Entries are any non-empty GBK texts; nothing is

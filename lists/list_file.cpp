@@ -1,4 +1,4 @@
-#include "workbench/list_file.h"
+#include "lists/list_file.h"
 
 #include "framework/files.h"
 

@@ -1,4 +1,4 @@
-#include "workbench/number_list.h"
+#include "lists/number_list.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "workbench/number_list.h"
+#include "lists/number_list.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <random>
 
 #include "framework/testing/recording_progress.h"
-#include "workbench/testing/list_helpers.h"
+#include "lists/testing/list_helpers.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "framework/progress.h"
-#include "workbench/number_list.h"
+#include "lists/number_list.h"
 
 // Reads a list file: each line trimmed of blanks at both ends and of trailing CRs, empty lines skipped,
 // every other line handed to `take` as it is (not checked to be a number). After each line the bar

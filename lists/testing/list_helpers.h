@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "workbench/number_list.h"
+#include "lists/number_list.h"
 
 // A list holding `texts` in order, and the entries of a list, for tests.
 inline NumberList ListOf(const std::vector<std::string>& texts) {
