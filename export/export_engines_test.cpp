@@ -7,6 +7,7 @@
 #include "export/grouped_export.h"
 #include "framework/files.h"
 #include "framework/profile_store.h"
+#include "framework/testing/full_disk.h"
 #include "framework/testing/temp_dir.h"
 #include "rules/carrier_rules.h"
 #include "lists/testing/list_helpers.h"
@@ -86,8 +87,12 @@ TEST(ExportAllNumbers, FailuresAndAnExistingFinalName) {
   EXPECT_EQ(ExportAllNumbers(ListOf({"a"}), dir / "missing/out", {}, progress, &failed),
             ExportResult::kCreateFailed);
   EXPECT_EQ(failed, dir / "missing/out");
-  EXPECT_EQ(ExportAllNumbers(Numbered(200000), "/dev/full", {}, progress, &failed),
-            ExportResult::kWriteFailed);
+  {
+    FullDiskAfter disk_full(4096);
+    EXPECT_EQ(ExportAllNumbers(Numbered(200000), dir / "full", {}, progress, &failed),
+              ExportResult::kWriteFailed);
+  }
+  RemoveFile(dir / "full");
   // The second export of five entries to the same name keeps its working name.
   ASSERT_EQ(ExportAllNumbers(Numbered(5), dir / "out", {}, progress, nullptr), ExportResult::kDone);
   ASSERT_EQ(ExportAllNumbers(Numbered(5), dir / "out", {}, progress, nullptr), ExportResult::kDone);

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "framework/code_page.h"
 
@@ -17,16 +18,19 @@ constexpr size_t kReadBlock = 1 << 20;
 
 bool IsListBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
-// Opens a file for reading; refuses folders, which the platform cannot open as files either.
+// Opens a regular file for reading. O_NONBLOCK keeps the open of a FIFO without a writer from waiting
+// for ever; anything that is not a regular file (a FIFO, a socket, /dev/zero, a folder) is refused, so
+// no reader ever blocks or reads without end.
 int OpenForReading(std::string_view gbk_path, int64_t* length) {
-  int fd = ::open(NativePath(gbk_path).c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(NativePath(gbk_path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return -1;
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return -1;
   }
-  *length = S_ISREG(st.st_mode) ? st.st_size : 0;
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  *length = st.st_size;
   return fd;
 }
 }  // namespace
@@ -42,6 +46,7 @@ bool LineReader::Open(std::string_view gbk_path) {
   begin_ = end_ = 0;
   consumed_ = 0;
   eof_ = false;
+  failed_ = false;
   return true;
 }
 
@@ -64,6 +69,7 @@ bool LineReader::Refill() {
   } while (n < 0 && errno == EINTR);
   if (n <= 0) {
     eof_ = true;
+    failed_ = n < 0;
     return false;
   }
   end_ += static_cast<size_t>(n);
@@ -124,33 +130,92 @@ bool ReadWholeFile(std::string_view gbk_path, std::string& contents) {
   return ok;
 }
 
+namespace {
+constexpr size_t kWriteBuffer = 1 << 20;
+}  // namespace
+
+FileWriter::FileWriter() = default;
 FileWriter::~FileWriter() { Close(); }
 
-bool FileWriter::OpenWith(std::string_view gbk_path, const char* mode) {
+FileWriter::FileWriter(FileWriter&& other) noexcept { *this = std::move(other); }
+
+FileWriter& FileWriter::operator=(FileWriter&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = std::exchange(other.fd_, -1);
+    ok_ = other.ok_;
+    at_line_start_ = other.at_line_start_;
+    buffer_ = std::move(other.buffer_);
+    used_ = std::exchange(other.used_, 0);
+  }
+  return *this;
+}
+
+bool FileWriter::OpenWith(std::string_view gbk_path, int flags) {
   Close();
-  file_ = std::fopen(NativePath(gbk_path).c_str(), mode);
-  if (!file_) return false;
-  std::setvbuf(file_, nullptr, _IOFBF, 1 << 20);
+  fd_ = ::open(NativePath(gbk_path).c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd_ < 0) return false;
+  struct stat st;
+  if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    return false;
+  }
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  if (!buffer_) buffer_ = std::make_unique<char[]>(kWriteBuffer);
+  used_ = 0;
   ok_ = true;
+  char last = '\n';
+  at_line_start_ = st.st_size == 0 || (::pread(fd_, &last, 1, st.st_size - 1) == 1 && last == '\n');
   return true;
 }
 
-bool FileWriter::Create(std::string_view gbk_path) { return OpenWith(gbk_path, "wbe"); }
+bool FileWriter::Create(std::string_view gbk_path) {
+  return OpenWith(gbk_path, O_WRONLY | O_CREAT | O_TRUNC);
+}
 
-bool FileWriter::OpenForAppend(std::string_view gbk_path) {
-  // Appending would create a missing file.
-  return PathExists(gbk_path) && OpenWith(gbk_path, "abe");
+bool FileWriter::CreateNew(std::string_view gbk_path) {
+  return OpenWith(gbk_path, O_WRONLY | O_CREAT | O_EXCL);
+}
+
+// Read access too, so that AtLineStart can look at the last byte; without O_CREAT a missing file stays
+// missing.
+bool FileWriter::OpenForAppend(std::string_view gbk_path) { return OpenWith(gbk_path, O_RDWR | O_APPEND); }
+
+bool FileWriter::WriteAll(const char* data, size_t size) {
+  while (ok_ && size > 0) {
+    ssize_t n = ::write(fd_, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok_ = false;
+      break;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return ok_;
 }
 
 void FileWriter::Write(std::string_view bytes) {
-  if (!file_ || bytes.empty()) return;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) ok_ = false;
+  if (fd_ < 0 || !ok_ || bytes.empty()) return;
+  if (used_ + bytes.size() > kWriteBuffer) {
+    WriteAll(buffer_.get(), used_);
+    used_ = 0;
+    if (bytes.size() >= kWriteBuffer) {
+      WriteAll(bytes.data(), bytes.size());
+      return;
+    }
+  }
+  std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+  used_ += bytes.size();
 }
 
 bool FileWriter::Close() {
-  if (!file_) return ok_;
-  if (std::fclose(file_) != 0) ok_ = false;
-  file_ = nullptr;
+  if (fd_ < 0) return ok_;
+  WriteAll(buffer_.get(), used_);
+  used_ = 0;
+  if (::close(fd_) != 0) ok_ = false;
+  fd_ = -1;
   return ok_;
 }
 

@@ -24,10 +24,16 @@ class LineReader {
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
-  // Opens the file for reading. False when it does not exist, cannot be read or is a folder.
+  // Opens the file for reading. False when it does not exist, cannot be read or is not a regular file
+  // (a folder, a FIFO, a socket, a device such as /dev/zero): the open never blocks and nothing endless
+  // is ever read.
   bool Open(std::string_view gbk_path);
-  // The next line without its line end. False at the end of the file (or on a read error).
+  // The next line without its line end. False at the end of the file, or on a read error; failed()
+  // tells the two apart, and a caller that reports results must ask it before trusting them.
   bool ReadLine(std::string& line);
+  // True once a read failed after the file was opened (an I/O error, a file cut short under us): what
+  // was read is not the whole file.
+  bool failed() const { return failed_; }
   // Bytes consumed so far, line ends included: the file position after the last line read.
   int64_t Position() const { return consumed_; }
   // The file's length in bytes when it was opened.
@@ -44,29 +50,40 @@ class LineReader {
   size_t begin_ = 0;
   size_t end_ = 0;
   bool eof_ = false;
+  bool failed_ = false;
 };
 
 // The list-file rule: trims blank, tab, CR, LF, VT and FF at both ends, then trailing CRs. Returns the
 // trimmed view; an empty result means the line is skipped.
 std::string_view TrimListLine(std::string_view line);
 
-// Reads a whole file into `contents`. False when it cannot be opened or read, or is a folder.
+// Reads a whole file into `contents`. False when it cannot be opened or read, or is not a regular file.
 bool ReadWholeFile(std::string_view gbk_path, std::string& contents);
 
-// Writes a file through a large buffer. Line ends are CR LF. Write errors are remembered and reported by
-// ok() and Close(), so a caller can test once at the end.
+// Writes a file through its own 1 MiB buffer (one system call per MiB). Line ends are CR LF. Write
+// errors (a full disk) are remembered and reported by ok() and Close(), so a caller can test once at the
+// end; after the first error nothing more is written.
 class FileWriter {
  public:
-  FileWriter() = default;
+  FileWriter();
   ~FileWriter();
+  FileWriter(FileWriter&& other) noexcept;
+  FileWriter& operator=(FileWriter&& other) noexcept;
   FileWriter(const FileWriter&) = delete;
   FileWriter& operator=(const FileWriter&) = delete;
 
   // Creates the file, or cuts an existing one to zero length. False when that fails.
   bool Create(std::string_view gbk_path);
-  // Opens an existing file to append to it. False when it does not exist or cannot be written.
+  // Creates the file only if no file of that name exists (exclusive create): nothing is ever truncated.
+  // False when the name is taken or the file cannot be created.
+  bool CreateNew(std::string_view gbk_path);
+  // Opens an existing regular file to append to it. False when it does not exist, is not a regular file
+  // or cannot be written.
   bool OpenForAppend(std::string_view gbk_path);
-  bool is_open() const { return file_ != nullptr; }
+  // After an open: true when the file was empty or its last byte is a line feed, so that what is
+  // appended starts a line of its own (a killed export can leave a working file ending mid-line).
+  bool AtLineStart() const { return at_line_start_; }
+  bool is_open() const { return fd_ >= 0; }
   void Write(std::string_view bytes);
   void WriteLineEnd() { Write("\r\n"); }
   bool ok() const { return ok_; }
@@ -74,9 +91,14 @@ class FileWriter {
   bool Close();
 
  private:
-  bool OpenWith(std::string_view gbk_path, const char* mode);
-  FILE* file_ = nullptr;
+  bool OpenWith(std::string_view gbk_path, int flags);
+  bool WriteAll(const char* data, size_t size);
+
+  int fd_ = -1;
   bool ok_ = true;
+  bool at_line_start_ = true;
+  std::unique_ptr<char[]> buffer_;
+  size_t used_ = 0;
 };
 
 // Renames `from` to `to` unless `to` already exists; never replaces a file. False when nothing was renamed.

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+
+#include "framework/testing/full_disk.h"
 #include "framework/testing/temp_dir.h"
 
 using namespace std::string_literals;
@@ -114,9 +119,62 @@ TEST(FileWriter, WritesCrLfAndReportsFailure) {
   EXPECT_FALSE(out.Create(dir.path()));
 
   FileWriter full;
-  ASSERT_TRUE(full.Create("/dev/full"));
-  full.Write(std::string(4 << 20, 'x'));
-  EXPECT_FALSE(full.Close());
+  ASSERT_TRUE(full.Create(dir / "full.txt"));
+  {
+    FullDiskAfter disk_full(1000);
+    full.Write(std::string(4 << 20, 'x'));
+    EXPECT_FALSE(full.Close());
+  }
+  FileWriter small;
+  ASSERT_TRUE(small.Create(dir / "small.txt"));
+  small.Write("abc");
+  FullDiskAfter disk_full(2);
+  EXPECT_FALSE(small.Close()) << "a failure at the last flush is a failure";
+}
+
+TEST(FileWriter, CreateNewNeverTruncates) {
+  TempDir dir;
+  std::string taken = dir.Write("out", "earlier export");
+  FileWriter out;
+  EXPECT_FALSE(out.CreateNew(taken));
+  EXPECT_EQ(TempDir::Read(taken), "earlier export");
+  ASSERT_TRUE(out.CreateNew(dir / "out1"));
+  out.Write("x");
+  EXPECT_TRUE(out.Close());
+  EXPECT_EQ(TempDir::Read(dir / "out1"), "x");
+}
+
+TEST(FileWriter, AppendTellsWhetherTheFileEndsWithALineEnd) {
+  const std::pair<std::string, bool> cases[] = {
+      {"", true}, {"13800000000\r\n", true}, {"1380000", false}, {"a\r", false}};
+  TempDir dir;
+  for (const auto& [contents, at_line_start] : cases) {
+    FileWriter out;
+    ASSERT_TRUE(out.OpenForAppend(dir.Write("w", contents)));
+    EXPECT_EQ(out.AtLineStart(), at_line_start) << contents;
+  }
+}
+
+// Anything but a regular file is refused at once: nothing blocks in open and nothing reads for ever.
+TEST(Files, OnlyRegularFilesAreReadOrWritten) {
+  TempDir dir;
+  std::string fifo = dir / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string socket_path = dir / "sock";
+  int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  socket_path.copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  for (const std::string& path : {fifo, socket_path, std::string("/dev/zero"), std::string("/dev/null")}) {
+    LineReader reader;
+    EXPECT_FALSE(reader.Open(path)) << path;
+    std::string contents;
+    EXPECT_FALSE(ReadWholeFile(path, contents)) << path;
+    FileWriter out;
+    EXPECT_FALSE(out.OpenForAppend(path)) << path;
+  }
+  ::close(sock);
 }
 
 TEST(Files, RenameNeverReplaces) {
