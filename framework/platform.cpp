@@ -3,6 +3,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -21,16 +23,48 @@ Platform& CurrentPlatform() {
   return *installed;
 }
 
-bool SpawnDetached(const std::vector<std::string>& argv) {
-  if (argv.empty()) return false;
+namespace {
+
+// Starts argv (GBK) without a shell; the process id, or nothing when it could not be started.
+std::optional<pid_t> Spawn(const std::vector<std::string>& argv) {
+  if (argv.empty()) return std::nullopt;
   std::vector<std::string> native;
   for (const std::string& arg : argv) native.push_back(GbkToUtf8(arg));
   std::vector<char*> args;
   for (std::string& arg : native) args.push_back(arg.data());
   args.push_back(nullptr);
   pid_t pid;
-  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
-  // Nobody waits for the program; a thread of its own reaps it when it ends.
+  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return std::nullopt;
+  return pid;
+}
+
+// Nobody waits for the program; a thread of its own reaps it when it ends.
+void ReapLater(pid_t pid) {
   std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+}
+
+}  // namespace
+
+bool SpawnDetached(const std::vector<std::string>& argv) {
+  std::optional<pid_t> pid = Spawn(argv);
+  if (!pid) return false;
+  ReapLater(*pid);
+  return true;
+}
+
+bool OpenWithDesktop(std::string_view address) {
+  std::optional<pid_t> pid = Spawn({"xdg-open", std::string(address)});
+  if (!pid) return false;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point give_up = Clock::now() + std::chrono::milliseconds(kOpenerAnswerWaitMs);
+  for (;;) {
+    int status = 0;
+    pid_t done = waitpid(*pid, &status, WNOHANG);
+    if (done == *pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (done < 0) return false;
+    if (Clock::now() >= give_up) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ReapLater(*pid);
   return true;
 }

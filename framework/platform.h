@@ -69,8 +69,11 @@ class Platform {
   // Replaces the clipboard's contents with `text`. False when the clipboard could not be written.
   virtual bool SetClipboardText(std::string_view text) = 0;
 
-  // Opens an address (a web page) with the desktop's default program. Failures are silent.
-  virtual void ShellOpen(std::string_view address) = 0;
+  // Opens an address (a web page) with the desktop's default program. True when the desktop took it;
+  // false when its opener could not be started or reported a failure (a non-zero exit status). Shows
+  // nothing itself: the caller decides what a failure means to the user. May wait briefly for the
+  // opener's answer (at most kOpenerAnswerWaitMs).
+  virtual bool ShellOpen(std::string_view address) = 0;
   // Starts a program without a shell; argv[0] is looked up in PATH. Does not wait for it.
   // False when it could not be started.
   virtual bool StartProgram(const std::vector<std::string>& argv) = 0;
@@ -87,3 +90,12 @@ Platform& CurrentPlatform();
 // Really starts a program or opens an address (posix_spawnp; "xdg-open" for addresses). Shared by the
 // backends that act on the desktop.
 bool SpawnDetached(const std::vector<std::string>& argv);
+
+// How long ShellOpen waits for the opener's exit status. An opener may run the browser in the
+// foreground and stay until it is closed; one still running after this wait has started something, and
+// counts as having opened the address.
+inline constexpr int kOpenerAnswerWaitMs = 2000;
+
+// Opens `address` with "xdg-open" (looked up in PATH), as Platform::ShellOpen promises: false when it
+// cannot be started or exits with a non-zero status within kOpenerAnswerWaitMs.
+bool OpenWithDesktop(std::string_view address);

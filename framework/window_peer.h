@@ -20,6 +20,8 @@ struct PageContent {
   // HTML, shown as rich text: no scripts, and nothing is loaded from elsewhere (no images, no style
   // sheets, no files). Otherwise plain text.
   bool html = false;
+  // Where the page came from, as a browser's address bar would show it.
+  std::string address = {};
 };
 
 // Handle of a tree node; kNoTreeItem stands for none (and for the root when inserting).

@@ -3,13 +3,20 @@
 #include <mutex>
 
 namespace {
+
 void InitCurlOnce() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
+
+// libcurl asks this about once a second and while data flows; a non-zero answer ends the transfer.
+int OnProgress(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::atomic<bool>*>(cancel)->load(std::memory_order_acquire) ? 1 : 0;
+}
+
 }  // namespace
 
-CurlEasy NewHttpRequest() {
+CurlEasy NewHttpRequest(const RequestLimits& limits) {
   InitCurlOnce();
   CurlEasy curl(curl_easy_init());
   if (!curl) return curl;
@@ -20,7 +27,13 @@ CurlEasy NewHttpRequest() {
             curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, 10000L) == CURLE_OK &&
             curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
             curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L) == CURLE_OK &&
+            curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.deadline.count())) == CURLE_OK &&
             curl_easy_setopt(c, CURLOPT_PATH_AS_IS, 1L) == CURLE_OK;
+  if (ok && limits.cancel) {
+    ok = curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress) == CURLE_OK &&
+         curl_easy_setopt(c, CURLOPT_XFERINFODATA, limits.cancel) == CURLE_OK &&
+         curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
+  }
   if (!ok) curl.reset();
   return curl;
 }

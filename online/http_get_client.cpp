@@ -18,8 +18,10 @@ constexpr const char* kTooManyRedirects = "Error: Site redirects too many times"
 
 // One request in flight: the final response's headers, and its body cut into lines.
 struct Transfer {
-  explicit Transfer(std::string& body_text) : body(body_text) {}
+  Transfer(std::string& body_text, size_t max_bytes) : body(body_text), max_body_bytes(max_bytes) {}
   std::string& body;
+  const size_t max_body_bytes;
+  size_t received = 0;
   long status = 0;
   std::string raw_headers;  // the status line and header lines of the final response, CR LF each
   bool headers_complete = false;
@@ -67,6 +69,8 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   // Only a successful response has a body worth reading; the others are decided by their headers.
   if (t->status < 200 || t->status > 299) return 0;
+  if (!FitsUnder(t->received, size * count, t->max_body_bytes)) return 0;
+  t->received += size * count;
   t->AddBodyBytes(data, size * count);
   return size * count;
 }
@@ -139,7 +143,7 @@ bool HttpGetClient::Fetch(std::string& url, std::string& body) {
 
 bool HttpGetClient::FetchFollowing(std::string& url, std::string& body, int redirects_left) {
   status_code_ = kNoStatus;
-  CurlEasy curl = NewHttpRequest();
+  CurlEasy curl = NewHttpRequest(limits_);
   if (!curl) {
     error_text_ = kNetworkError;
     return false;
@@ -153,7 +157,7 @@ bool HttpGetClient::FetchFollowing(std::string& url, std::string& body, int redi
   object_ = parsed->object;
   port_ = parsed->port;
 
-  Transfer transfer(body);
+  Transfer transfer(body, limits_.max_body_bytes);
   CurlHeaders headers{"Accept: text/*"};
   const std::string address = RequestAddress(*parsed);
   CURL* c = curl.get();

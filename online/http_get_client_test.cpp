@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "online/http_url.h"
 #include "online/testing/test_http_server.h"
 
@@ -198,6 +200,47 @@ TEST_F(HttpGetClientTest, ABodyCutShortKeepsTheWholeLinesReadBeforeIt) {
   EXPECT_FALSE(client_.Fetch(url, body_));
   EXPECT_EQ(client_.error_text(), "接收数据错误");
   EXPECT_EQ(body_, "line1\r\nline2\r\n");
+}
+
+TEST_F(HttpGetClientTest, ABodyWithoutEndOrPastTheLimitFailsInsteadOfFillingMemory) {
+  using std::chrono::milliseconds;
+  const std::string line_head = "HTTP/1.1 200 OK\r\nContent-Length: 10000000000\r\n\r\n";
+  const std::string chunked_head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+  const std::string chunk = "10000\r\n" + std::string(0x10000, 'x') + "\r\n";
+  server_.AnswerWith("/huge-lines", TestHttpServer::Repeating(line_head, std::string(1000, 'a') + "\n", {}));
+  server_.AnswerWith("/endless-line", TestHttpServer::Repeating(line_head, std::string(65536, 'a'), {}));
+  server_.AnswerWith("/endless-chunks", TestHttpServer::Repeating(chunked_head, chunk, {}));
+  server_.AnswerWith("/drip", TestHttpServer::Repeating(line_head, "abc", milliseconds(300)));
+  server_.Answer("/just-over", TestHttpServer::Response(200, "OK", std::string(4097, 'b')));
+  HttpGetClient client(RequestLimits{4096, milliseconds(1500)});
+  using Clock = std::chrono::steady_clock;
+  for (const char* target : {"/huge-lines", "/endless-line", "/endless-chunks", "/drip", "/just-over"}) {
+    const Clock::time_point start = Clock::now();
+    std::string url = server_.Address(target);
+    EXPECT_FALSE(client.Fetch(url, body_)) << target;
+    EXPECT_EQ(client.error_text(), "接收数据错误") << target;
+    EXPECT_LE(body_.size(), 4096u + 2 * 5) << target;
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10)) << target;
+  }
+  server_.Answer("/just-right", TestHttpServer::Response(200, "OK", std::string(4096, 'b')));
+  std::string url = server_.Address("/just-right");
+  EXPECT_TRUE(client.Fetch(url, body_)) << client.error_text();
+}
+
+TEST_F(HttpGetClientTest, ARaisedCancelFlagEndsARequestInFlight) {
+  server_.AnswerWith("/hang", TestHttpServer::Repeating("HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\n", "",
+                                                        std::chrono::milliseconds(50)));
+  std::atomic<bool> cancel{false};
+  HttpGetClient client(RequestLimits{4096, RequestLimits::kDeadline, &cancel});
+  std::thread raise([&cancel] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    cancel = true;
+  });
+  const auto start = std::chrono::steady_clock::now();
+  std::string url = server_.Address("/hang");
+  EXPECT_FALSE(client.Fetch(url, body_));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  raise.join();
 }
 
 }  // namespace

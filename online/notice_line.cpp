@@ -38,23 +38,28 @@ void ParseNoticeFile(std::string_view body, std::vector<std::string>& texts,
   }
 }
 
-bool LoadNotices(Dialog& window, int banner_id, NoticeLine& line, const OnlineSettings& settings) {
-  TakeOverBanner(window, banner_id, line);
-  HttpGetClient client;
-  std::string url = settings.notice_file_address;
+std::optional<std::string> FetchNoticeFile(std::string_view address, RequestLimits limits) {
+  HttpGetClient client(limits);
+  std::string url(address);
   std::string body;
-  if (!client.Fetch(url, body)) {
-    line.texts.push_back(settings.default_notice_text);
-    line.links.push_back(settings.home_page);
-    return false;
+  if (!client.Fetch(url, body)) return std::nullopt;
+  return body;
+}
+
+void ShowNotices(Dialog& window, int banner_id, NoticeLine& line, const std::optional<std::string>& notice_file,
+                 const std::string& default_notice, const std::string& default_link) {
+  TakeOverBanner(window, banner_id, line);
+  if (!notice_file) {
+    line.texts.push_back(default_notice);
+    line.links.push_back(default_link);
+    return;
   }
-  ParseNoticeFile(body, line.texts, line.links);
+  ParseNoticeFile(*notice_file, line.texts, line.links);
   if (!line.links.empty()) {
     line.banner.SetLink(line.links[0]);
     window.SetItemText(banner_id, line.texts[0]);
     window.UpdateData(false);
   }
-  return true;
 }
 
 void ShowNextNotice(Dialog& window, int banner_id, NoticeLine& line) {

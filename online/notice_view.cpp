@@ -1,50 +1,57 @@
 #include "online/notice_view.h"
 
+#include "online/static_link.h"
 #include "online/web_page.h"
 
-void CNoticeView::Create(Dialog& parent, int id, Rect rect) {
+void NoticeView::Create(Dialog& parent, int id, Rect rect) {
   parent_ = &parent;
   id_ = id;
   parent.peer().CreatePane(id, rect);
 }
 
-void CNoticeView::Destroy() {
+void NoticeView::Destroy() {
   if (parent_ && parent_->has_window()) parent_->peer().DestroyControl(id_);
   parent_ = nullptr;
 }
 
-bool CNoticeView::IsVisible() const { return parent_ && parent_->IsItemVisible(id_); }
+bool NoticeView::IsVisible() const { return parent_ && parent_->IsItemVisible(id_); }
 
-void CNoticeView::Show(bool visible) {
+void NoticeView::Show(bool visible) {
   if (parent_) parent_->ShowItem(id_, visible);
 }
 
-int CNoticeView::MessageBox(std::string_view text, std::string_view caption, unsigned style) {
+int NoticeView::MessageBox(std::string_view text, std::string_view caption, unsigned style) {
   return CurrentPlatform().MessageBox(parent_, text, caption, style);
 }
 
-void CNoticeView::Navigate(std::string_view address) {
-  address_ = address;
-  if (!parent_ || !parent_->has_window()) return;
-  WebPage page = LoadWebPage(address_);
-  switch (page.kind) {
-    case WebPage::Kind::kPage:
-      break;
-    case WebPage::Kind::kDownload:
-      // LoadWebPage only finds downloads at http addresses: a web address for the browser.
-      CurrentPlatform().ShellOpen(address_);
-      page.content = DownloadPage(address_);
-      break;
-    case WebPage::Kind::kUnavailable:
-      page.content = UnavailablePage(address_);
-      break;
+void NoticeView::Display(const PageContent& page) {
+  address_ = page.address;
+  if (parent_ && parent_->has_window()) parent_->peer().ShowPage(id_, page);
+}
+
+void NoticeView::ShowWelcomePage() { Display(WelcomePage()); }
+
+void NoticeView::SetStartPage(PageContent page) {
+  start_page_ = std::move(page);
+  ShowStartPage();
+}
+
+void NoticeView::ShowStartPage() {
+  if (start_page_) {
+    Display(*start_page_);
+  } else if (address_ != kWelcomePageAddress) {
+    ShowWelcomePage();
   }
-  parent_->peer().ShowPage(id_, page.content);
+}
+
+void NoticeView::StartDownload(std::string_view address) {
+  download_started = 1;
+  if (IsWebAddress(address)) CurrentPlatform().ShellOpen(address);
   OnDocumentComplete();
 }
 
-void CNoticeView::OnDocumentComplete() {
+void NoticeView::OnDocumentComplete() {
   if (download_started != 1) return;
   download_started = 0;
-  Navigate(start_page);
+  ShowStartPage();
 }

@@ -2,34 +2,85 @@
 
 #include "online/about_box.h"
 #include "online/update_check.h"
+#include "online/web_page.h"
+#include "resources/resource_ids.h"
 
-namespace {
-bool startup_network_enabled = true;
+namespace mw = main_window;
+
+RequestLimits OnlineServices::Limits(size_t max_body_bytes) const {
+  return {max_body_bytes, options_.request_deadline, steps_.cancel_flag()};
 }
 
-void SetStartupNetworkEnabled(bool enabled) { startup_network_enabled = enabled; }
-bool StartupNetworkEnabled() { return startup_network_enabled; }
-
-bool CheckForUpdate(CNoticeView& view, const OnlineSettings& settings) {
-  return RunUpdateCheck(view, settings);
+void OnlineServices::Start(Dialog& window, Rect view_rect) {
+  window_ = &window;
+  // The banner's template text stands in while the deployment names no default notice of its own.
+  if (!options_.deployment.default_notice.empty())
+    window.SetItemText(mw::kNoticeBanner, options_.deployment.default_notice);
+  default_notice_ = window.GetItemText(mw::kNoticeBanner);
+  view_.Create(window, mw::kNoticeView, view_rect);
+  view_.ShowWelcomePage();
+  if (options_.network == StartupNetwork::kOff) return;
+  AddStartupSteps();
+  if (steps_.empty()) return;
+  steps_.Start();
+  if (options_.network == StartupNetwork::kBeforeFirstInput) {
+    steps_.WaitForAll();
+    steps_.TakeUpArrived();
+  } else {
+    window.SetTimer(mw::kStartupTimer, kAnswerPollMs);
+  }
 }
 
-void ShowStartPage(CNoticeView& view, const OnlineSettings& settings) {
-  view.start_page = settings.start_page;
-  view.Navigate(settings.start_page);
+void OnlineServices::AddStartupSteps() {
+  const Deployment& d = options_.deployment;
+  using Text = std::optional<std::string>;
+  if (!d.update_url.empty()) {
+    steps_.Add<Text>([url = d.update_url, limits = Limits(kMaxVersionFileBytes)] { return FetchVersionFile(url, limits); },
+                     [this](Text& version_file) {
+                       if (version_file) OfferUpdate(view_, *version_file);
+                     });
+  }
+  if (!d.start_page.empty()) {
+    using Page = std::optional<PageContent>;
+    steps_.Add<Page>([url = d.start_page, limits = Limits(kMaxPageBytes)] { return LoadWebPage(url, limits); },
+                     [this](Page& page) {
+                       // A start page that cannot be had leaves the welcome page, never an error page.
+                       if (page) view_.SetStartPage(std::move(*page));
+                     });
+  }
+  if (!d.notice_url.empty()) {
+    steps_.Add<Text>([url = d.notice_url, limits = Limits(kMaxNoticeFileBytes)] { return FetchNoticeFile(url, limits); },
+                     [this](Text& notice_file) {
+                       ShowNotices(*window_, mw::kNoticeBanner, line_, notice_file, default_notice_,
+                                   options_.deployment.home_page);
+                     });
+  }
 }
 
-bool LoadNoticeLine(Dialog& window, int banner_id, NoticeLine& line, const OnlineSettings& settings) {
-  return LoadNotices(window, banner_id, line, settings);
+void OnlineServices::TakeUpAnswers() {
+  if (steps_.TakeUpArrived() && window_ && window_->has_window()) window_->KillTimer(mw::kStartupTimer);
 }
 
-void RotateNotice(Dialog& window, int banner_id, NoticeLine& line) {
-  ShowNextNotice(window, banner_id, line);
+void OnlineServices::OnTimer(int timer_id) {
+  if (timer_id == mw::kNoticeTimer && window_) ShowNextNotice(*window_, mw::kNoticeBanner, line_);
+  if (timer_id == mw::kStartupTimer) TakeUpAnswers();
 }
 
-void ShowAboutBox(const OnlineSettings& settings) {
-  AboutBox box(settings);
+void OnlineServices::HideNoticeView() {
+  if (view_.IsVisible()) view_.Show(false);
+}
+
+void OnlineServices::Stop() {
+  steps_.Cancel();
+  if (window_ && window_->has_window()) window_->KillTimer(mw::kStartupTimer);
+  view_.Destroy();
+  line_.texts.clear();
+  line_.links.clear();
+}
+
+void OnlineServices::ShowAboutBox() const {
+  AboutBox box(options_.deployment);
   box.DoModal();
 }
 
-void OpenHomePage(const OnlineSettings& settings) { CurrentPlatform().ShellOpen(settings.home_page); }
+void OnlineServices::OpenHomePage() const { ::OpenHomePage(options_.deployment.home_page); }

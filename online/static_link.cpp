@@ -20,12 +20,10 @@ bool IsWebAddress(std::string_view address) {
 }
 
 bool Hyperlink::Open() const {
-  if (!IsWebAddress(address_)) return false;
-  CurrentPlatform().ShellOpen(address_);
-  return true;
+  return IsWebAddress(address_) && CurrentPlatform().ShellOpen(address_);
 }
 
-void CStaticLink::SubclassDlgItem(int id, Dialog& dialog) {
+void StaticLink::SubclassDlgItem(int id, Dialog& dialog) {
   if (dialog_ == nullptr) dialog.AddNotificationHook(id, Notification::kClicked, [this] { OnClicked(); });
   dialog_ = &dialog;
   id_ = id;
@@ -36,14 +34,14 @@ void CStaticLink::SubclassDlgItem(int id, Dialog& dialog) {
   ApplyColors();
 }
 
-void CStaticLink::ApplyColors() {
+void StaticLink::ApplyColors() {
   // Only a text static takes the link colours; a picture keeps its own.
   const ControlTemplate* control = dialog_->dialog_template().Find(id_);
   if (control && control->kind != ControlKind::kStatic) return;
   dialog_->peer().SetTextColors(id_, color_, kTextBackground);
 }
 
-void CStaticLink::OnClicked() {
+void StaticLink::OnClicked() {
   if (link_.empty()) link_.Set(LoadStringResource(id_));
   if (link_.empty()) link_.Set(dialog_->GetItemText(id_));
   if (link_.empty()) return;

@@ -17,11 +17,18 @@ std::string TaggedValue(std::string_view text, std::string_view open, std::strin
 }
 
 struct VersionTransfer {
+  size_t max_body_bytes = 0;
+  bool too_large = false;
   std::string body;
 };
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
-  static_cast<VersionTransfer*>(user)->body.append(data, size * count);
+  auto* t = static_cast<VersionTransfer*>(user);
+  if (!FitsUnder(t->body.size(), size * count, t->max_body_bytes)) {
+    t->too_large = true;
+    return 0;
+  }
+  t->body.append(data, size * count);
   return size * count;
 }
 
@@ -52,12 +59,13 @@ bool IsWorthUpdating(double published, float current) {
   return published - static_cast<double>(current) > 0.05;
 }
 
-std::optional<std::string> FetchVersionFile(std::string_view address) {
+std::optional<std::string> FetchVersionFile(std::string_view address, RequestLimits limits) {
   std::optional<HttpUrl> url = ParseHttpUrl(address);
   if (!url) return std::nullopt;
-  CurlEasy curl = NewHttpRequest();
+  CurlEasy curl = NewHttpRequest(limits);
   if (!curl) return std::nullopt;
   VersionTransfer transfer;
+  transfer.max_body_bytes = limits.max_body_bytes;
   const std::string request_address = RequestAddress(*url);
   // The version file must be the server's own, never a copy a cache kept; no Accept line is sent.
   CurlHeaders headers{"Cache-Control: no-cache", "Pragma: no-cache", "Accept:"};
@@ -71,7 +79,12 @@ std::optional<std::string> FetchVersionFile(std::string_view address) {
                curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody) == CURLE_OK &&
                curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer) == CURLE_OK;
   if (!ready) return std::nullopt;
-  curl_easy_perform(c);
+  const CURLcode result = curl_easy_perform(c);
+  // The deadline, a cancel or the size limit ends the check; only a transfer that broke off by itself
+  // keeps what had arrived.
+  if (transfer.too_large || result == CURLE_OPERATION_TIMEDOUT || result == CURLE_ABORTED_BY_CALLBACK) {
+    return std::nullopt;
+  }
   // A response without a Content-Length (a chunked one) is not taken; the length itself is not used.
   curl_off_t length = -1;
   if (curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length < 0) {
@@ -81,14 +94,10 @@ std::optional<std::string> FetchVersionFile(std::string_view address) {
   return std::move(transfer.body);
 }
 
-bool RunUpdateCheck(CNoticeView& view, const OnlineSettings& settings) {
-  view.start_page = settings.start_page;
-  std::optional<std::string> text = FetchVersionFile(settings.update_info_address);
-  if (!text) return false;
-  PublishedVersion published = ParseVersionFile(*text);
+bool OfferUpdate(NoticeView& view, std::string_view version_file) {
+  PublishedVersion published = ParseVersionFile(version_file);
   if (!IsWorthUpdating(VersionNumber(published.version), view.current_version)) return false;
   if (view.MessageBox("检测到软件有新版本，是否自动下载?", "提示", kMbYesNo) != IDYES) return false;
-  view.download_started = 1;
-  view.Navigate(published.download_address);
+  view.StartDownload(published.download_address);
   return true;
 }

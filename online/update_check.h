@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "online/deployment.h"
+#include "online/curl_support.h"
 #include "online/notice_view.h"
 
 // The two values of a published version file: "<版本号>" version "</版本号>" and "<下载地址>" address
@@ -23,12 +23,17 @@ double VersionNumber(std::string_view text);
 // Whether `published` is worth an update from `current`: newer by more than 0.05.
 bool IsWorthUpdating(double published, float current);
 
-// Fetches the version file at `address` (http only, the port it names, redirects followed within http).
-// Nothing when the address is not an http address, the request fails, the response has no
-// Content-Length, or its body is empty. A transfer broken off keeps what had arrived.
-std::optional<std::string> FetchVersionFile(std::string_view address);
+// The largest version file taken; a larger one is no version file.
+inline constexpr size_t kMaxVersionFileBytes = 64 * 1024;
 
-// The update check, run once in the notice view at start-up. When the published version is worth it
-// and the user answers Yes, the view loads the download address (which hands a download to the
-// browser, then goes back to the start page) and the result is true. Every failure is silent: false.
-bool RunUpdateCheck(CNoticeView& view, const OnlineSettings& settings);
+// Fetches the version file at `address` (http only, the port it names, redirects followed within http).
+// Nothing when the address is not an http address, the request fails or is stopped by `limits`, the
+// response has no Content-Length, or its body is empty. A transfer broken off keeps what had arrived.
+// Synchronous; any thread.
+std::optional<std::string> FetchVersionFile(std::string_view address,
+                                            RequestLimits limits = {kMaxVersionFileBytes});
+
+// The question of the update check, on the user-interface thread, once the version file is in. When the
+// published version is worth it and the user answers Yes, the view hands the download address to the
+// browser and goes back to the start page; the result is true. False in every other case, silently.
+bool OfferUpdate(NoticeView& view, std::string_view version_file);

@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 
 #include "framework/testing/utf8.h"
-#include "online/online_services.h"
 #include "online/testing/online_fixture.h"
+#include "online/web_page.h"
 
 namespace {
 
@@ -48,23 +49,35 @@ TEST(IsWorthUpdating, OnlyAVersionNewerByMoreThanFiveHundredthsCounts) {
   EXPECT_FALSE(IsWorthUpdating(0, 5.5f));
 }
 
+std::string ChunkedResponse(const std::string& body) {
+  char size[16];
+  std::snprintf(size, sizeof size, "%zx", body.size());
+  return "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n" + std::string(size) + "\r\n" +
+         body + "\r\n0\r\n\r\n";
+}
+
 class UpdateCheck : public OnlineFixture {
  protected:
-  UpdateCheck() {
-    server_.Answer("/start.htm",
-                   TestHttpServer::Response(200, "OK", "<p>开始页</p>", "Content-Type: text/html\r\n"));
-    server_.Answer("/setup.exe", TestHttpServer::Response(200, "OK", std::string(5000, '\x7f'),
-                                                          "Content-Type: application/octet-stream\r\n"));
-  }
   void PublishVersionFile(const std::string& text) {
     server_.Answer("/version.txt", TestHttpServer::Response(200, "OK", text, "Content-Type: text/plain\r\n"));
   }
-  // Runs the check as the main window does: the start page unless a download was accepted.
-  bool Check(CNoticeView& view) {
-    bool accepted = CheckForUpdate(view, settings_);
-    if (!accepted) ShowStartPage(view, settings_);
-    return accepted;
+  // Runs the check in a notice view whose start page has arrived; `answer` replies to the question.
+  // The view's address afterwards.
+  std::string CheckInView(const std::string& answer = "answer no\n") {
+    std::string address;
+    InWindow([&](Dialog& window) {
+      NoticeView view;
+      view.Create(window, kView, Rect::FromSize(0, 0, 100, 50));
+      view.SetStartPage(PageFromBytes("<p>开始页</p>", "text/html", deployment_.start_page));
+      std::optional<std::string> file = FetchVersionFile(deployment_.update_url);
+      platform_.AddLines(answer);
+      if (file) OfferUpdate(view, *file);
+      EXPECT_EQ(view.download_started, 0);
+      address = view.address();
+    });
+    return address;
   }
+  bool Asked() const { return Transcript().find(U8(kPrompt)) != std::string::npos; }
   static constexpr const char8_t* kPrompt = u8"message\t提示\t检测到软件有新版本，是否自动下载?\n";
 };
 
@@ -75,113 +88,110 @@ TEST_F(UpdateCheck, AsksOnlyForAVersionWorthIt) {
       {"<版本号>新版</版本号>", false}, {"没有版本号", false},
   };
   for (const auto& [file, asks] : cases) {
-    PublishVersionFile(file + "<下载地址>" + server_.Address("/setup.exe") + "</下载地址>");
+    PublishVersionFile(file + "<下载地址>http://127.0.0.1/setup.exe</下载地址>");
     out_.str("");
-    InWindow([&](Dialog& window) {
-      CNoticeView view;
-      view.Create(window, kView, Rect::FromSize(0, 0, 100, 50));
-      if (asks) platform_.AddLines("answer no\n");
-      EXPECT_FALSE(Check(view)) << file;
-      EXPECT_EQ(view.address(), settings_.start_page);
-    });
-    EXPECT_EQ(Transcript().find(U8(kPrompt)) != std::string::npos, asks) << file << "\n" << Transcript();
+    // No leaves the view on its start page, and nothing goes to the browser.
+    EXPECT_EQ(CheckInView(asks ? "answer no\n" : ""), deployment_.start_page) << file;
+    EXPECT_EQ(Asked(), asks) << file << "\n" << Transcript();
+    EXPECT_EQ(Transcript().find("shell-open"), std::string::npos) << file;
   }
 }
 
-TEST_F(UpdateCheck, YesHandsTheDownloadToTheBrowserAndReturnsToTheStartPage) {
-  // The address may stand before the version.
-  PublishVersionFile("<下载地址>" + server_.Address("/setup.exe") +
-                     "</下载地址>\r\n<版本号>6.0</版本号>\r\n");
-  InWindow([&](Dialog& window) {
-    CNoticeView view;
-    view.Create(window, kView, Rect::FromSize(0, 0, 100, 50));
-    platform_.AddLines("answer yes\n");
-    EXPECT_TRUE(Check(view));
-    EXPECT_EQ(view.download_started, 0);
-    EXPECT_EQ(view.address(), settings_.start_page);
-    EXPECT_EQ(Control(kView).text, "<p>开始页</p>");
-    EXPECT_TRUE(Control(kView).page_html);
-  });
-  EXPECT_EQ(Transcript(), U8(u8"dialog\t990\t宿主\n") + U8(kPrompt) + "shell-open\t" +
-                              server_.Address("/setup.exe") + "\nend\t990\tcancel\n");
+TEST_F(UpdateCheck, YesHandsAnHttpOrHttpsDownloadToTheBrowserAndReturnsToTheStartPage) {
+  for (const std::string download : {"http://127.0.0.1:1/setup.exe", "https://downloads.test/setup.exe"}) {
+    // The address may stand before the version.
+    PublishVersionFile("<下载地址>" + download + "</下载地址>\r\n<版本号>6.0</版本号>\r\n");
+    out_.str("");
+    EXPECT_EQ(CheckInView("answer yes\n"), deployment_.start_page);
+    EXPECT_EQ(Transcript(), U8(u8"dialog\t990\t宿主\n") + U8(kPrompt) + "shell-open\t" + download +
+                                "\nend\t990\tcancel\n");
+  }
   std::vector<std::string> version_requests;
   for (const std::string& request : server_.Requests()) {
-    if (request.rfind("GET /version.txt ", 0) == 0) version_requests.push_back(request);
+    ASSERT_EQ(request.rfind("GET /version.txt ", 0), 0u) << "the download is the browser's to fetch";
+    version_requests.push_back(request);
   }
-  ASSERT_EQ(version_requests.size(), 1u);
+  ASSERT_EQ(version_requests.size(), 2u);
   EXPECT_NE(version_requests[0].find("\r\nUser-Agent: http-get-demo\r\n"), std::string::npos);
   EXPECT_NE(version_requests[0].find("\r\nCache-Control: no-cache\r\n"), std::string::npos);
 }
 
-TEST_F(UpdateCheck, NoLeavesTheViewOnTheStartPage) {
-  PublishVersionFile("<版本号>6.0</版本号><下载地址>" + server_.Address("/setup.exe") + "</下载地址>");
-  InWindow([&](Dialog& window) {
-    CNoticeView view;
-    view.Create(window, kView, Rect::FromSize(0, 0, 100, 50));
-    platform_.AddLines("answer no\n");
-    EXPECT_FALSE(Check(view));
-    EXPECT_EQ(view.address(), settings_.start_page);
-    EXPECT_EQ(Control(kView).text, "<p>开始页</p>");
-  });
-  EXPECT_EQ(Transcript().find("shell-open"), std::string::npos);
-  for (const std::string& target : server_.Targets()) EXPECT_NE(target, "/setup.exe");
+TEST_F(UpdateCheck, YesWithoutAWebAddressOnlyGoesBackToTheStartPage) {
+  for (const char* download : {"", "file:///bin/sh", "setup.exe"}) {
+    PublishVersionFile(std::string("<版本号>6.0</版本号><下载地址>") + download + "</下载地址>");
+    out_.str("");
+    EXPECT_EQ(CheckInView("answer yes\n"), deployment_.start_page) << download;
+    EXPECT_TRUE(Asked());
+    EXPECT_EQ(Transcript().find("shell-open"), std::string::npos) << download;
+  }
 }
 
 TEST_F(UpdateCheck, FailuresEndTheCheckSilently) {
   const std::string nine = "<版本号>9.9</版本号><下载地址>http://h/s.exe</下载地址>";
-  server_.Answer("/chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n" +
-                                 ([&] {
-                                   char size[16];
-                                   std::snprintf(size, sizeof size, "%zx", nine.size());
-                                   return std::string(size);
-                                 })() +
-                                 "\r\n" + nine + "\r\n0\r\n\r\n");
+  server_.Answer("/chunked", ChunkedResponse(nine));
   server_.Answer("/empty", TestHttpServer::Response(200, "OK", ""));
   server_.Answer("/moved",
                  TestHttpServer::Response(302, "Found", "", "Location: https://127.0.0.1/v.txt\r\n"));
+  // Past the size limit: no version file, whatever it says at its start.
+  server_.Answer("/huge", TestHttpServer::Response(200, "OK", nine + std::string(kMaxVersionFileBytes, ' ')));
   const std::string addresses[] = {
       server_.Address("/chunked"),  // no Content-Length
       server_.Address("/empty"),
-      server_.Address("/missing"),  // a 404 page holds no version
       server_.Address("/moved"),    // redirects stay within http
+      server_.Address("/huge"),
       "https://127.0.0.1:" + std::to_string(server_.port()) + "/version.txt",
       "http://127.0.0.1:" + std::to_string(UnusedPort()) + "/version.txt",
       "no address",
   };
-  for (const std::string& address : addresses) {
-    settings_.update_info_address = address;
-    InWindow([&](Dialog& window) {
-      CNoticeView view;
-      view.Create(window, kView, Rect::FromSize(0, 0, 100, 50));
-      EXPECT_FALSE(Check(view)) << address;
-      EXPECT_EQ(view.address(), settings_.start_page);
-    });
-  }
-  EXPECT_EQ(Transcript().find("message"), std::string::npos) << Transcript();
+  for (const std::string& address : addresses) EXPECT_FALSE(FetchVersionFile(address)) << address;
+  // The same reply with a length is a version file.
+  server_.Answer("/sized", TestHttpServer::Response(200, "OK", nine));
+  EXPECT_EQ(FetchVersionFile(server_.Address("/sized")), nine);
 }
 
-TEST_F(UpdateCheck, ViewShowsWhatItCannotLoadAsAnAddress) {
-  server_.Answer("/plain.txt",
-                 TestHttpServer::Response(200, "OK", "<b>一行</b>", "Content-Type: text/plain\r\n"));
-  server_.Answer("/utf8.htm", TestHttpServer::Response(200, "OK", "<p>\xe9\x80\x9a</p>",
-                                                       "Content-Type: text/html; charset=UTF-8\r\n"));
-  InWindow([&](Dialog& window) {
-    CNoticeView view;
-    view.Create(window, kView, Rect::FromSize(0, 0, 100, 50));
-    view.Navigate(server_.Address("/plain.txt"));
-    EXPECT_EQ(Control(kView).text, "<b>一行</b>");
-    EXPECT_FALSE(Control(kView).page_html);
-    view.Navigate(server_.Address("/utf8.htm"));
-    EXPECT_EQ(Control(kView).text, "<p>通</p>");  // shown as the GBK text it is
-    const std::string unavailable[] = {"", server_.Address("/missing"), "ftp://127.0.0.1/<x>"};
-    for (const std::string& address : unavailable) {
-      view.Navigate(address);
-      EXPECT_NE(Control(kView).text.find("无法显示该网页"), std::string::npos) << address;
-    }
-    EXPECT_NE(Control(kView).text.find("ftp://127.0.0.1/&lt;x&gt;"), std::string::npos);
-  });
-  // Only a download that the user accepted leaves the program, and only for the browser.
-  EXPECT_EQ(Transcript().find("shell-open"), std::string::npos);
+TEST_F(UpdateCheck, ADrippingOrEndlessServerEndsTheCheck) {
+  const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 10000000000\r\n\r\n<版本号>9.9</版本号>";
+  server_.AnswerWith("/drip", TestHttpServer::Repeating(head, "abc", std::chrono::milliseconds(300)));
+  server_.AnswerWith("/endless", TestHttpServer::Repeating(head, std::string(65536, 'x'), {}));
+  using Clock = std::chrono::steady_clock;
+  for (const char* target : {"/drip", "/endless"}) {
+    const Clock::time_point start = Clock::now();
+    RequestLimits limits{kMaxVersionFileBytes, std::chrono::milliseconds(1500)};
+    EXPECT_FALSE(FetchVersionFile(server_.Address(target), limits)) << target;
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10)) << target;
+  }
+}
+
+TEST(WebPage, OnlyACompleteTextPageIsShown) {
+  TestHttpServer server;
+  server.Answer("/plain.txt", TestHttpServer::Response(200, "OK", "<b>一行</b>", "Content-Type: text/plain\r\n"));
+  server.Answer("/utf8.htm", TestHttpServer::Response(200, "OK", "<p>\xe9\x80\x9a</p>",
+                                                      "Content-Type: text/html; charset=UTF-8\r\n"));
+  server.Answer("/gbk.htm", TestHttpServer::Response(200, "OK", "<p>通</p>", "Content-Type: text/html\r\n"));
+  std::optional<PageContent> plain = LoadWebPage(server.Address("/plain.txt"));
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->text, "<b>一行</b>");
+  EXPECT_FALSE(plain->html);
+  EXPECT_EQ(plain->address, server.Address("/plain.txt"));
+  std::optional<PageContent> utf8 = LoadWebPage(server.Address("/utf8.htm"));
+  ASSERT_TRUE(utf8);
+  EXPECT_TRUE(utf8->html);
+  EXPECT_EQ(utf8->code_page, 65001);
+  std::optional<PageContent> gbk = LoadWebPage(server.Address("/gbk.htm"));
+  ASSERT_TRUE(gbk);
+  EXPECT_EQ(gbk->code_page, 936);
+  EXPECT_EQ(gbk->text, "<p>通</p>");
+
+  // No page: an error, a page cut short, something that is not text, a page past the limit, no http.
+  server.Answer("/cut", "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100\r\n\r\n<p>cut");
+  server.Answer("/setup.exe", TestHttpServer::Response(200, "OK", std::string(5000, '\x7f'),
+                                                       "Content-Type: application/octet-stream\r\n"));
+  server.Answer("/big", TestHttpServer::Response(200, "OK", std::string(2000, 'x'), "Content-Type: text/html\r\n"));
+  const std::string none[] = {server.Address("/missing"), server.Address("/cut"), server.Address("/setup.exe"),
+                              "ftp://127.0.0.1/x", ""};
+  for (const std::string& address : none) EXPECT_FALSE(LoadWebPage(address)) << address;
+  EXPECT_FALSE(LoadWebPage(server.Address("/big"), {1000}));
+  EXPECT_TRUE(LoadWebPage(server.Address("/big"), {2000}));
 }
 
 }  // namespace

@@ -81,6 +81,7 @@ inline constexpr int kCommandUpgrade = 32772;
 inline constexpr int kSysCommandAbout = 0x0010;
 // Timers.
 inline constexpr int kNoticeTimer = 2;
+inline constexpr int kStartupTimer = 3;  // takes up the answers of the start-up network steps
 }  // namespace main_window
 
 // "输入号段" (template 129).

@@ -8,6 +8,7 @@
 #include "framework/files.h"
 #include "framework/profile_store.h"
 #include "framework/qt/qt_desktop.h"
+#include "online/deployment.h"
 #include "online/online_services.h"
 #include "resources/templates.h"
 #include "workbench/script_mode.h"
@@ -16,7 +17,8 @@
 namespace {
 
 int Usage() {
-  std::cerr << "usage: Tallyvane [--script FILE [--program-dir DIR] [--profile FILE] [--online]]\n";
+  std::cerr << "usage: Tallyvane [--deployment FILE] [--script FILE [--program-dir DIR] [--profile FILE] "
+               "[--online]]\n";
   return 2;
 }
 
@@ -24,6 +26,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
   std::string script;
+  std::string deployment_path;
   bool online = false;
   for (int i = 1; i < argc; ++i) {
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -40,16 +43,25 @@ int main(int argc, char** argv) {
       const char* v = value();
       if (!v) return Usage();
       SetProfilePath(v);
+    } else if (std::strcmp(arg, "--deployment") == 0) {
+      const char* v = value();
+      if (!v) return Usage();
+      deployment_path = Utf8ToGbk(v);
     } else if (std::strcmp(arg, "--online") == 0) {
       online = true;
     } else {
       return Usage();
     }
   }
+  // After --program-dir: the program folder is one of the places the deployment file is looked for.
+  OnlineOptions online_options{LoadDeployment(deployment_path, std::cerr)};
   if (!script.empty()) {
-    SetStartupNetworkEnabled(online);
-    return RunScript(script, std::cout, std::cerr);
+    // Headless runs stay off the network unless asked, and then wait for its answers, so that the same
+    // script gives the same transcript.
+    online_options.network = online ? StartupNetwork::kBeforeFirstInput : StartupNetwork::kOff;
+    return RunScript(script, online_options, std::cout, std::cerr);
   }
+  online_options.network = StartupNetwork::kInBackground;
   InstallResources(&TallyvaneResources());
-  return RunOnDesktop(argc, argv, [] { WorkbenchApp().Run(); });
+  return RunOnDesktop(argc, argv, [&online_options] { WorkbenchApp(online_options).Run(); });
 }

@@ -54,7 +54,8 @@ void Dump(ScriptedPlatform& platform, const ScriptLine& line) {
 
 }  // namespace
 
-int RunScript(const std::string& script_path, std::ostream& transcript, std::ostream& errors) {
+int RunScript(const std::string& script_path, const OnlineOptions& online, std::ostream& transcript,
+              std::ostream& errors) {
   std::ifstream in(script_path, std::ios::binary);
   if (!in) {
     errors << "error: cannot read the script " << script_path << "\n";
@@ -69,7 +70,7 @@ int RunScript(const std::string& script_path, std::ostream& transcript, std::ost
   platform.AddCommand("dump", 2, 2, [&platform](const ScriptLine& line) { Dump(platform, line); });
   platform.AddLines(script);
   try {
-    WorkbenchApp().Run();
+    WorkbenchApp(online).Run();
     // Lines left after the main window closed have no window to act on.
     platform.RunPendingLines();
   } catch (const ScriptError& e) {

@@ -7,7 +7,7 @@ WorkbenchDialog* main_window = nullptr;
 }
 
 void WorkbenchApp::Run() {
-  WorkbenchDialog dialog;
+  WorkbenchDialog dialog(online_);
   main_window = &dialog;
   struct Forget {
     ~Forget() { main_window = nullptr; }

@@ -21,15 +21,16 @@ std::string Format(const char* format, int value) {
 std::string SourceCounterText(int size) { return Format("当前原始号码框内有%d个手机号码", size); }
 std::string TargetCounterText(int size) { return Format("当前目标号码框内有%d个手机号码", size); }
 
-WorkbenchDialog::WorkbenchDialog()
+WorkbenchDialog::WorkbenchDialog(OnlineOptions online)
     : Dialog(resource::kMainWindow),
+      online_(std::move(online)),
       progress_(*this, mw::kProgress),
       target_view_(*this, mw::kTargetList),
       source_view_(*this, mw::kSourceList) {
   OnClicked(mw::kCommandHelp, [this] { OnHelp(); });
   OnClicked(mw::kHelpButton, [this] { OnHelpMenuButton(); });
-  OnClicked(mw::kCommandAbout, [] { ShowAboutBox(); });
-  OnClicked(mw::kCommandUpgrade, [] { OpenHomePage(); });
+  OnClicked(mw::kCommandAbout, [this] { online_.ShowAboutBox(); });
+  OnClicked(mw::kCommandUpgrade, [this] { online_.OpenHomePage(); });
   OnClicked(mw::kSystemSettings, [this] { OnSystemSettings(); });
   OnClicked(mw::kFileTools, [this] { OnFileTools(); });
   OnClicked(mw::kEnterSegment, [this] { OnEnterSegment(); });
@@ -81,13 +82,10 @@ bool WorkbenchDialog::OnInitDialog() {
   progress_.SetPos(0);
   target_counter_text_ = TargetCounterText(target_.Size());
 
-  // The banner is subclassed by the notice line when it loads (LoadNoticeLine below).
-  notice_view_.Create(*this, mw::kNoticeView, target_view_.WindowRect());
-  // Without the network (script mode) the view stays blank and the notice line keeps its default text.
-  bool online = StartupNetworkEnabled();
-  if (online && !CheckForUpdate(notice_view_)) ShowStartPage(notice_view_);
+  // The notice view over the target list, the update check, the start page and the notice line; the
+  // desktop shows the window while their requests are under way.
+  online_.Start(*this, target_view_.WindowRect());
   target_view_.Show(false);
-  if (online) LoadNoticeLine(*this, mw::kNoticeBanner, notice_line_);
 
   UpdateData(false);
   SetTimer(mw::kNoticeTimer, 20000);
@@ -104,7 +102,7 @@ bool WorkbenchDialog::RefreshSourceView() {
 
 bool WorkbenchDialog::RefreshTargetView() {
   if (!target_view_.IsVisible()) target_view_.Show(true);
-  if (notice_view_.IsVisible()) notice_view_.Show(false);
+  online_.HideNoticeView();
   target_view_.SetItemCount(target_.Size());
   progress_.SetPos(0);
   target_counter_text_ = TargetCounterText(target_.Size());
@@ -121,15 +119,13 @@ void WorkbenchDialog::OnGetItemText(int control_id, int item, char* buffer, int 
 
 void WorkbenchDialog::OnSysCommand(int command) {
   if ((command & 0xFFF0) == mw::kSysCommandAbout) {
-    ShowAboutBox();
+    online_.ShowAboutBox();
     return;
   }
   Dialog::OnSysCommand(command);
 }
 
-void WorkbenchDialog::OnTimer(int timer_id) {
-  if (timer_id == mw::kNoticeTimer) RotateNotice(*this, mw::kNoticeBanner, notice_line_);
-}
+void WorkbenchDialog::OnTimer(int timer_id) { online_.OnTimer(timer_id); }
 
 void WorkbenchDialog::OnHelp() {
   // The help file opens in the desktop's text viewer; a missing file is reported by that program.
@@ -143,8 +139,6 @@ void WorkbenchDialog::OnDestroy() {
   target_.Clear();
   RegionTable::Instance().WaitUntilLoaded();
   RegionTable::Instance().Clear();
-  notice_view_.Destroy();
+  online_.Stop();
   KillTimer(mw::kNoticeTimer);
-  notice_line_.texts.clear();
-  notice_line_.links.clear();
 }

@@ -9,7 +9,6 @@
 #include "export/grouped_export.h"
 #include "framework/controls.h"
 #include "framework/dialog.h"
-#include "online/notice_view.h"
 #include "online/online_services.h"
 #include "lists/number_list.h"
 
@@ -18,7 +17,8 @@
 // end on the user-interface thread and ends with the refresh of the views it changed.
 class WorkbenchDialog : public Dialog {
  public:
-  WorkbenchDialog();
+  // `online` says where the online services point and how the start-up network steps run.
+  explicit WorkbenchDialog(OnlineOptions online = {});
 
   NumberList& source() { return source_; }
   NumberList& target() { return target_; }
@@ -95,8 +95,8 @@ class WorkbenchDialog : public Dialog {
 
   NumberList source_;
   NumberList target_;
-  CNoticeView notice_view_;
-  NoticeLine notice_line_;
+  // The notice view over the target list, the notice line and the start-up network steps.
+  OnlineServices online_;
   ProgressBar progress_;
   VirtualListView target_view_;
   VirtualListView source_view_;

@@ -669,7 +669,10 @@ class ShellRecorder : public Platform {
   std::optional<std::string> BrowseFolder(std::string_view) override { return {}; }
   std::optional<std::string> ClipboardText() override { return {}; }
   bool SetClipboardText(std::string_view) override { return false; }
-  void ShellOpen(std::string_view address) override { opened.emplace_back(address); }
+  bool ShellOpen(std::string_view address) override {
+    opened.emplace_back(address);
+    return true;
+  }
   bool StartProgram(const std::vector<std::string>&) override { return false; }
   void Beep() override {}
   std::vector<std::string> opened;

@@ -155,7 +155,7 @@ bool QtPlatform::SetClipboardText(std::string_view text) {
   return true;
 }
 
-void QtPlatform::ShellOpen(std::string_view address) { SpawnDetached({"xdg-open", std::string(address)}); }
+bool QtPlatform::ShellOpen(std::string_view address) { return OpenWithDesktop(address); }
 
 bool QtPlatform::StartProgram(const std::vector<std::string>& argv) { return SpawnDetached(argv); }
 

@@ -32,7 +32,7 @@ class QtPlatform : public Platform {
   std::optional<std::string> BrowseFolder(std::string_view prompt) override;
   std::optional<std::string> ClipboardText() override;
   bool SetClipboardText(std::string_view text) override;
-  void ShellOpen(std::string_view address) override;
+  bool ShellOpen(std::string_view address) override;
   bool StartProgram(const std::vector<std::string>& argv) override;
   void Beep() override;
 

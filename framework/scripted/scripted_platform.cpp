@@ -187,7 +187,10 @@ bool ScriptedPlatform::SetClipboardText(std::string_view text) {
   return true;
 }
 
-void ScriptedPlatform::ShellOpen(std::string_view address) { Emit({"shell-open", std::string(address)}); }
+bool ScriptedPlatform::ShellOpen(std::string_view address) {
+  Emit({"shell-open", std::string(address)});
+  return true;
+}
 
 bool ScriptedPlatform::StartProgram(const std::vector<std::string>& argv) {
   std::string command_line;

@@ -62,7 +62,8 @@ class ScriptedPlatform : public Platform {
   std::optional<std::string> BrowseFolder(std::string_view prompt) override;
   std::optional<std::string> ClipboardText() override { return clipboard_; }
   bool SetClipboardText(std::string_view text) override;
-  void ShellOpen(std::string_view address) override;
+  // Writes "shell-open ADDRESS"; the headless desktop always takes it.
+  bool ShellOpen(std::string_view address) override;
   bool StartProgram(const std::vector<std::string>& argv) override;
   void Beep() override { Emit({"beep"}); }
 

@@ -178,7 +178,8 @@ void ScriptedWindow::ShowPage(int id, const PageContent& page) {
   ControlState& c = Find(id);
   if (c.kind != ControlKind::kPane)
     throw std::logic_error("control " + std::to_string(id) + " is not a pane");
-  c.text = page.code_page == kCodePageUtf8 ? Utf8ToGbk(page.text) : page.text;
+  c.text = page.address;
+  c.page_text = page.code_page == kCodePageUtf8 ? Utf8ToGbk(page.text) : page.text;
   c.page_html = page.html;
 }
 

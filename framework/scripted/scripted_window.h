@@ -38,7 +38,9 @@ struct ControlState {
   bool colored = false;      // a text static with colours of its own (below)
   ColorRef text_color = 0;
   ColorRef background_color = 0;
-  bool page_html = false;  // a pane: `text` holds the page it shows (GBK), HTML or plain text
+  // A pane: `text` holds the address of the page it shows, `page_text` the page (GBK), HTML or not.
+  std::string page_text;
+  bool page_html = false;
 
   bool multiple_selection() const { return style & kMultipleSelection; }
   bool owner_data() const { return kind == ControlKind::kListView && (style & kOwnerData); }

@@ -1,5 +1,6 @@
 #include "online/testing/online_fixture.h"
 
+#include "framework/files.h"
 #include "resources/resource_ids.h"
 #include "resources/templates.h"
 
@@ -30,6 +31,8 @@ const ResourceTable& FixtureResources() {
     t.height = 200;
     t.controls = {
         {ControlKind::kStatic, 11, "模板文字", Rect::FromSize(10, 10, 200, 8)},
+        {ControlKind::kStatic, main_window::kNoticeBanner, kDefaultNoticeText, Rect::FromSize(10, 180, 200, 8),
+         kHidden},
         {ControlKind::kIcon, 12, "", Rect::FromSize(10, 30, 20, 20), 0, resource::kAppIcon},
         {ControlKind::kDefaultButton, IDOK, "确定", Rect::FromSize(240, 180, 50, 14)},
     };
@@ -42,16 +45,22 @@ const ResourceTable& FixtureResources() {
 }  // namespace
 
 OnlineFixture::OnlineFixture() : platform_(out_) {
-  settings_.update_info_address = server_.Address("/version.txt");
-  settings_.home_page = server_.Address("/");
-  settings_.start_page = server_.Address("/start.htm");
-  settings_.notice_file_address = server_.Address("/notice.txt");
-  settings_.default_notice_text = "默认通知";
+  deployment_.update_url = server_.Address("/version.txt");
+  deployment_.home_page = server_.Address("/");
+  deployment_.start_page = server_.Address("/start.htm");
+  deployment_.notice_url = server_.Address("/notice.txt");
+  deployment_.default_notice = "默认通知";
+  deployment_.telephone = "客服电话：400-000-0000";
+  program_folder_.Write("welcome.htm", kWelcomeText);
+  SetProgramFolder(program_folder_.path());
   InstallResources(&FixtureResources());
   InstallPlatform(&platform_);
 }
 
-OnlineFixture::~OnlineFixture() { InstallPlatform(nullptr); }
+OnlineFixture::~OnlineFixture() {
+  InstallPlatform(nullptr);
+  SetProgramFolder("");
+}
 
 void OnlineFixture::InWindow(const std::function<void(Dialog&)>& body, std::string_view script) {
   HostDialog host(body);

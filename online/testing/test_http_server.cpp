@@ -30,12 +30,26 @@ int BoundSocket(int& port) {
   return fd;
 }
 
-void SendAll(int fd, std::string_view bytes) {
+// Sends all of `bytes`, waiting for room as long as the client reads; false once it has gone or
+// `stop` is raised.
+bool SendAll(int fd, std::string_view bytes, const std::atomic<bool>& stop) {
+  if (stop) return false;
+  if (bytes.empty()) {
+    // Sending nothing still tells whether the client is there.
+    pollfd peer{fd, POLLRDHUP, 0};
+    return poll(&peer, 1, 0) == 0;
+  }
   while (!bytes.empty()) {
+    pollfd writable{fd, POLLOUT, 0};
+    if (stop) return false;
+    int ready = poll(&writable, 1, 100);
+    if (ready < 0) return false;
+    if (ready == 0) continue;
     ssize_t sent = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (sent <= 0) return;
+    if (sent <= 0) return false;
     bytes.remove_prefix(static_cast<size_t>(sent));
   }
+  return true;
 }
 
 }  // namespace
@@ -66,8 +80,20 @@ std::string TestHttpServer::Address(std::string_view target) const {
 }
 
 void TestHttpServer::Answer(const std::string& target, std::string raw) {
+  AnswerWith(target, [raw = std::move(raw)](const Send& send) { send(raw); });
+}
+
+void TestHttpServer::AnswerWith(const std::string& target, std::function<void(const Send&)> serve) {
   std::lock_guard lock(mutex_);
-  answers_[target] = std::move(raw);
+  answers_[target] = std::move(serve);
+}
+
+std::function<void(const TestHttpServer::Send&)> TestHttpServer::Repeating(std::string head, std::string piece,
+                                                                          std::chrono::milliseconds pause) {
+  return [head = std::move(head), piece = std::move(piece), pause](const Send& send) {
+    if (!send(head)) return;
+    while (send(piece)) std::this_thread::sleep_for(pause);
+  };
 }
 
 std::string TestHttpServer::Response(int status, std::string_view reason, std::string_view body,
@@ -112,15 +138,20 @@ void TestHttpServer::HandleConnection(int fd) {
   size_t first_blank = request.find(' ');
   size_t second_blank = request.find(' ', first_blank + 1);
   std::string target = request.substr(first_blank + 1, second_blank - first_blank - 1);
-  std::string answer;
+  std::function<void(const Send&)> serve;
   {
     std::lock_guard lock(mutex_);
     targets_.push_back(target);
     requests_.push_back(request);
     auto it = answers_.find(target);
-    answer = it != answers_.end() ? it->second : Response(404, "Not Found", "no such page");
+    if (it != answers_.end()) serve = it->second;
   }
-  SendAll(fd, answer);
+  const Send send = [this, fd](std::string_view bytes) { return SendAll(fd, bytes, stop_); };
+  if (serve) {
+    serve(send);
+  } else {
+    send(Response(404, "Not Found", "no such page"));
+  }
   shutdown(fd, SHUT_WR);
   // Let the client read everything before the connection goes.
   pollfd closing{fd, POLLIN, 0};

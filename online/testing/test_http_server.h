@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -10,7 +12,8 @@
 
 // A small HTTP server on 127.0.0.1 for the tests of the online services, run by a thread of its own:
 // each connection carries one request, which gets the bytes registered for its target (path and query)
-// or a 404, and is then closed. It records every request it read. No outside network is involved.
+// or a 404, and is then closed. Connections are served one after the other. It records every request it
+// read. No outside network is involved.
 class TestHttpServer {
  public:
   TestHttpServer();
@@ -24,6 +27,16 @@ class TestHttpServer {
 
   // Answers requests for `target` with `raw` exactly as given (status line, headers, body).
   void Answer(const std::string& target, std::string raw);
+  // Sends bytes to the client: false once the client has gone or the server is stopping.
+  using Send = std::function<bool(std::string_view bytes)>;
+  // Answers requests for `target` by running `serve`, which may take its time (on the server's thread);
+  // the connection closes when it returns.
+  void AnswerWith(const std::string& target, std::function<void(const Send&)> serve);
+  // A server that never finishes: `head`, then `piece` again and again, `pause` apart, until the client
+  // gives up.
+  static std::function<void(const Send&)> Repeating(std::string head, std::string piece,
+                                                    std::chrono::milliseconds pause);
+
   // A complete response with a Content-Length header; `headers` are further header lines, each ended
   // by CR LF.
   static std::string Response(int status, std::string_view reason, std::string_view body,
@@ -43,7 +56,7 @@ class TestHttpServer {
   std::atomic<bool> stop_{false};
   std::atomic<int> connections_{0};
   mutable std::mutex mutex_;
-  std::map<std::string, std::string> answers_;
+  std::map<std::string, std::function<void(const Send&)>> answers_;
   std::vector<std::string> targets_;
   std::vector<std::string> requests_;
   std::thread thread_;
