@@ -57,7 +57,8 @@ class Platform {
 
   // The open-file dialog. Returns the chosen paths in the order the dialog gives them, or nothing when
   // it was cancelled.
-  virtual std::optional<std::vector<std::string>> OpenFiles(Dialog* owner, const OpenFileOptions& options) = 0;
+  virtual std::optional<std::vector<std::string>> OpenFiles(Dialog* owner,
+                                                            const OpenFileOptions& options) = 0;
   // The save-file dialog. Returns the chosen path, or nothing when it was cancelled. With
   // overwrite_prompt the dialog itself asks before it accepts the name of an existing file.
   virtual std::optional<std::string> SaveFile(Dialog* owner, const SaveFileOptions& options) = 0;

@@ -53,4 +53,6 @@ class CurlHeaders {
 long StatusOfStatusLine(const std::string& line);
 
 // Whether `count` more bytes still fit under `limit` after `held`.
-inline bool FitsUnder(size_t held, size_t count, size_t limit) { return count <= limit && held <= limit - count; }
+inline bool FitsUnder(size_t held, size_t count, size_t limit) {
+  return count <= limit && held <= limit - count;
+}

@@ -140,7 +140,8 @@ Deployment LoadDeployment(std::string_view explicit_gbk_path, std::ostream& erro
     if (explicit_gbk_path.empty() && !PathExists(path)) continue;
     DeploymentFile file = ReadDeploymentFile(path);
     if (file.fault) {
-      errors << "Tallyvane: deployment file " << file.fault->Describe() << "; starting without a deployment\n";
+      errors << "Tallyvane: deployment file " << file.fault->Describe()
+             << "; starting without a deployment\n";
     }
     return file.deployment;
   }

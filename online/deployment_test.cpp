@@ -15,19 +15,18 @@ namespace {
 
 TEST(ReadDeploymentFile, TakesTheKeysOfTheDeploymentSection) {
   TempDir dir;
-  const std::string path = dir.Write(
-      "deployment.ini", U8(u8"\xEF\xBB\xBF; written by hand\r\n"
-                           u8"[Other]\r\nUpdateUrl = http://wrong.test/\r\n"
-                           u8"[deployment]\r\n"
-                           u8"  updateurl=http://u.test/version.txt  \r\n"
-                           u8"HomePage = http://h.test\n"
-                           u8"StartPage = \"http://s.test/start.htm?a=1\"\n"
-                           u8"# the notices\n"
-                           u8"NoticeUrl=http://n.test/notice.txt\n"
-                           u8"DefaultNotice = 欢迎，祝您顺利！\n"
-                           u8"Telephone=客服电话：400-123-4567\n"
-                           u8"Unknown = kept out\n"
-                           u8"HomePage = http://h2.test\n"));
+  const std::string path = dir.Write("deployment.ini", U8(u8"\xEF\xBB\xBF; written by hand\r\n"
+                                                          u8"[Other]\r\nUpdateUrl = http://wrong.test/\r\n"
+                                                          u8"[deployment]\r\n"
+                                                          u8"  updateurl=http://u.test/version.txt  \r\n"
+                                                          u8"HomePage = http://h.test\n"
+                                                          u8"StartPage = \"http://s.test/start.htm?a=1\"\n"
+                                                          u8"# the notices\n"
+                                                          u8"NoticeUrl=http://n.test/notice.txt\n"
+                                                          u8"DefaultNotice = 欢迎，祝您顺利！\n"
+                                                          u8"Telephone=客服电话：400-123-4567\n"
+                                                          u8"Unknown = kept out\n"
+                                                          u8"HomePage = http://h2.test\n"));
   DeploymentFile file = ReadDeploymentFile(path);
   ASSERT_FALSE(file.fault) << file.fault->Describe();
   const Deployment& d = file.deployment;
@@ -79,7 +78,8 @@ TEST(ReadDeploymentFile, NeverHangsOnWhatIsNoFile) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   dir.Write("big.ini", "[Deployment]\n" + std::string(70 * 1024, ';') + "\n");
   const auto start = std::chrono::steady_clock::now();
-  for (const std::string& path : {fifo, std::string("/dev/zero"), dir.path(), dir / "missing.ini", dir / "big.ini"}) {
+  for (const std::string& path :
+       {fifo, std::string("/dev/zero"), dir.path(), dir / "missing.ini", dir / "big.ini"}) {
     DeploymentFile file = ReadDeploymentFile(path);
     ASSERT_TRUE(file.fault) << path;
     EXPECT_EQ(file.fault->line, 0) << path;
@@ -132,7 +132,8 @@ TEST_F(DeploymentLookup, ABadFileIsReportedOnceAndTheStartIsUndeployed) {
   auto [home_page, said] = Load();
   // The broken file was the one found: nothing falls through to the next place.
   EXPECT_EQ(home_page, "");
-  EXPECT_EQ(said, "Tallyvane: deployment file " + bad + ":2: not UTF-8 text; starting without a deployment\n");
+  EXPECT_EQ(said,
+            "Tallyvane: deployment file " + bad + ":2: not UTF-8 text; starting without a deployment\n");
   // A file named on the command line that is not there is a fault too, not a reason to look elsewhere.
   std::tie(home_page, said) = Load(elsewhere_ / "typo.ini");
   EXPECT_EQ(home_page, "");

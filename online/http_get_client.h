@@ -23,8 +23,8 @@ class HttpGetClient {
   // Fetches `url`. True on success: `body` holds the response body (each line, the last one included,
   // followed by CR LF; a CR before a line's LF is not kept) and `url` the address finally fetched. False
   // on failure: error_text() says why and `body` is empty or holds the whole lines read before a
-  // receiving error (a body past the size limit is one). A final status outside 200 to 306 fails with the text of that status; a status
-  // without a text (307, 308 ...) fails and leaves the error text as it was.
+  // receiving error (a body past the size limit is one). A final status outside 200 to 306 fails with the
+  // text of that status; a status without a text (307, 308 ...) fails and leaves the error text as it was.
   bool Fetch(std::string& url, std::string& body);
 
   // What the last failure was; a success does not clear it.

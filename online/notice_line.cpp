@@ -46,8 +46,9 @@ std::optional<std::string> FetchNoticeFile(std::string_view address, RequestLimi
   return body;
 }
 
-void ShowNotices(Dialog& window, int banner_id, NoticeLine& line, const std::optional<std::string>& notice_file,
-                 const std::string& default_notice, const std::string& default_link) {
+void ShowNotices(Dialog& window, int banner_id, NoticeLine& line,
+                 const std::optional<std::string>& notice_file, const std::string& default_notice,
+                 const std::string& default_link) {
   TakeOverBanner(window, banner_id, line);
   if (!notice_file) {
     line.texts.push_back(default_notice);

@@ -35,8 +35,9 @@ std::optional<std::string> FetchNoticeFile(std::string_view address,
 // (static `banner_id` of `window`, taken over as a link label) shows the first. Without a notice file
 // (nothing: the download failed) the line holds `default_notice` with `default_link` and the banner
 // keeps its text until the first rotation.
-void ShowNotices(Dialog& window, int banner_id, NoticeLine& line, const std::optional<std::string>& notice_file,
-                 const std::string& default_notice, const std::string& default_link);
+void ShowNotices(Dialog& window, int banner_id, NoticeLine& line,
+                 const std::optional<std::string>& notice_file, const std::string& default_notice,
+                 const std::string& default_link);
 
 // The tick of the rotation: the banner shows the next notice (after the last, the first again).
 void ShowNextNotice(Dialog& window, int banner_id, NoticeLine& line);

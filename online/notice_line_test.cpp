@@ -73,8 +73,8 @@ TEST_F(NoticeLineTest, FirstNoticeAtOnceThenTheOthersInTurn) {
 TEST_F(NoticeLineTest, WithoutTheNoticeFileTheDefaultNoticeComesAtTheFirstTick) {
   // Unreachable, and a file past the size limit, count alike.
   server_.Answer("/huge.txt", TestHttpServer::Response(200, "OK", std::string(kMaxNoticeFileBytes + 1, 'n')));
-  for (const std::string& address : {"http://127.0.0.1:" + std::to_string(UnusedPort()) + "/notice.txt",
-                                     server_.Address("/huge.txt")}) {
+  for (const std::string& address :
+       {"http://127.0.0.1:" + std::to_string(UnusedPort()) + "/notice.txt", server_.Address("/huge.txt")}) {
     deployment_.notice_url = address;
     InWindow([&](Dialog& window) {
       NoticeLine line;
@@ -201,8 +201,8 @@ TEST_F(StaticLinkTest, AboutBoxShowsTheDeploymentAndBothLinksOpenTheHomePage) {
   const std::string open = "shell-open\t" + deployment_.home_page + "\n";
   EXPECT_EQ(Transcript(), U8(u8"dialog\t147\t关于 Quillmere号码处理\n") + U8(u8"control\t1069\t网址：") +
                               deployment_.home_page + "\tunchecked\tenabled\tshown\n" +
-                              U8(u8"control\t1070\t客服电话：400-000-0000\tunchecked\tenabled\tshown\n") + open +
-                              open + "end\t147\tok\n");
+                              U8(u8"control\t1070\t客服电话：400-000-0000\tunchecked\tenabled\tshown\n") +
+                              open + open + "end\t147\tok\n");
   EXPECT_EQ(box.name_link().color(), StaticLink::kVisitedColor);
   EXPECT_EQ(box.address_link().color(), StaticLink::kVisitedColor);
 }

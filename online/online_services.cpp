@@ -35,25 +35,28 @@ void OnlineServices::AddStartupSteps() {
   const Deployment& d = options_.deployment;
   using Text = std::optional<std::string>;
   if (!d.update_url.empty()) {
-    steps_.Add<Text>([url = d.update_url, limits = Limits(kMaxVersionFileBytes)] { return FetchVersionFile(url, limits); },
-                     [this](Text& version_file) {
-                       if (version_file) OfferUpdate(view_, *version_file);
-                     });
+    steps_.Add<Text>(
+        [url = d.update_url, limits = Limits(kMaxVersionFileBytes)] { return FetchVersionFile(url, limits); },
+        [this](Text& version_file) {
+          if (version_file) OfferUpdate(view_, *version_file);
+        });
   }
   if (!d.start_page.empty()) {
     using Page = std::optional<PageContent>;
-    steps_.Add<Page>([url = d.start_page, limits = Limits(kMaxPageBytes)] { return LoadWebPage(url, limits); },
-                     [this](Page& page) {
-                       // A start page that cannot be had leaves the welcome page, never an error page.
-                       if (page) view_.SetStartPage(std::move(*page));
-                     });
+    steps_.Add<Page>(
+        [url = d.start_page, limits = Limits(kMaxPageBytes)] { return LoadWebPage(url, limits); },
+        [this](Page& page) {
+          // A start page that cannot be had leaves the welcome page, never an error page.
+          if (page) view_.SetStartPage(std::move(*page));
+        });
   }
   if (!d.notice_url.empty()) {
-    steps_.Add<Text>([url = d.notice_url, limits = Limits(kMaxNoticeFileBytes)] { return FetchNoticeFile(url, limits); },
-                     [this](Text& notice_file) {
-                       ShowNotices(*window_, mw::kNoticeBanner, line_, notice_file, default_notice_,
-                                   options_.deployment.home_page);
-                     });
+    steps_.Add<Text>(
+        [url = d.notice_url, limits = Limits(kMaxNoticeFileBytes)] { return FetchNoticeFile(url, limits); },
+        [this](Text& notice_file) {
+          ShowNotices(*window_, mw::kNoticeBanner, line_, notice_file, default_notice_,
+                      options_.deployment.home_page);
+        });
   }
 }
 

@@ -25,13 +25,15 @@ class OnlineStart : public OnlineFixture {
     PublishVersion("5.0");
   }
   void PublishVersion(const std::string& version) {
-    server_.Answer("/version.txt", TestHttpServer::Response(200, "OK", "<版本号>" + version +
-                                                                           "</版本号><下载地址>http://d.test/"
-                                                                           "setup.exe</下载地址>"));
+    server_.Answer("/version.txt", TestHttpServer::Response(200, "OK",
+                                                            "<版本号>" + version +
+                                                                "</版本号><下载地址>http://d.test/"
+                                                                "setup.exe</下载地址>"));
   }
   // Starts the online services in the host window as the main window does, then runs `body`.
-  void StartIn(OnlineServices& online, const std::function<void(Dialog&)>& body = [](Dialog&) {},
-               std::string_view answers = "") {
+  void StartIn(
+      OnlineServices& online, const std::function<void(Dialog&)>& body = [](Dialog&) {},
+      std::string_view answers = "") {
     InWindow([&](Dialog& window) {
       platform_.AddLines(answers);
       online.Start(window, Rect::FromSize(0, 0, 100, 50));
@@ -119,8 +121,8 @@ TEST_F(OnlineStart, AStartPageThatIsNoPageLeavesTheWelcomePageAndOpensNothing) {
       {"cut", "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100\r\n\r\n<p>cut"},
       {"program", TestHttpServer::Response(200, "OK", std::string(5000, '\x7f'),
                                            "Content-Type: application/octet-stream\r\n")},
-      {"error", TestHttpServer::Response(500, "Internal Server Error", "<p>oops</p>",
-                                         "Content-Type: text/html\r\n")},
+      {"error",
+       TestHttpServer::Response(500, "Internal Server Error", "<p>oops</p>", "Content-Type: text/html\r\n")},
   };
   for (const auto& [name, reply] : start_pages) {
     server_.Answer("/start.htm", reply);
@@ -148,7 +150,8 @@ TEST_F(OnlineStart, OnTheDesktopTheWindowComesFirstAndTheAnswersFollowOnItsTimer
     EXPECT_EQ(ViewAddress(), "about:welcome");
     release.set_value();
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (platform_.TopWindow()->TimerRunning(mw::kStartupTimer) && std::chrono::steady_clock::now() < give_up) {
+    while (platform_.TopWindow()->TimerRunning(mw::kStartupTimer) &&
+           std::chrono::steady_clock::now() < give_up) {
       std::this_thread::sleep_for(milliseconds(20));
       online.OnTimer(mw::kStartupTimer);
     }
@@ -159,8 +162,9 @@ TEST_F(OnlineStart, OnTheDesktopTheWindowComesFirstAndTheAnswersFollowOnItsTimer
 }
 
 TEST_F(OnlineStart, ClosingTheWindowGivesUpRequestsThatHang) {
-  server_.AnswerWith("/version.txt", TestHttpServer::Repeating("HTTP/1.1 200 OK\r\nContent-Length: 99\r\n\r\n",
-                                                               "", milliseconds(50)));
+  server_.AnswerWith(
+      "/version.txt",
+      TestHttpServer::Repeating("HTTP/1.1 200 OK\r\nContent-Length: 99\r\n\r\n", "", milliseconds(50)));
   OnlineServices online(Options(StartupNetwork::kInBackground));
   const auto start = std::chrono::steady_clock::now();
   StartIn(online, [&](Dialog&) {
@@ -172,8 +176,9 @@ TEST_F(OnlineStart, ClosingTheWindowGivesUpRequestsThatHang) {
 }
 
 TEST_F(OnlineStart, EachRequestHasADeadline) {
-  server_.AnswerWith("/version.txt", TestHttpServer::Repeating("HTTP/1.1 200 OK\r\nContent-Length: 9999\r\n\r\n",
-                                                               "abc", milliseconds(300)));
+  server_.AnswerWith(
+      "/version.txt",
+      TestHttpServer::Repeating("HTTP/1.1 200 OK\r\nContent-Length: 9999\r\n\r\n", "abc", milliseconds(300)));
   OnlineOptions options = Options(StartupNetwork::kBeforeFirstInput);
   options.request_deadline = milliseconds(1000);
   OnlineServices online(options);

@@ -19,9 +19,7 @@ bool IsWebAddress(std::string_view address) {
   return false;
 }
 
-bool Hyperlink::Open() const {
-  return IsWebAddress(address_) && CurrentPlatform().ShellOpen(address_);
-}
+bool Hyperlink::Open() const { return IsWebAddress(address_) && CurrentPlatform().ShellOpen(address_); }
 
 void StaticLink::SubclassDlgItem(int id, Dialog& dialog) {
   if (dialog_ == nullptr) dialog.AddNotificationHook(id, Notification::kClicked, [this] { OnClicked(); });

@@ -52,8 +52,8 @@ TEST(IsWorthUpdating, OnlyAVersionNewerByMoreThanFiveHundredthsCounts) {
 std::string ChunkedResponse(const std::string& body) {
   char size[16];
   std::snprintf(size, sizeof size, "%zx", body.size());
-  return "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n" + std::string(size) + "\r\n" +
-         body + "\r\n0\r\n\r\n";
+  return "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n" + std::string(size) +
+         "\r\n" + body + "\r\n0\r\n\r\n";
 }
 
 class UpdateCheck : public OnlineFixture {
@@ -103,8 +103,8 @@ TEST_F(UpdateCheck, YesHandsAnHttpOrHttpsDownloadToTheBrowserAndReturnsToTheStar
     PublishVersionFile("<下载地址>" + download + "</下载地址>\r\n<版本号>6.0</版本号>\r\n");
     out_.str("");
     EXPECT_EQ(CheckInView("answer yes\n"), deployment_.start_page);
-    EXPECT_EQ(Transcript(), U8(u8"dialog\t990\t宿主\n") + U8(kPrompt) + "shell-open\t" + download +
-                                "\nend\t990\tcancel\n");
+    EXPECT_EQ(Transcript(),
+              U8(u8"dialog\t990\t宿主\n") + U8(kPrompt) + "shell-open\t" + download + "\nend\t990\tcancel\n");
   }
   std::vector<std::string> version_requests;
   for (const std::string& request : server_.Requests()) {
@@ -137,7 +137,7 @@ TEST_F(UpdateCheck, FailuresEndTheCheckSilently) {
   const std::string addresses[] = {
       server_.Address("/chunked"),  // no Content-Length
       server_.Address("/empty"),
-      server_.Address("/moved"),    // redirects stay within http
+      server_.Address("/moved"),  // redirects stay within http
       server_.Address("/huge"),
       "https://127.0.0.1:" + std::to_string(server_.port()) + "/version.txt",
       "http://127.0.0.1:" + std::to_string(UnusedPort()) + "/version.txt",
@@ -164,7 +164,8 @@ TEST_F(UpdateCheck, ADrippingOrEndlessServerEndsTheCheck) {
 
 TEST(WebPage, OnlyACompleteTextPageIsShown) {
   TestHttpServer server;
-  server.Answer("/plain.txt", TestHttpServer::Response(200, "OK", "<b>一行</b>", "Content-Type: text/plain\r\n"));
+  server.Answer("/plain.txt",
+                TestHttpServer::Response(200, "OK", "<b>一行</b>", "Content-Type: text/plain\r\n"));
   server.Answer("/utf8.htm", TestHttpServer::Response(200, "OK", "<p>\xe9\x80\x9a</p>",
                                                       "Content-Type: text/html; charset=UTF-8\r\n"));
   server.Answer("/gbk.htm", TestHttpServer::Response(200, "OK", "<p>通</p>", "Content-Type: text/html\r\n"));
@@ -186,9 +187,10 @@ TEST(WebPage, OnlyACompleteTextPageIsShown) {
   server.Answer("/cut", "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100\r\n\r\n<p>cut");
   server.Answer("/setup.exe", TestHttpServer::Response(200, "OK", std::string(5000, '\x7f'),
                                                        "Content-Type: application/octet-stream\r\n"));
-  server.Answer("/big", TestHttpServer::Response(200, "OK", std::string(2000, 'x'), "Content-Type: text/html\r\n"));
-  const std::string none[] = {server.Address("/missing"), server.Address("/cut"), server.Address("/setup.exe"),
-                              "ftp://127.0.0.1/x", ""};
+  server.Answer("/big",
+                TestHttpServer::Response(200, "OK", std::string(2000, 'x'), "Content-Type: text/html\r\n"));
+  const std::string none[] = {server.Address("/missing"), server.Address("/cut"),
+                              server.Address("/setup.exe"), "ftp://127.0.0.1/x", ""};
   for (const std::string& address : none) EXPECT_FALSE(LoadWebPage(address)) << address;
   EXPECT_FALSE(LoadWebPage(server.Address("/big"), {1000}));
   EXPECT_TRUE(LoadWebPage(server.Address("/big"), {2000}));

@@ -16,7 +16,9 @@ std::string Lower(std::string_view text) {
   return out;
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
 
 struct PageTransfer {
   size_t max_body_bytes = 0;
@@ -24,7 +26,9 @@ struct PageTransfer {
   std::string content_type;  // lower case, of the last response
   std::string body;
 
-  bool IsText() const { return StartsWith(content_type, "text/html") || StartsWith(content_type, "text/plain"); }
+  bool IsText() const {
+    return StartsWith(content_type, "text/html") || StartsWith(content_type, "text/plain");
+  }
 };
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {

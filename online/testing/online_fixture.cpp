@@ -31,8 +31,8 @@ const ResourceTable& FixtureResources() {
     t.height = 200;
     t.controls = {
         {ControlKind::kStatic, 11, "模板文字", Rect::FromSize(10, 10, 200, 8)},
-        {ControlKind::kStatic, main_window::kNoticeBanner, kDefaultNoticeText, Rect::FromSize(10, 180, 200, 8),
-         kHidden},
+        {ControlKind::kStatic, main_window::kNoticeBanner, kDefaultNoticeText,
+         Rect::FromSize(10, 180, 200, 8), kHidden},
         {ControlKind::kIcon, 12, "", Rect::FromSize(10, 30, 20, 20), 0, resource::kAppIcon},
         {ControlKind::kDefaultButton, IDOK, "确定", Rect::FromSize(240, 180, 50, 14)},
     };

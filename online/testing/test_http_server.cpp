@@ -88,8 +88,9 @@ void TestHttpServer::AnswerWith(const std::string& target, std::function<void(co
   answers_[target] = std::move(serve);
 }
 
-std::function<void(const TestHttpServer::Send&)> TestHttpServer::Repeating(std::string head, std::string piece,
-                                                                          std::chrono::milliseconds pause) {
+std::function<void(const TestHttpServer::Send&)> TestHttpServer::Repeating(std::string head,
+                                                                           std::string piece,
+                                                                           std::chrono::milliseconds pause) {
   return [head = std::move(head), piece = std::move(piece), pause](const Send& send) {
     if (!send(head)) return;
     while (send(piece)) std::this_thread::sleep_for(pause);
