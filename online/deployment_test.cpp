@@ -4,8 +4,11 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <sstream>
+#include <tuple>
 
 #include "framework/files.h"
 #include "framework/testing/temp_dir.h"
