@@ -142,8 +142,10 @@ class Package {
   }
 
   // Inflates `part` through `handler`; `read` learns how many bytes each chunk held.
-  template <typename OnChunk>
-  SheetStatus Parse(const std::string& part, XmlHandler& handler, OnChunk read) {
+  // Inflates `part` chunk by chunk; `take(data, size, last)` returns false to stop (its reason is the
+  // caller's to keep). The last call has size 0.
+  template <typename Take>
+  SheetStatus Inflate(const std::string& part, Take take) {
     zip_int64_t index = Locate(part);
     zip_stat_t st;
     if (index < 0 || zip_stat_index(zip_, static_cast<zip_uint64_t>(index), 0, &st) != 0) {
@@ -157,7 +159,6 @@ class Package {
       return SheetStatus::kTooLarge;
     zip_file_t* file = zip_fopen_index(zip_, static_cast<zip_uint64_t>(index), 0);
     if (!file) return StatusOfZipError(zip_error_code_zip(zip_get_error(zip_)));
-    XmlStream xml(handler);
     auto chunk = std::make_unique<char[]>(kChunk);
     uint64_t total = 0;
     SheetStatus status = SheetStatus::kDone;
@@ -173,16 +174,28 @@ class Package {
         status = SheetStatus::kDamaged;
         break;
       }
-      if (!xml.Feed(chunk.get(), static_cast<size_t>(n), n == 0)) {
-        status = handler.failure() != SheetStatus::kDone ? handler.failure() : SheetStatus::kDamaged;
+      if (!take(chunk.get(), static_cast<size_t>(n))) {
+        status = SheetStatus::kDamaged;
         break;
       }
       if (n == 0) break;
-      read(static_cast<uint64_t>(n));
     }
     zip_fclose(file);
     inflated_ += total;
     return status;
+  }
+
+  // Inflates `part` through `handler`; `read` learns how many bytes each chunk held.
+  template <typename OnChunk>
+  SheetStatus Parse(const std::string& part, XmlHandler& handler, OnChunk read) {
+    XmlStream xml(handler);
+    SheetStatus status = Inflate(part, [&](const char* data, size_t size) {
+      if (!xml.Feed(data, size, size == 0)) return false;
+      read(static_cast<uint64_t>(size));
+      return true;
+    });
+    return status == SheetStatus::kDamaged && handler.failure() != SheetStatus::kDone ? handler.failure()
+                                                                                      : status;
   }
 
   SheetStatus Parse(const std::string& part, XmlHandler& handler) {
@@ -547,6 +560,35 @@ SheetStatus FindParts(Package& package, WorkbookParts& parts) {
 }
 
 }  // namespace
+
+int64_t CountXlsxCells(const std::string& gbk_path) {
+  Package package;
+  WorkbookParts parts;
+  if (package.Open(gbk_path) != SheetStatus::kDone || FindParts(package, parts) != SheetStatus::kDone)
+    return -1;
+  static constexpr std::string_view kCellStart = "<c ";
+  static constexpr size_t kCut = kCellStart.size() - 1;  // how much of a tag one chunk may end with
+  int64_t cells = 0;
+  auto count_in = [&cells](std::string_view text) {
+    for (size_t at = text.find(kCellStart); at != std::string_view::npos; at = text.find(kCellStart, at + 1))
+      ++cells;
+  };
+  for (const std::string& sheet : parts.sheets) {
+    std::string carry;  // the last bytes of the chunk before
+    SheetStatus status = package.Inflate(sheet, [&](const char* data, size_t size) {
+      std::string_view chunk(data, size);
+      // Too short to hold a whole tag, the seam holds exactly the tags cut between the two chunks.
+      std::string seam = carry + std::string(chunk.substr(0, kCut));
+      count_in(seam);
+      count_in(chunk);
+      carry = size >= kCut ? std::string(chunk.substr(size - kCut))
+                           : seam.substr(seam.size() - std::min(seam.size(), kCut));
+      return true;
+    });
+    if (status != SheetStatus::kDone) return -1;
+  }
+  return cells;
+}
 
 SheetStatus ReadXlsxCells(const std::string& gbk_path, Progress& progress, const CellSink& take) {
   Package package;

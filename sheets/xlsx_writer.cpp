@@ -52,7 +52,7 @@ bool XlsxWriter::Put(std::string_view gbk_text) {
     return false;
   }
   ++column_;
-  if (!gbk_text.empty()) ++cells_;
+  ++cells_;
   return true;
 }
 
