@@ -1,7 +1,7 @@
 #pragma once
 
-// What the benchmarks that set our code beside a command-line tool share: a scratch folder, running a
-// program with its output drained, and peak memory measured in a child process.
+// What the benchmarks that set our code beside the tool a power user would run instead share: a scratch
+// folder, timing in and out of the process, and peak memory measured in a child process.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -18,21 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "framework/testing/temp_dir.h"
+
 // A scratch folder for generated data, removed at the end of the run.
 inline const std::string& ScratchFolder() {
-  struct Folder {
-    std::string path;
-    Folder() {
-      std::string pattern = (std::filesystem::temp_directory_path() / "tallyvane-bench-XXXXXX").string();
-      path = mkdtemp(pattern.data());
-    }
-    ~Folder() {
-      std::error_code ignored;
-      std::filesystem::remove_all(path, ignored);
-    }
-  };
-  static Folder folder;
-  return folder.path;
+  static TempDir folder;
+  return folder.path();
 }
 
 // Wall-clock and CPU seconds of one piece of work.
@@ -54,17 +45,25 @@ inline double ChildrenCpuSeconds() {
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
-inline Timing TimeInProcess(const std::function<void()>& work) {
+// What one run of a piece of work took, and how many items it produced.
+struct Measured {
+  Timing timing;
+  long items = 0;
+};
+
+// Times `work`, which returns how many items it produced.
+inline Measured MeasureInProcess(const std::function<long()>& work) {
   auto start = std::chrono::steady_clock::now();
   double cpu = ProcessCpuSeconds();
-  work();
-  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-          ProcessCpuSeconds() - cpu};
+  long items = work();
+  return {{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+           ProcessCpuSeconds() - cpu},
+          items};
 }
 
 // Runs a command through the shell as a power user would type it, reading everything it prints (a tool
-// that writes to /dev/null may stop early), and times it. `lines` receives the lines it printed.
-inline Timing TimeCommand(const std::string& command, long* lines = nullptr) {
+// that writes to /dev/null may stop early), and times it. Its items are the lines it printed.
+inline Measured MeasureCommand(const std::string& command) {
   int fds[2];
   if (pipe(fds) != 0) return {};
   auto start = std::chrono::steady_clock::now();
@@ -79,16 +78,44 @@ inline Timing TimeCommand(const std::string& command, long* lines = nullptr) {
   }
   close(fds[1]);
   char buffer[1 << 16];
-  long count = 0;
+  long lines = 0;
   ssize_t n;
   while ((n = read(fds[0], buffer, sizeof buffer)) > 0) {
-    for (ssize_t i = 0; i < n; ++i) count += buffer[i] == '\n';
+    for (ssize_t i = 0; i < n; ++i) lines += buffer[i] == '\n';
   }
   close(fds[0]);
   waitpid(child, nullptr, 0);
-  if (lines) *lines = count;
-  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-          ChildrenCpuSeconds() - cpu};
+  return {{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+           ChildrenCpuSeconds() - cpu},
+          lines};
+}
+
+// Runs ours and the anchor once each an iteration (ours gives the iteration's time) and checks that
+// they produced as many items. Reports the seconds of each, wall clock and CPU, and their ratios: the
+// machine is shared, so the CPU ratio is the steadier of the two. Returns the items of the last run.
+inline long RunBeside(benchmark::State& state, const std::function<Measured()>& ours,
+                      const std::function<Measured()>& anchor) {
+  Timing ours_total, anchor_total;
+  long items = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    Measured mine = ours();
+    Measured theirs = anchor();
+    if (mine.items != theirs.items) state.SkipWithError("ours and the anchor produced different counts");
+    state.SetIterationTime(mine.timing.wall);
+    ours_total.wall += mine.timing.wall, ours_total.cpu += mine.timing.cpu;
+    anchor_total.wall += theirs.timing.wall, anchor_total.cpu += theirs.timing.cpu;
+    items = mine.items;
+    ++runs;
+  }
+  if (runs == 0) return items;
+  state.counters["ours_s"] = ours_total.wall / runs;
+  state.counters["anchor_s"] = anchor_total.wall / runs;
+  state.counters["ratio"] = ours_total.wall / anchor_total.wall;
+  state.counters["ours_cpu_s"] = ours_total.cpu / runs;
+  state.counters["anchor_cpu_s"] = anchor_total.cpu / runs;
+  state.counters["cpu_ratio"] = ours_total.cpu / anchor_total.cpu;
+  return items;
 }
 
 inline long StatusKilobytes(const char* field) {
@@ -121,15 +148,4 @@ inline std::pair<double, double> PeakGrowthInChild(const std::function<double()>
   close(fds[0]);
   waitpid(child, nullptr, 0);
   return {result[0], result[1]};
-}
-
-// Reports ours beside the anchor: seconds of each (wall clock and CPU) and their ratios. The machine is
-// shared, so the CPU ratio is the steadier of the two.
-inline void ReportBeside(benchmark::State& state, const Timing& ours, const Timing& anchor, int runs) {
-  state.counters["ours_s"] = ours.wall / runs;
-  state.counters["anchor_s"] = anchor.wall / runs;
-  state.counters["ratio"] = ours.wall / anchor.wall;
-  state.counters["ours_cpu_s"] = ours.cpu / runs;
-  state.counters["anchor_cpu_s"] = anchor.cpu / runs;
-  state.counters["cpu_ratio"] = ours.cpu / anchor.cpu;
 }

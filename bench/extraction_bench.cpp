@@ -54,7 +54,8 @@ const std::string& GbkText() {
   return path;
 }
 
-int ExtractNumbers(NumberList& list, const std::string& path) {
+long ExtractNumbers(const std::string& path) {
+  NumberList list;
   NullProgress progress;
   ExtractFromFile(list, path, {ItemKind::kMobileNumber}, progress);
   return list.Size();
@@ -62,25 +63,10 @@ int ExtractNumbers(NumberList& list, const std::string& path) {
 
 void BM_ExtractBesideGrep(benchmark::State& state) {
   const std::string& path = GbkText();
-  Timing ours, anchor;
-  int runs = 0;
-  long found = 0;
-  for (auto _ : state) {
-    NumberList list;
-    Timing run = TimeInProcess([&] { ExtractNumbers(list, path); });
-    long lines = 0;
-    Timing tool = TimeCommand(kGrep + path, &lines);
-    if (list.Size() != lines) state.SkipWithError("ours and grep found different numbers");
-    found = lines;
-    state.SetIterationTime(run.wall);
-    ours.wall += run.wall, ours.cpu += run.cpu, anchor.wall += tool.wall, anchor.cpu += tool.cpu;
-    ++runs;
-  }
-  ReportBeside(state, ours, anchor, runs);
-  auto [peak, numbers] = PeakGrowthInChild([&path] {
-    NumberList list;
-    return static_cast<double>(ExtractNumbers(list, path));
-  });
+  long found = RunBeside(
+      state, [&path] { return MeasureInProcess([&path] { return ExtractNumbers(path); }); },
+      [&path] { return MeasureCommand(kGrep + path); });
+  auto [peak, numbers] = PeakGrowthInChild([&path] { return static_cast<double>(ExtractNumbers(path)); });
   state.counters["numbers"] = static_cast<double>(found);
   state.counters["peak_MB"] = peak / 1e6;
   state.counters["peak_limit_MB"] = 100 + 8 * numbers / 1e6;  // the goal: 100 MB and 8 bytes a number

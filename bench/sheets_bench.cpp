@@ -34,51 +34,40 @@ const std::string& MillionRowWorkbook() {
   return path;
 }
 
+long ImportRows(const std::string& path) {
+  NumberList list;
+  NullProgress progress;
+  AppendSheetFile(list, path, SheetFileKind::kXlsx, progress);
+  return list.Size();
+}
+
 void BM_ImportXlsxBesideXlsx2csv(benchmark::State& state) {
   const std::string& path = MillionRowWorkbook();
-  Timing ours, anchor;
-  int runs = 0;
-  for (auto _ : state) {
-    NumberList list;
-    NullProgress progress;
-    Timing run = TimeInProcess([&] { AppendSheetFile(list, path, SheetFileKind::kXlsx, progress); });
-    long lines = 0;
-    Timing tool = TimeCommand("xlsx2csv '" + path + "'", &lines);
-    if (list.Size() != kRows || lines != kRows) state.SkipWithError("not every row was read");
-    state.SetIterationTime(run.wall);
-    ours.wall += run.wall, ours.cpu += run.cpu, anchor.wall += tool.wall, anchor.cpu += tool.cpu;
-    ++runs;
-  }
-  ReportBeside(state, ours, anchor, runs);
-  auto [peak, entries] = PeakGrowthInChild([&path] {
-    NumberList list;
-    NullProgress progress;
-    AppendSheetFile(list, path, SheetFileKind::kXlsx, progress);
-    return static_cast<double>(list.Size());
-  });
+  long rows = RunBeside(
+      state, [&path] { return MeasureInProcess([&path] { return ImportRows(path); }); },
+      [&path] { return MeasureCommand("xlsx2csv '" + path + "'"); });
+  if (rows != kRows) state.SkipWithError("not every row was read");
+  auto [peak, entries] = PeakGrowthInChild([&path] { return static_cast<double>(ImportRows(path)); });
   // The list itself holds 8 bytes an entry; the goal is about what reading costs beyond it.
   state.counters["peak_MB_beyond_list"] = (peak - 8 * entries) / 1e6;
 }
 BENCHMARK(BM_ImportXlsxBesideXlsx2csv)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The goal is absolute (under 3 s); the text export of the same list stands beside it for scale.
 void BM_ExportMillionToXlsxBesideText(benchmark::State& state) {
   NumberList list;
   for (int row = 0; row < kRows; ++row) list.Append(std::to_string(NumberOfRow(row)));
   const std::string base = ScratchFolder() + "/export";
-  Timing ours, text;
-  int runs = 0;
-  for (auto _ : state) {
-    NullProgress progress;
-    Timing run = TimeInProcess([&] { ExportAllNumbersToXlsx(list, base, LineLayout{}, progress, nullptr); });
-    Timing reference = TimeInProcess([&] { ExportAllNumbers(list, base, LineLayout{}, progress, nullptr); });
-    if (!RemoveFile(base + "_1000000条.xlsx") || !RemoveFile(base + "_1000000条.txt")) {
-      state.SkipWithError("an export did not complete");
-    }
-    state.SetIterationTime(run.wall);
-    ours.wall += run.wall, ours.cpu += run.cpu, text.wall += reference.wall, text.cpu += reference.cpu;
-    ++runs;
-  }
-  ReportBeside(state, ours, text, runs);
+  auto exported = [&](auto export_all, const char* final_name) {
+    return MeasureInProcess([&] {
+      NullProgress progress;
+      if (export_all(list, base, LineLayout{}, progress, nullptr) != ExportResult::kDone) return -1L;
+      return RemoveFile(base + final_name) ? static_cast<long>(list.Size()) : -1L;
+    });
+  };
+  RunBeside(
+      state, [&] { return exported(ExportAllNumbersToXlsx, "_1000000条.xlsx"); },
+      [&] { return exported(ExportAllNumbers, "_1000000条.txt"); });
 }
 BENCHMARK(BM_ExportMillionToXlsxBesideText)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -1,5 +1,6 @@
 #include "export/xlsx_export.h"
 
+#include "export/line_layout_walk.h"
 #include "framework/files.h"
 #include "sheets/xlsx_writer.h"
 
@@ -27,29 +28,15 @@ ExportResult ExportAllNumbersToXlsx(const NumberList& list, const std::string& b
   };
   XlsxWriter out;
   if (!out.Create(base)) return fail(ExportResult::kCreateFailed);
-  const int64_t n = list.Size();
-  int in_row = 0;         // entries in the current row
-  int rows_in_block = 0;  // completed rows since the last empty row
-  std::string entry;
-  for (int64_t i = 0; i < n; ++i) {
-    progress.SetPos(static_cast<int>(i * 100 / n));
-    entry.clear();
-    list.AppendEntryTo(static_cast<int>(i), entry);
-    if (!out.Put(entry)) {
-      out.Close();
-      return fail(ExportResult::kWriteFailed);
-    }
-    if (++in_row >= layout.numbers_per_line) {
-      out.EndRow();
-      ++rows_in_block;
-      in_row = 0;
-    }
-    if (rows_in_block == layout.lines_per_block) {
-      out.EndRow();
-      rows_in_block = 0;
-    }
+  // A row of cells stands for a line: the separator has no place between cells.
+  bool complete = WalkLineLayout(
+      list, layout, progress, [&out](const std::string& entry) { return out.Put(entry); },
+      [&out] { out.EndRow(); });
+  if (!complete) {
+    out.Close();
+    return fail(ExportResult::kWriteFailed);
   }
   if (!out.Close()) return fail(ExportResult::kWriteFailed);
-  RenameNoReplace(base, base + "_" + std::to_string(n) + "条.xlsx");
+  RenameNoReplace(base, base + "_" + std::to_string(list.Size()) + "条.xlsx");
   return ExportResult::kDone;
 }

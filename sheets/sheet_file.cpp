@@ -25,6 +25,26 @@ bool HasCsvExtension(const std::string& path) {
   return extension == ".csv";
 }
 
+// The messages for a file that cannot be read, each formatted with the file's name.
+const char* FailureFormat(SheetStatus status) {
+  switch (status) {
+    case SheetStatus::kReadFailed:
+      return "读取文件%s时出错!";
+    case SheetStatus::kDamaged:
+      return "文件%s已损坏，或不是有效的表格文件!";
+    case SheetStatus::kTooLarge:
+      return "文件%s过大（解压后过大或单元格过多），无法读取!";
+    case SheetStatus::kEncrypted:
+      return "文件%s已加密，请先在表格程序中取消密码再导入!";
+    case SheetStatus::kEmpty:
+      return "文件%s中没有数据!";
+    case SheetStatus::kDone:
+    case SheetStatus::kOpenFailed:
+      break;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 SheetFileKind ChooseReader(const std::string& gbk_path) {
@@ -39,28 +59,9 @@ SheetFileKind ChooseReader(const std::string& gbk_path) {
 }
 
 std::string SheetStatusMessage(SheetStatus status, const std::string& gbk_path) {
-  const char* format = "%s";
-  switch (status) {
-    case SheetStatus::kDone:
-      return {};
-    case SheetStatus::kOpenFailed:
-      return "打开文件失败";
-    case SheetStatus::kReadFailed:
-      format = "读取文件%s时出错!";
-      break;
-    case SheetStatus::kDamaged:
-      format = "文件%s已损坏，或不是有效的表格文件!";
-      break;
-    case SheetStatus::kTooLarge:
-      format = "文件%s过大（解压后过大或单元格过多），无法读取!";
-      break;
-    case SheetStatus::kEncrypted:
-      format = "文件%s已加密，请先在表格程序中取消密码再导入!";
-      break;
-    case SheetStatus::kEmpty:
-      format = "文件%s中没有数据!";
-      break;
-  }
+  if (status == SheetStatus::kOpenFailed) return "打开文件失败";
+  const char* format = FailureFormat(status);
+  if (!format) return {};
   std::string message(std::strlen(format) + gbk_path.size(), '\0');
   message.resize(
       static_cast<size_t>(std::snprintf(message.data(), message.size() + 1, format, gbk_path.c_str())));
