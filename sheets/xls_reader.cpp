@@ -2,8 +2,14 @@
 
 #include <freexl.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "framework/files.h"
 
@@ -65,7 +71,11 @@ bool IsEncryptedOfficePackage(const std::string& gbk_path) {
   return false;
 }
 
-SheetStatus ReadXlsCells(const std::string& gbk_path, Progress& progress, const CellSink& take) {
+namespace {
+
+// Reads the workbook in this process, handing each cell's UTF-8 text and the progress on.
+template <typename OnCell, typename OnProgress>
+SheetStatus ReadWithFreeXl(const std::string& gbk_path, OnCell on_cell, OnProgress on_progress) {
   FreeXlHandle xls;
   int opened = freexl_open(NativePath(gbk_path).c_str(), &xls.handle);
   if (opened != FREEXL_OK) return StatusOfOpenError(opened, gbk_path);
@@ -78,8 +88,6 @@ SheetStatus ReadXlsCells(const std::string& gbk_path, Progress& progress, const 
   if (freexl_get_info(xls.handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK)
     return SheetStatus::kDamaged;
   if (sheets == 0) return SheetStatus::kEmpty;
-
-  Utf8CellBatch batch(take);
   int64_t cells_with_text = 0;
   for (unsigned sheet = 0; sheet < sheets; ++sheet) {
     unsigned rows = 0;
@@ -96,11 +104,109 @@ SheetStatus ReadXlsCells(const std::string& gbk_path, Progress& progress, const 
         std::string text = CellText(cell);
         if (text.empty()) continue;
         ++cells_with_text;
-        batch.Add(text);
+        on_cell(text);
       }
-      progress.SetPos(static_cast<int>((sheet * int64_t{100} + int64_t{row} * 100 / rows) / sheets));
+      on_progress(static_cast<int>((sheet * int64_t{100} + int64_t{row} * 100 / rows) / sheets));
     }
   }
-  batch.Flush();
   return cells_with_text > 0 ? SheetStatus::kDone : SheetStatus::kEmpty;
+}
+
+// What the reading process tells the program, record by record: a kind byte, a 4-byte length, the
+// bytes. The last record is the status; a process that ends without one has crashed.
+enum RecordKind : char { kCellRecord = 'c', kProgressRecord = 'p', kStatusRecord = 's' };
+
+class RecordWriter {
+ public:
+  explicit RecordWriter(int fd) : fd_(fd) {}
+  void Put(RecordKind kind, std::string_view bytes) {
+    uint32_t length = static_cast<uint32_t>(bytes.size());
+    buffer_.push_back(kind);
+    buffer_.append(reinterpret_cast<const char*>(&length), sizeof length);
+    buffer_.append(bytes);
+    if (buffer_.size() >= (1 << 16)) Flush();
+  }
+  void Flush() {
+    for (size_t done = 0; done < buffer_.size();) {
+      ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) _exit(1);  // the program is gone
+      done += static_cast<size_t>(n);
+    }
+    buffer_.clear();
+  }
+
+ private:
+  int fd_;
+  std::string buffer_;
+};
+
+[[noreturn]] void ReadInChild(const std::string& gbk_path, int fd) {
+  RecordWriter out(fd);
+  int shown = -1;
+  SheetStatus status = ReadWithFreeXl(
+      gbk_path, [&out](const std::string& text) { out.Put(kCellRecord, text); },
+      [&out, &shown](int percent) {
+        if (percent != shown) out.Put(kProgressRecord, std::string(1, static_cast<char>(shown = percent)));
+      });
+  out.Put(kStatusRecord, std::string(1, static_cast<char>(status)));
+  out.Flush();
+  _exit(0);  // no destructors, no exit handlers of the program's
+}
+
+}  // namespace
+
+SheetStatus ReadXlsCells(const std::string& gbk_path, Progress& progress, const CellSink& take) {
+  // FreeXL reads out of bounds on some damaged files, so it runs in a process of its own: a crash there
+  // is a damaged file here, not a lost list.
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return SheetStatus::kReadFailed;
+  pid_t child = fork();
+  if (child < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return SheetStatus::kReadFailed;
+  }
+  if (child == 0) {
+    close(fds[0]);
+    ReadInChild(gbk_path, fds[1]);
+  }
+  close(fds[1]);
+  Utf8CellBatch batch(take);
+  std::optional<SheetStatus> status;
+  std::string pending;
+  char block[1 << 16];
+  ssize_t n;
+  while ((n = ::read(fds[0], block, sizeof block)) != 0) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    pending.append(block, static_cast<size_t>(n));
+    size_t at = 0;
+    uint32_t length = 0;
+    while (pending.size() - at >= 1 + sizeof length) {
+      std::memcpy(&length, pending.data() + at + 1, sizeof length);
+      if (pending.size() - at - 1 - sizeof length < length) break;
+      std::string_view bytes(pending.data() + at + 1 + sizeof length, length);
+      switch (pending[at]) {
+        case kCellRecord:
+          batch.Add(bytes);
+          break;
+        case kProgressRecord:
+          progress.SetPos(static_cast<unsigned char>(bytes[0]));
+          break;
+        case kStatusRecord:
+          status = static_cast<SheetStatus>(bytes[0]);
+          break;
+      }
+      at += 1 + sizeof length + length;
+    }
+    pending.erase(0, at);
+  }
+  close(fds[0]);
+  int wait_status = 0;
+  while (waitpid(child, &wait_status, 0) < 0 && errno == EINTR) {
+  }
+  if (!status || !WIFEXITED(wait_status) || WEXITSTATUS(wait_status) != 0) return SheetStatus::kDamaged;
+  if (*status == SheetStatus::kDone) batch.Flush();
+  return *status;
 }
