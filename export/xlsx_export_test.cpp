@@ -77,3 +77,16 @@ TEST(XlsxExport, AFailedWriteLeavesOnlyTheWorkingFile) {
             ExportResult::kWriteFailed);
   EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"long", "out"}));
 }
+
+TEST(XlsxExport, ANameUsedTwiceKeepsTheFirstFile) {
+  TempDir dir;
+  NumberList list = ListOf({"13800138000", "13900139000"});
+  NullProgress progress;
+  ASSERT_EQ(ExportAllNumbersToXlsx(list, dir / "out", {}, progress, nullptr), ExportResult::kDone);
+  std::string first = TempDir::Read(NativePath(dir / "out_2条.xlsx"));
+  ASSERT_EQ(ExportAllNumbersToXlsx(ListOf({"a", "b"}), dir / "out", {}, progress, nullptr),
+            ExportResult::kDone);
+  // The final name is taken: the second file stays under its working name, the first is not replaced.
+  EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"out", "out_2条.xlsx"}));
+  EXPECT_EQ(TempDir::Read(NativePath(dir / "out_2条.xlsx")), first);
+}
