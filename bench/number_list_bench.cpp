@@ -11,8 +11,8 @@
 #include <random>
 #include <string>
 
-#include "rules/move_pass.h"
 #include "lists/number_list.h"
+#include "rules/move_pass.h"
 
 namespace {
 

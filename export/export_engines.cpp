@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "export/line_layout_walk.h"
 #include "framework/files.h"
 #include "rules/carrier_rules.h"
 
@@ -13,31 +14,19 @@ ExportResult ExportAllNumbers(const NumberList& list, const std::string& base, c
     if (failed_path) *failed_path = base;
     return ExportResult::kCreateFailed;
   }
-  const int64_t n = list.Size();
-  int on_line = 0;         // numbers on the current line
-  int lines_in_block = 0;  // completed lines since the last empty line
-  std::string entry;
-  for (int64_t i = 0; i < n; ++i) {
-    progress.SetPos(static_cast<int>(i * 100 / n));
-    entry.clear();
-    list.AppendEntryTo(static_cast<int>(i), entry);
-    out.Write(entry);
-    out.Write(layout.separator);
-    if (++on_line >= layout.numbers_per_line) {
-      out.WriteLineEnd();
-      ++lines_in_block;
-      on_line = 0;
-    }
-    if (lines_in_block == layout.lines_per_block) {
-      out.WriteLineEnd();
-      lines_in_block = 0;
-    }
-  }
+  WalkLineLayout(
+      list, layout, progress,
+      [&out, &layout](const std::string& entry) {
+        out.Write(entry);
+        out.Write(layout.separator);  // after every number, the last of a line too
+        return true;
+      },
+      [&out] { out.WriteLineEnd(); });
   if (!out.Close()) {
     if (failed_path) *failed_path = base;
     return ExportResult::kWriteFailed;
   }
-  RenameToFinalName(base, static_cast<int>(n));
+  RenameToFinalName(base, list.Size());
   return ExportResult::kDone;
 }
 

@@ -104,6 +104,33 @@ bool LineReader::ReadLine(std::string& line) {
   return true;
 }
 
+BlockReader::~BlockReader() { Close(); }
+
+bool BlockReader::Open(std::string_view gbk_path) {
+  Close();
+  fd_ = OpenForReading(gbk_path, &length_);
+  consumed_ = 0;
+  failed_ = false;
+  return fd_ >= 0;
+}
+
+size_t BlockReader::Read(char* buffer, size_t size) {
+  if (fd_ < 0 || failed_) return 0;
+  ssize_t n;
+  do {
+    n = ::read(fd_, buffer, size);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) failed_ = true;
+  if (n <= 0) return 0;
+  consumed_ += n;
+  return static_cast<size_t>(n);
+}
+
+void BlockReader::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
 std::string_view TrimListLine(std::string_view line) {
   while (!line.empty() && IsListBlank(line.front())) line.remove_prefix(1);
   while (!line.empty() && IsListBlank(line.back())) line.remove_suffix(1);

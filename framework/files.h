@@ -53,6 +53,33 @@ class LineReader {
   bool failed_ = false;
 };
 
+// Reads a regular file in blocks the caller provides. Refuses what LineReader refuses (anything that is
+// not a regular file, without ever blocking in the open), so a FIFO or a device never hangs a reader.
+class BlockReader {
+ public:
+  BlockReader() = default;
+  ~BlockReader();
+  BlockReader(const BlockReader&) = delete;
+  BlockReader& operator=(const BlockReader&) = delete;
+
+  // Opens the file for reading. False when it does not exist, cannot be read or is not a regular file.
+  bool Open(std::string_view gbk_path);
+  // Reads up to `size` bytes into `buffer` and returns how many it read: 0 at the end of the file, or
+  // on a read error, which failed() then reports.
+  size_t Read(char* buffer, size_t size);
+  bool failed() const { return failed_; }
+  // Bytes read so far, and the file's length in bytes when it was opened.
+  int64_t Position() const { return consumed_; }
+  int64_t Length() const { return length_; }
+  void Close();
+
+ private:
+  int fd_ = -1;
+  int64_t length_ = 0;
+  int64_t consumed_ = 0;
+  bool failed_ = false;
+};
+
 // The list-file rule: trims blank, tab, CR, LF, VT and FF at both ends, then trailing CRs. Returns the
 // trimmed view; an empty result means the line is skipped.
 std::string_view TrimListLine(std::string_view line);

@@ -9,6 +9,7 @@
 #include "export/prefix_export_dialog.h"
 #include "export/region_kind_dialog.h"
 #include "export/region_label.h"
+#include "export/xlsx_export.h"
 #include "framework/profile_store.h"
 #include "workbench/workbench_dialog.h"
 
@@ -51,11 +52,14 @@ void WorkbenchDialog::OnExportAll() {
     store.WriteProfileString(kExportSection, kSeparatorKey, layout.separator);
   }
   if (!HasEntriesToExport(side)) return;
-  std::optional<std::string> path = AskExportPath();
+  std::optional<std::string> path =
+      CurrentPlatform().SaveFile(this, SaveFileOptions{.filter = kExportAllSaveFilter});
   if (!path) return;
   std::string failed;
   ExportResult result =
-      ExportAllNumbers(ListOf(side), OutputBaseName(*path, true), layout, progress_, &failed);
+      IsXlsxPath(*path)
+          ? ExportAllNumbersToXlsx(ListOf(side), XlsxBaseName(*path), layout, progress_, &failed)
+          : ExportAllNumbers(ListOf(side), OutputBaseName(*path, true), layout, progress_, &failed);
   if (ReportExportFailure(result, failed, "提示")) return;
   ListOf(side).Clear();
   Refresh(side);

@@ -4,11 +4,13 @@
 
 #include "filetools/file_tools_dialog.h"
 #include "framework/files.h"
+#include "lists/list_file.h"
 #include "regions/segment_entry_dialog.h"
 #include "regions/segment_picker_dialog.h"
 #include "resources/resource_ids.h"
+#include "sheets/sheet_file.h"
 #include "workbench/extract_dialog.h"
-#include "lists/list_file.h"
+#include "workbench/file_extraction.h"
 #include "workbench/text_extractor.h"
 #include "workbench/workbench_dialog.h"
 
@@ -19,10 +21,27 @@ namespace {
 const char* const kOpenFailed = "打开文件失败";
 const char* const kOutOfMemory = "申请内存失败！";
 
-// Text handed over by the clipboard or a file ends at its first zero byte, as the platform's text does.
+// Text handed over by the clipboard ends at its first zero byte, as the platform's text does.
 void CutAtZero(std::string& text) {
   size_t zero = text.find('\0');
   if (zero != std::string::npos) text.resize(zero);
+}
+
+// A file that cannot be opened keeps the message it has always had; a spreadsheet that cannot be read
+// is named, with the reason.
+void ReportReadFailure(Dialog& window, SheetStatus status, const std::string& path) {
+  if (status == SheetStatus::kOpenFailed) {
+    window.MessageBox(kOpenFailed, "提示", kMbOk);
+  } else {
+    window.MessageBox(SheetStatusMessage(status, path), "提示", kMbOk | kMbIconExclamation);
+  }
+}
+
+OpenFileOptions ListFileOptions() {
+  OpenFileOptions options;
+  options.filter = kListFileOpenFilter;
+  options.multiple_selection = true;
+  return options;
 }
 
 }  // namespace
@@ -43,6 +62,12 @@ void WorkbenchDialog::OnPickSegments() {
 
 void WorkbenchDialog::AppendListFiles(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
+    if (SheetFileKind kind = ChooseReader(path); kind != SheetFileKind::kText) {
+      SheetStatus status = AppendSheetFile(source_, path, kind, progress_);
+      if (status == SheetStatus::kDone) continue;
+      ReportReadFailure(*this, status, path);
+      return;
+    }
     if (!AppendListFile(source_, path, progress_)) {
       MessageBox(kOpenFailed, "提示", kMbOk);
       return;
@@ -51,9 +76,7 @@ void WorkbenchDialog::AppendListFiles(const std::vector<std::string>& paths) {
 }
 
 void WorkbenchDialog::OnImportFiles() {
-  OpenFileOptions options;
-  options.multiple_selection = true;
-  if (auto paths = CurrentPlatform().OpenFiles(this, options)) AppendListFiles(*paths);
+  if (auto paths = CurrentPlatform().OpenFiles(this, ListFileOptions())) AppendListFiles(*paths);
   RefreshSourceView();
 }
 
@@ -63,14 +86,6 @@ void WorkbenchDialog::OnDropFiles(const std::vector<std::string>& paths) {
   if (!source_view_.WindowRect().StrictlyContains(peer().CursorPosition())) return;
   AppendListFiles(paths);
   RefreshSourceView();
-}
-
-void WorkbenchDialog::AppendToSource(const std::vector<std::string>& items) {
-  const int64_t n = static_cast<int64_t>(items.size());
-  for (int64_t i = 0; i < n; ++i) {
-    source_.Append(items[static_cast<size_t>(i)]);
-    progress_.SetPos(static_cast<int>(i * 100 / n));
-  }
 }
 
 void WorkbenchDialog::OnPaste() {
@@ -85,44 +100,41 @@ void WorkbenchDialog::OnPaste() {
   }
   CutAtZero(text);
   if (text.empty()) return;
-  std::vector<std::string> numbers;
-  TextExtractor().ExtractMobileNumbers(std::move(text), numbers, progress_);
-  AppendToSource(numbers);
+  TextExtractor().Extract(
+      ItemKind::kMobileNumber, text, [this](std::string_view number) { source_.Append(number); }, progress_);
   RefreshSourceView();
 }
 
 void WorkbenchDialog::OnExtract() {
   ExtractDialog dialog;
   if (dialog.DoModal() != IDOK) return;
-  std::string text;
-  try {
-    if (dialog.source_choice == 1) {
+  // Numbers first, then e-mail addresses.
+  std::vector<ItemKind> kinds;
+  if (dialog.extract_mobile_numbers) kinds.push_back(ItemKind::kMobileNumber);
+  if (dialog.extract_email) kinds.push_back(ItemKind::kEmailAddress);
+  if (dialog.source_choice == 1) {
+    std::string text;
+    try {
       text = CurrentPlatform().ClipboardText().value_or("");
-    } else {
-      OpenFileOptions options;
-      options.multiple_selection = true;
-      std::optional<std::vector<std::string>> paths = CurrentPlatform().OpenFiles(this, options);
-      if (!paths || paths->empty()) return;
-      if (!ReadWholeFile(paths->front(), text)) {
-        MessageBox(kOpenFailed, "提示", kMbOk);
-        return;
-      }
+    } catch (const std::bad_alloc&) {
+      MessageBox(kOutOfMemory, "粘贴", kMbOk | kMbIconExclamation);
+      return;
     }
-  } catch (const std::bad_alloc&) {
-    MessageBox(kOutOfMemory, dialog.source_choice == 1 ? "粘贴" : "提示", kMbOk | kMbIconExclamation);
-    return;
-  }
-  CutAtZero(text);
-  if (text.empty()) return;
-  if (dialog.extract_mobile_numbers) {
-    std::vector<std::string> numbers;
-    TextExtractor().ExtractMobileNumbers(text, numbers, progress_);
-    AppendToSource(numbers);
-  }
-  if (dialog.extract_email) {
-    std::vector<std::string> addresses;
-    TextExtractor().ExtractEmailAddresses(text, addresses, progress_);
-    AppendToSource(addresses);
+    CutAtZero(text);
+    if (text.empty()) return;
+    for (ItemKind kind : kinds) {
+      TextExtractor().Extract(
+          kind, text, [this](std::string_view item) { source_.Append(item); }, progress_);
+    }
+  } else {
+    std::optional<std::vector<std::string>> paths = CurrentPlatform().OpenFiles(this, ListFileOptions());
+    if (!paths || paths->empty()) return;
+    FileExtraction extraction = ExtractFromFile(source_, paths->front(), kinds, progress_);
+    if (!extraction.had_text) return;
+    if (extraction.status != SheetStatus::kDone) {
+      ReportReadFailure(*this, extraction.status, paths->front());
+      return;
+    }
   }
   RefreshSourceView();
 }

@@ -1,20 +1,53 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "framework/progress.h"
 
-// Finds mobile numbers (13, 15 or 18 and nine more digits) or e-mail addresses in any text, byte by byte:
-// every leftmost match in text order, the next search starting right behind the previous match, so
-// matches never overlap and neighbours are not looked at. Nothing is deduplicated. Before each match is
-// taken the bar shows how much of the text has been consumed: 100 - rest * 100 / total.
+// What "提取号码" looks for: mobile numbers (13, 15 or 18 and nine more digits) or e-mail addresses.
+enum class ItemKind { kMobileNumber, kEmailAddress };
+
+// Receives each item found, in text order.
+using ItemSink = std::function<void(std::string_view item)>;
+
+// The search for one kind of item, byte by byte, in a text that may arrive in pieces: every leftmost
+// match in text order, the next search starting right behind the previous match, so matches never
+// overlap and neighbours are not looked at. Nothing is deduplicated. E-mail addresses are handed on
+// without the dots the pattern takes in at their ends.
+//
+// Search looks at `text` and hands on every match it can be sure of. Unless `final`, more text may
+// follow, and a match may run on past the end: Search then returns the offset from which the caller
+// must hand the text back, followed by what comes next (no match starts before it that has not been
+// handed on, and none ends after it that has). With `final` the text is complete, everything is
+// searched and text.size() comes back. A returned 0 for a text that is not final means nothing could
+// be settled yet: the caller hands back all of it with more behind it.
+class ItemSearch {
+ public:
+  explicit ItemSearch(ItemKind kind) : kind_(kind) {}
+  size_t Search(std::string_view text, bool final, const ItemSink& take) const;
+
+ private:
+  ItemKind kind_;
+};
+
+// Runs the searches of "提取号码" and of the paste button over whole texts and over text files.
 class TextExtractor {
  public:
   virtual ~TextExtractor() = default;
-  // Appends every mobile number found in `text` to `out`.
-  void ExtractMobileNumbers(std::string text, std::vector<std::string>& out, Progress& progress);
-  // Appends every e-mail address found in `text` to `out`, without the dots the pattern takes in at
-  // its ends.
-  void ExtractEmailAddresses(std::string text, std::vector<std::string>& out, Progress& progress);
+
+  // Searches a whole text. Before each match is taken the bar shows how much of the text has been
+  // consumed: 100 - rest * 100 / total.
+  void Extract(ItemKind kind, std::string_view text, const ItemSink& take, Progress& progress);
+
+  enum class FileResult { kDone, kEmpty, kOpenFailed, kReadFailed };
+  // Streams a text file through the search in blocks of `block_size` bytes (a match cut by the end of
+  // a block is found whole in the next one), up to its first zero byte, never holding more than a
+  // block or two of it. kEmpty when there was no text before the end or the first zero byte (nothing
+  // is searched); kReadFailed after a read error, when items may already have been handed on. The bar
+  // follows the bytes read.
+  FileResult ExtractFromFile(ItemKind kind, const std::string& gbk_path, const ItemSink& take,
+                             Progress& progress, size_t block_size = size_t{1} << 20);
 };

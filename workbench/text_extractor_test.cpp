@@ -1,24 +1,40 @@
 #include "workbench/text_extractor.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <random>
 
 #include "framework/testing/recording_progress.h"
+#include "framework/testing/temp_dir.h"
+
+using namespace std::string_literals;
 
 namespace {
 
 using Items = std::vector<std::string>;
 
-Items Mobiles(const std::string& text) {
+Items Extracted(ItemKind kind, const std::string& text) {
   Items out;
   NullProgress progress;
-  TextExtractor().ExtractMobileNumbers(text, out, progress);
+  TextExtractor().Extract(
+      kind, text, [&out](std::string_view item) { out.emplace_back(item); }, progress);
   return out;
 }
 
-Items Emails(const std::string& text) {
-  Items out;
+Items Mobiles(const std::string& text) { return Extracted(ItemKind::kMobileNumber, text); }
+Items Emails(const std::string& text) { return Extracted(ItemKind::kEmailAddress, text); }
+
+struct FileItems {
+  TextExtractor::FileResult result;
+  Items items;
+};
+
+FileItems FromFile(ItemKind kind, const std::string& path, size_t block_size = size_t{1} << 20) {
+  FileItems out;
   NullProgress progress;
-  TextExtractor().ExtractEmailAddresses(text, out, progress);
+  out.result = TextExtractor().ExtractFromFile(
+      kind, path, [&out](std::string_view item) { out.items.emplace_back(item); }, progress, block_size);
   return out;
 }
 
@@ -54,13 +70,62 @@ TEST(TextExtractor, ProgressFollowsTheConsumedText) {
   RecordingProgress progress;
   Items out;
   // 40 bytes: the first search sees all of it, the second the 20 bytes behind the first match.
-  TextExtractor().ExtractMobileNumbers(
+  TextExtractor().Extract(
+      ItemKind::kMobileNumber,
       "123456789"
       "13800000000"
       "12345678"
       "13900000000"
       "x",
-      out, progress);
+      [&out](std::string_view item) { out.emplace_back(item); }, progress);
   EXPECT_EQ(out.size(), 2u);
   EXPECT_EQ(progress.positions, (std::vector<int>{0, 50}));
+}
+
+// A file read in blocks of any size gives exactly what one search of the whole text gives: texts drawn
+// from the bytes the two patterns care about, matches cut by every possible block boundary.
+TEST(TextExtractor, AFileInBlocksGivesWhatTheWholeTextGives) {
+  const std::string alphabet = "11113358890aZz._@@ \n\xB5\xC4"s;
+  std::mt19937 random(20240315);
+  TempDir dir;
+  for (int round = 0; round < 300; ++round) {
+    std::string text(std::uniform_int_distribution<size_t>(0, 120)(random), ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    std::string path = dir.Write("text.txt", text);
+    for (ItemKind kind : {ItemKind::kMobileNumber, ItemKind::kEmailAddress}) {
+      const Items whole = Extracted(kind, text);
+      for (size_t block : {size_t{1}, size_t{2}, size_t{7}, size_t{11}, size_t{64}}) {
+        FileItems read = FromFile(kind, path, block);
+        EXPECT_EQ(read.result,
+                  text.empty() ? TextExtractor::FileResult::kEmpty : TextExtractor::FileResult::kDone);
+        EXPECT_EQ(read.items, whole) << "block " << block << ": " << text;
+      }
+    }
+  }
+}
+
+TEST(TextExtractor, FilesAsTheyAreMet) {
+  TempDir dir;
+  // A number across the reader's first block boundary, and an address longer than a block.
+  std::string filler((1 << 20) - 5, 'x');
+  FileItems across =
+      FromFile(ItemKind::kMobileNumber, dir.Write("across.txt", filler + "13812345678 15900000000"));
+  EXPECT_EQ(across.items, (Items{"13812345678", "15900000000"}));
+  std::string local(3 << 20, 'a');
+  FileItems longest = FromFile(ItemKind::kEmailAddress, dir.Write("long.txt", local + "@b.cn 和 c@d.org"));
+  EXPECT_EQ(longest.items, (Items{local + "@b.cn", "c@d.org"}));
+
+  // The text of a file ends at its first zero byte.
+  FileItems cut = FromFile(ItemKind::kMobileNumber, dir.Write("zero.txt", "13800000000\0 13900000000"s));
+  EXPECT_EQ(cut.items, Items{"13800000000"});
+  EXPECT_EQ(FromFile(ItemKind::kMobileNumber, dir.Write("empty.txt", "")).result,
+            TextExtractor::FileResult::kEmpty);
+  EXPECT_EQ(FromFile(ItemKind::kMobileNumber, dir.Write("starts-with-zero.txt", "\0 13800000000"s)).result,
+            TextExtractor::FileResult::kEmpty);
+
+  // What is no regular file is refused at once, without waiting for a writer.
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  for (const std::string& path : {dir / "fifo", dir / "missing.txt", dir.path(), std::string("/dev/zero")}) {
+    EXPECT_EQ(FromFile(ItemKind::kMobileNumber, path).result, TextExtractor::FileResult::kOpenFailed) << path;
+  }
 }

@@ -58,9 +58,9 @@ class WorkbenchDialog : public Dialog {
   void OnPaste();
   void OnExtract();
   void OnFileTools();
-  // Appends the list files in order; stops at the first that cannot be opened, with a message.
+  // Appends the list files (and spreadsheets) in order; stops at the first that cannot be read, with a
+  // message.
   void AppendListFiles(const std::vector<std::string>& paths);
-  void AppendToSource(const std::vector<std::string>& items);
 
   // Cleaning one list.
   void RegisterListOperations(Side side, int sort, int shuffle, int filter, int unique, int clear, int copy);

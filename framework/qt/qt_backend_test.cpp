@@ -793,6 +793,23 @@ TEST_F(QtBackend, FileDialogsStartAtHomeAndReturnGbkPaths) {
     });
     EXPECT_EQ(CurrentPlatform().SaveFile(&dialog_, SaveFileOptions{}), std::nullopt);
     EXPECT_TRUE(confirms);
+
+    // A name typed without an extension takes that of the type chosen, unless it is the first type.
+    for (const auto& [filter, wanted_name] : {std::pair{0, "out"}, std::pair{1, "out.xlsx"}}) {
+      Answer([&, filter = filter](QWidget* top) {
+        auto* dialog = dynamic_cast<QFileDialog*>(top);
+        ASSERT_NE(dialog, nullptr);
+        dialog->setDirectory(folder.path());
+        dialog->selectNameFilter(dialog->nameFilters().value(filter));
+        emit dialog->filterSelected(dialog->nameFilters().value(filter));
+        dialog->selectFile(QStringLiteral("out"));
+        QMetaObject::invokeMethod(dialog, "accept");
+      });
+      auto saved = CurrentPlatform().SaveFile(
+          &dialog_, SaveFileOptions{.filter = "文本文件(*.txt)|*.txt|Excel 文件(*.xlsx)|*.xlsx||"});
+      ASSERT_TRUE(saved.has_value());
+      EXPECT_EQ(QFileInfo(ToQString(*saved)).fileName(), QString::fromLatin1(wanted_name));
+    }
   });
 }
 
@@ -804,6 +821,9 @@ TEST(FileDialogFilters, BecomeQtNameFilters) {
       {"文本文件(*.txt)|*.txt||", {QString::fromUtf16(u"文本文件(*.txt)")}},
       {"号码文件|*.txt;*.csv|所有文件 (*.*)|*.*||",
        {QString::fromUtf16(u"号码文件 (*.txt *.csv)"), QString::fromUtf16(u"所有文件 (*.*)")}},
+      {"Excel 文件(*.xlsx;*.xls)|*.xlsx;*.xls|所有支持的文件|*.txt;*.xlsx||",
+       {QString::fromUtf16(u"Excel 文件 (*.xlsx *.xls)"),
+        QString::fromUtf16(u"所有支持的文件 (*.txt *.xlsx)")}},
       {"", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(FileDialogFilters(c.filter), c.expected) << c.filter;

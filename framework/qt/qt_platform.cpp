@@ -21,11 +21,13 @@ QStringList FileDialogFilters(std::string_view filter) {
     QString name = parts[i];
     QString patterns = parts[i + 1];
     if (name.isEmpty() && patterns.isEmpty()) break;
+    // Qt reads the patterns, separated by blanks, from the parentheses at the end of the name; a name
+    // that already ends with them (in either spelling) is shown with Qt's, any other gets them appended.
+    QString listed = u'(' + patterns + u')';
     patterns.replace(u';', u' ');
-    // Qt reads the patterns from the parentheses at the end of the name; a name that already ends with
-    // them is shown as it is, any other gets them appended.
     QString suffix = u'(' + patterns + u')';
-    filters << (name.endsWith(suffix) ? name : name + u' ' + suffix);
+    if (!name.endsWith(suffix) && name.endsWith(listed)) name.chop(listed.size());
+    filters << (name.endsWith(suffix) ? name : name.trimmed() + u' ' + suffix);
   }
   return filters;
 }
@@ -131,7 +133,18 @@ std::optional<std::string> QtPlatform::SaveFile(Dialog* owner, const SaveFileOpt
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.overwrite_prompt);
-  dialog.setNameFilters(FileDialogFilters(options.filter));
+  const QStringList filters = FileDialogFilters(options.filter);
+  dialog.setNameFilters(filters);
+  // Choosing another type than the first gives a name typed without an extension the type's own, since
+  // the choice decides what is written (the first type keeps names as typed).
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& filter) {
+    QString suffix;
+    if (filters.indexOf(filter) > 0) {
+      QString first_pattern = filter.section(u'(', -1).section(u')', 0, 0).section(u' ', 0, 0);
+      if (first_pattern.startsWith(u"*.")) suffix = first_pattern.mid(2);
+    }
+    dialog.setDefaultSuffix(suffix);
+  });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return FromQString(QDir::toNativeSeparators(dialog.selectedFiles().front()));
 }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "export/export_engines.h"
+#include "export/export_files.h"
+#include "framework/progress.h"
+#include "lists/number_list.h"
+
+// "导出全部号码" into an Excel workbook, chosen in the save dialog beside text.
+
+// The save dialog's filter of that export.
+inline constexpr const char* kExportAllSaveFilter = "文本文件(*.txt)|*.txt|Excel 文件(*.xlsx)|*.xlsx||";
+
+// Whether the chosen path names an xlsx file (".xlsx" in any case).
+bool IsXlsxPath(const std::string& chosen_path);
+// The working name: the chosen path in lower case (as the text export makes it), less ".xlsx".
+std::string XlsxBaseName(const std::string& chosen_path);
+
+// Writes every entry as a text cell of the working file `base`, in `layout`: N entries fill a row across
+// its columns (the separator has no place between cells) and an empty row follows every M rows; rows
+// past a sheet's last go on in the next sheet. Renames the complete file to "%s_%d条.xlsx". The list is
+// left alone (the handler clears it after kDone). kWriteFailed also when an entry is longer than a cell
+// may hold: nothing of the list is lost, as it is not cleared.
+ExportResult ExportAllNumbersToXlsx(const NumberList& list, const std::string& base, const LineLayout& layout,
+                                    Progress& progress, std::string* failed_path);

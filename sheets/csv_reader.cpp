@@ -1,0 +1,187 @@
+#include "sheets/csv_reader.h"
+
+#include <memory>
+
+#include "framework/files.h"
+
+namespace {
+
+constexpr size_t kBlock = 1 << 20;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+enum class Encoding { kUtf8, kGbk };
+
+// Checks UTF-8 across blocks: a sequence cut by the end of a block is finished by the next one.
+class Utf8Validator {
+ public:
+  bool Feed(const unsigned char* bytes, size_t size) {
+    for (size_t i = 0; i < size && valid_; ++i) Step(bytes[i]);
+    return valid_;
+  }
+  bool Finish() const { return valid_ && needed_ == 0; }
+
+ private:
+  void Step(unsigned char c) {
+    if (needed_ > 0) {
+      if (c < lower_ || c > upper_) {
+        valid_ = false;
+        return;
+      }
+      lower_ = 0x80;
+      upper_ = 0xBF;
+      --needed_;
+      return;
+    }
+    if (c < 0x80) return;
+    lower_ = 0x80;
+    upper_ = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      needed_ = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      needed_ = 2;
+      if (c == 0xE0) lower_ = 0xA0;  // no overlong forms
+      if (c == 0xED) upper_ = 0x9F;  // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      needed_ = 3;
+      if (c == 0xF0) lower_ = 0x90;
+      if (c == 0xF4) upper_ = 0x8F;
+    } else {
+      valid_ = false;
+    }
+  }
+
+  int needed_ = 0;
+  unsigned char lower_ = 0x80, upper_ = 0xBF;
+  bool valid_ = true;
+};
+
+// Reads the whole file once, without a leading byte-order mark (`marked` tells whether there was one).
+// `on_block` returns false to stop early. False when the file cannot be opened or read (`status` says
+// which).
+template <typename OnBlock>
+bool ForEachBlock(const std::string& gbk_path, SheetStatus& status, bool& marked, OnBlock on_block) {
+  BlockReader reader;
+  if (!reader.Open(gbk_path)) {
+    status = SheetStatus::kOpenFailed;
+    return false;
+  }
+  auto block = std::make_unique<char[]>(kBlock);
+  marked = false;
+  bool first = true;
+  while (size_t n = reader.Read(block.get(), kBlock)) {
+    std::string_view bytes(block.get(), n);
+    if (first && bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+      bytes.remove_prefix(kByteOrderMark.size());
+      marked = true;
+    }
+    first = false;
+    if (!on_block(bytes, reader)) return true;
+  }
+  if (reader.failed()) {
+    status = SheetStatus::kReadFailed;
+    return false;
+  }
+  return true;
+}
+
+SheetStatus DetectEncoding(const std::string& gbk_path, Encoding& encoding) {
+  SheetStatus status = SheetStatus::kDone;
+  bool marked = false;
+  Utf8Validator validator;
+  bool read = ForEachBlock(gbk_path, status, marked, [&](std::string_view bytes, const BlockReader&) {
+    // A byte-order mark settles it; otherwise the first byte that is not UTF-8 does.
+    return !marked && validator.Feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  });
+  if (!read) return status;
+  encoding = marked || validator.Finish() ? Encoding::kUtf8 : Encoding::kGbk;
+  return SheetStatus::kDone;
+}
+
+// The RFC 4180 state machine, fed block by block. Lenient where files break the rules: a quote inside
+// an unquoted field, or text after a closing quote, is kept as text.
+class CsvFields {
+ public:
+  explicit CsvFields(std::function<void(std::string_view)> emit) : emit_(std::move(emit)) {}
+
+  void Feed(std::string_view bytes) {
+    for (char c : bytes) Step(c);
+  }
+  void Finish() {
+    if (state_ != State::kFieldStart || !field_.empty()) EmitField();
+  }
+
+ private:
+  enum class State { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted };
+
+  void Step(char c) {
+    switch (state_) {
+      case State::kFieldStart:
+        if (c == '"') {
+          state_ = State::kQuoted;
+          return;
+        }
+        [[fallthrough]];
+      case State::kUnquoted:
+        if (c == ',' || c == '\n') return EmitField();
+        field_.push_back(c);
+        state_ = State::kUnquoted;
+        return;
+      case State::kQuoted:
+        if (c == '"') {
+          state_ = State::kQuoteInQuoted;
+        } else {
+          field_.push_back(c);
+        }
+        return;
+      case State::kQuoteInQuoted:
+        if (c == '"') {
+          field_.push_back('"');
+          state_ = State::kQuoted;
+          return;
+        }
+        if (c == ',' || c == '\n') return EmitField();
+        field_.push_back(c);
+        state_ = State::kUnquoted;
+        return;
+    }
+  }
+
+  void EmitField() {
+    size_t zero = field_.find('\0');
+    emit_(std::string_view(field_).substr(0, zero));
+    field_.clear();
+    state_ = State::kFieldStart;
+  }
+
+  std::function<void(std::string_view)> emit_;
+  std::string field_;
+  State state_ = State::kFieldStart;
+};
+
+}  // namespace
+
+SheetStatus ReadCsvCells(const std::string& gbk_path, Progress& progress, const CellSink& take) {
+  Encoding encoding = Encoding::kGbk;
+  if (SheetStatus status = DetectEncoding(gbk_path, encoding); status != SheetStatus::kDone) return status;
+  Utf8CellBatch batch(take);
+  CsvFields fields([&](std::string_view field) {
+    if (field.empty()) return;
+    if (encoding == Encoding::kUtf8) {
+      batch.Add(field);
+    } else {
+      take(field);
+    }
+  });
+  SheetStatus status = SheetStatus::kDone;
+  bool marked = false;
+  bool read = ForEachBlock(gbk_path, status, marked, [&](std::string_view bytes, const BlockReader& reader) {
+    fields.Feed(bytes);
+    if (reader.Length() > 0)
+      progress.SetPos(static_cast<int>(std::min(reader.Position(), reader.Length()) * 100 / reader.Length()));
+    return true;
+  });
+  if (!read) return status;
+  fields.Finish();
+  batch.Flush();
+  return SheetStatus::kDone;
+}

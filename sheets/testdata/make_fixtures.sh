@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Makes the two spreadsheet fixtures that the tests cannot write themselves: an xls workbook (no xls
+# writer is linked into the program) and a workbook saved with a password to open. The files are
+# checked in; running this again needs Debian's libspreadsheet-writeexcel-perl (with
+# libole-storage-lite-perl), which the build itself does not.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+perl -MSpreadsheet::WriteExcel -Mutf8 -e '
+  my $book = Spreadsheet::WriteExcel->new("cells.xls") or die;
+  my $date = $book->add_format(num_format => "yyyy-mm-dd");
+  my $first = $book->add_worksheet("first");
+  $first->write_number(0, 0, 13800138000);
+  $first->write_string(0, 1, "13900139000");
+  $first->write_string(1, 0, "王五");
+  $first->write_number(1, 2, 2.5);
+  $first->write_date_time(3, 1, "2024-03-15T", $date);
+  my $second = $book->add_worksheet("second");
+  $second->write_number(0, 0, 42);
+  $book->close();
+'
+
+# The container a spreadsheet program writes for a workbook with a password to open: an OLE compound
+# file holding the streams EncryptionInfo and EncryptedPackage (here filled with stand-in bytes; no
+# Debian package encrypts a workbook, and the reader only needs to recognise the container).
+perl -MOLE::Storage_Lite -e '
+  sub utf16 { OLE::Storage_Lite::Asc2Ucs($_[0]) }
+  my $info = pack("vvV", 4, 4, 0x40) . ("\x5A" x 200);
+  my $package = pack("VV", 1000, 0) . join("", map { chr(($_ * 37 + 11) % 256) } 1 .. 1008);
+  my @streams = (
+    OLE::Storage_Lite::PPS::File->new(utf16("EncryptionInfo"), $info),
+    OLE::Storage_Lite::PPS::File->new(utf16("EncryptedPackage"), $package),
+  );
+  my $root = OLE::Storage_Lite::PPS::Root->new(undef, undef, \@streams);
+  $root->save("encrypted.xlsx") or die;
+'
