@@ -6,12 +6,19 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
 #include "framework/code_page.h"
 
-std::string NativePath(std::string_view gbk_path) { return GbkToUtf8(gbk_path); }
+std::string NativePath(std::string_view gbk_path) {
+  return ConvertCodePageExact(gbk_path, kCodePageGbk, kCodePageUtf8).value_or("");
+}
+
+std::optional<std::string> GbkPath(std::string_view native_path) {
+  return ConvertCodePageExact(native_path, kCodePageUtf8, kCodePageGbk);
+}
 
 namespace {
 constexpr size_t kReadBlock = 1 << 20;
@@ -21,8 +28,8 @@ bool IsListBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n
 // Opens a regular file for reading. O_NONBLOCK keeps the open of a FIFO without a writer from waiting
 // for ever; anything that is not a regular file (a FIFO, a socket, /dev/zero, a folder) is refused, so
 // no reader ever blocks or reads without end.
-int OpenForReading(std::string_view gbk_path, int64_t* length) {
-  int fd = ::open(NativePath(gbk_path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+int OpenForReading(const std::string& native_path, int64_t* length) {
+  int fd = ::open(native_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return -1;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -40,7 +47,7 @@ LineReader::~LineReader() { Close(); }
 
 bool LineReader::Open(std::string_view gbk_path) {
   Close();
-  fd_ = OpenForReading(gbk_path, &length_);
+  fd_ = OpenForReading(NativePath(gbk_path), &length_);
   if (fd_ < 0) return false;
   if (!buffer_) buffer_ = std::make_unique<char[]>(kReadBlock);
   begin_ = end_ = 0;
@@ -112,8 +119,12 @@ std::string_view TrimListLine(std::string_view line) {
 }
 
 bool ReadWholeFile(std::string_view gbk_path, std::string& contents) {
+  return ReadWholeNativeFile(NativePath(gbk_path), contents);
+}
+
+bool ReadWholeNativeFile(const std::string& native_path, std::string& contents) {
   int64_t length = 0;
-  int fd = OpenForReading(gbk_path, &length);
+  int fd = OpenForReading(native_path, &length);
   if (fd < 0) return false;
   contents.clear();
   contents.reserve(static_cast<size_t>(length));
@@ -132,7 +143,43 @@ bool ReadWholeFile(std::string_view gbk_path, std::string& contents) {
 
 namespace {
 constexpr size_t kWriteBuffer = 1 << 20;
+
+// Writes all of `data`, going on after short writes and interruptions. False at the first error.
+bool WriteFully(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The file a name stands for: a symbolic link is followed, so that replacing the file keeps the link.
+std::string FileBehindName(const std::string& native_path) {
+  struct stat st;
+  if (::lstat(native_path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return native_path;
+  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(native_path.c_str(), nullptr), &std::free);
+  return resolved ? std::string(resolved.get()) : native_path;
+}
 }  // namespace
+
+bool ReplaceNativeFile(const std::string& native_path, std::string_view contents) {
+  const std::string target = FileBehindName(native_path);
+  struct stat st;
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) return false;
+  std::string temp = target + ".XXXXXX";
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  if (exists) ::fchmod(fd, st.st_mode & 07777);
+  bool ok = WriteFully(fd, contents.data(), contents.size()) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
 
 FileWriter::FileWriter() = default;
 FileWriter::~FileWriter() { Close(); }
@@ -183,16 +230,7 @@ bool FileWriter::CreateNew(std::string_view gbk_path) {
 bool FileWriter::OpenForAppend(std::string_view gbk_path) { return OpenWith(gbk_path, O_RDWR | O_APPEND); }
 
 bool FileWriter::WriteAll(const char* data, size_t size) {
-  while (ok_ && size > 0) {
-    ssize_t n = ::write(fd_, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok_ = false;
-      break;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
+  if (ok_ && !WriteFully(fd_, data, size)) ok_ = false;
   return ok_;
 }
 
@@ -246,12 +284,14 @@ bool CreateFolder(std::string_view gbk_path) { return ::mkdir(NativePath(gbk_pat
 
 std::vector<std::string> ListFiles(std::string_view gbk_folder, std::string_view suffix) {
   std::vector<std::string> names;
-  std::string native = NativePath(gbk_folder);
-  DIR* dir = ::opendir(native.empty() ? "." : native.c_str());
+  std::string native = gbk_folder.empty() ? "." : NativePath(gbk_folder);
+  DIR* dir = ::opendir(native.c_str());
   if (!dir) return names;
-  std::string prefix = native.empty() || native.back() == '/' ? native : native + "/";
+  std::string prefix = native.back() == '/' ? native : native + "/";
   while (dirent* entry = ::readdir(dir)) {
-    std::string name = Utf8ToGbk(entry->d_name);
+    std::optional<std::string> gbk_name = GbkPath(entry->d_name);
+    if (!gbk_name) continue;
+    std::string& name = *gbk_name;
     if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
       continue;
     struct stat st;

@@ -57,7 +57,8 @@ class Platform {
 
   // The open-file dialog. Returns the chosen paths in the order the dialog gives them, or nothing when
   // it was cancelled.
-  virtual std::optional<std::vector<std::string>> OpenFiles(Dialog* owner, const OpenFileOptions& options) = 0;
+  virtual std::optional<std::vector<std::string>> OpenFiles(Dialog* owner,
+                                                            const OpenFileOptions& options) = 0;
   // The save-file dialog. Returns the chosen path, or nothing when it was cancelled. With
   // overwrite_prompt the dialog itself asks before it accepts the name of an existing file.
   virtual std::optional<std::string> SaveFile(Dialog* owner, const SaveFileOptions& options) = 0;
@@ -83,6 +84,13 @@ class Platform {
 // The installed backend. Installing replaces the previous one; the caller keeps ownership.
 void InstallPlatform(Platform* platform);
 Platform& CurrentPlatform();
+
+// The paths a person chose in a file or folder dialog or dropped on a window, from the file system's
+// names (UTF-8) to the program's GBK. A name that GBK cannot hold (an emoji, "ä") is refused: a message
+// box over `owner` names it and nothing is returned, as if the dialog was cancelled, so the program never
+// works on another file than the one chosen. Used by every backend where such paths come in.
+std::optional<std::vector<std::string>> AcceptChosenPaths(Dialog* owner,
+                                                          const std::vector<std::string>& native_paths);
 
 // Really starts a program or opens an address (posix_spawnp; "xdg-open" for addresses). Shared by the
 // backends that act on the desktop.

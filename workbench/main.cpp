@@ -3,7 +3,6 @@
 #include <iostream>
 #include <string>
 
-#include "framework/code_page.h"
 #include "framework/dialog_template.h"
 #include "framework/files.h"
 #include "framework/profile_store.h"
@@ -35,7 +34,12 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(arg, "--program-dir") == 0) {
       const char* v = value();
       if (!v) return Usage();
-      SetProgramFolder(Utf8ToGbk(v));
+      std::optional<std::string> folder = GbkPath(v);
+      if (!folder) {
+        std::cerr << "error: the folder " << v << " has characters GBK cannot hold\n";
+        return 2;
+      }
+      SetProgramFolder(*folder);
     } else if (std::strcmp(arg, "--profile") == 0) {
       const char* v = value();
       if (!v) return Usage();

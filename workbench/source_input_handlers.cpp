@@ -4,11 +4,11 @@
 
 #include "filetools/file_tools_dialog.h"
 #include "framework/files.h"
+#include "lists/list_file.h"
 #include "regions/segment_entry_dialog.h"
 #include "regions/segment_picker_dialog.h"
 #include "resources/resource_ids.h"
 #include "workbench/extract_dialog.h"
-#include "lists/list_file.h"
 #include "workbench/text_extractor.h"
 #include "workbench/workbench_dialog.h"
 
@@ -41,12 +41,24 @@ void WorkbenchDialog::OnPickSegments() {
   RefreshSourceView();
 }
 
+bool WorkbenchDialog::ReportListFileFailure(ListFileRead outcome, const std::string& path) {
+  switch (outcome) {
+    case ListFileRead::kRead:
+      return false;
+    case ListFileRead::kCannotOpen:
+      MessageBox(kOpenFailed, "提示", kMbOk);
+      return true;
+    case ListFileRead::kReadError:
+      // Unlike a file that does not open, this one looked fine: say which it was.
+      MessageBox("读取文件出错，未能读完:\n" + path, "提示", kMbOk);
+      return true;
+  }
+  return true;
+}
+
 void WorkbenchDialog::AppendListFiles(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
-    if (!AppendListFile(source_, path, progress_)) {
-      MessageBox(kOpenFailed, "提示", kMbOk);
-      return;
-    }
+    if (ReportListFileFailure(AppendListFile(source_, path, progress_), path)) return;
   }
 }
 
@@ -133,10 +145,7 @@ void WorkbenchDialog::OnFileTools() {
   // The result files chosen in the window, read like imported files; the first that cannot be opened
   // stops the import.
   for (const std::string& path : tools.import_list) {
-    if (!AppendListFile(source_, path, progress_)) {
-      MessageBox(kOpenFailed, "提示", kMbOk);
-      break;
-    }
+    if (ReportListFileFailure(AppendListFile(source_, path, progress_), path)) break;
     progress_.SetPos(0);
   }
   tools.import_list.clear();

@@ -9,9 +9,10 @@
 #include "export/grouped_export.h"
 #include "framework/controls.h"
 #include "framework/dialog.h"
+#include "lists/list_file.h"
+#include "lists/number_list.h"
 #include "online/notice_view.h"
 #include "online/online_services.h"
-#include "lists/number_list.h"
 
 // The main window: the source list above, the target list below, a counter under each, the progress
 // bar every long operation moves, and a button for every operation. Each button's handler works to its
@@ -58,8 +59,11 @@ class WorkbenchDialog : public Dialog {
   void OnPaste();
   void OnExtract();
   void OnFileTools();
-  // Appends the list files in order; stops at the first that cannot be opened, with a message.
+  // Appends the list files in order; stops at the first that cannot be opened or read, with a message.
   void AppendListFiles(const std::vector<std::string>& paths);
+  // Shows the message for a list file that could not be opened or read to its end; true when there
+  // was one.
+  bool ReportListFileFailure(ListFileRead outcome, const std::string& path);
   void AppendToSource(const std::vector<std::string>& items);
 
   // Cleaning one list.
