@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 
 #include "framework/code_page.h"
@@ -307,19 +308,67 @@ std::string& ProgramFolderOverride() {
   static std::string folder;
   return folder;
 }
+
+std::string WithSlash(std::string folder) {
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+// A folder as a GBK path ending in "/". One that GBK cannot hold becomes a path that is not GBK either
+// (0xFF starts no GBK character), so that every file under it fails to open instead of a name relative
+// to the working folder being read.
+std::string GbkFolder(const std::filesystem::path& folder) {
+  return WithSlash(GbkPath(folder.string()).value_or("\xFF"));
+}
+
+// The folder of the running executable, as the file system names it.
+std::filesystem::path ExecutableFolder() {
+  std::error_code error;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path(".") : exe.parent_path();
+}
+
+// $XDG_DATA_HOME/Tallyvane, or ~/.local/share/Tallyvane when it is not set (or not absolute, which the
+// base directory rules say to ignore).
+std::filesystem::path UserDataFolder() {
+  const char* data_home = std::getenv("XDG_DATA_HOME");
+  if (data_home && data_home[0] == '/') return std::filesystem::path(data_home) / "Tallyvane";
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home && *home ? home : ".") / ".local/share/Tallyvane";
+}
+
+// Creates `folder` and its missing parents with mode 0700, as the base directory rules ask of folders
+// made for the user's data. Folders that exist are left as they are.
+void EnsureUserFolder(const std::filesystem::path& folder) {
+  std::filesystem::path partial;
+  for (const std::filesystem::path& part : folder) {
+    partial /= part;
+    ::mkdir(partial.c_str(), 0700);
+  }
+}
 }  // namespace
 
 void SetProgramFolder(std::string_view gbk_folder) {
-  std::string folder(gbk_folder);
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  ProgramFolderOverride() = folder;
+  ProgramFolderOverride() = WithSlash(std::string(gbk_folder));
 }
 
 std::string ProgramFolder() {
   if (!ProgramFolderOverride().empty()) return ProgramFolderOverride();
-  char path[4096];
-  ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return "./";
-  std::string exe(path, static_cast<size_t>(n));
-  return Utf8ToGbk(exe.substr(0, exe.rfind('/') + 1));
+  const std::filesystem::path folder = ExecutableFolder();
+  const std::filesystem::path installed = (folder / "../share/tallyvane").lexically_normal();
+  std::error_code error;
+  return GbkFolder(std::filesystem::is_directory(installed, error) ? installed : folder);
+}
+
+std::string ProgramFileToRead(std::string_view name) {
+  if (!ProgramFolderOverride().empty()) return ProgramFolderOverride() + std::string(name);
+  std::string user_copy = GbkFolder(UserDataFolder()) + std::string(name);
+  return PathExists(user_copy) ? user_copy : ProgramFolder() + std::string(name);
+}
+
+std::string ProgramFileToWrite(std::string_view name) {
+  if (!ProgramFolderOverride().empty()) return ProgramFolderOverride() + std::string(name);
+  const std::filesystem::path folder = UserDataFolder();
+  EnsureUserFolder(folder);
+  return GbkFolder(folder) + std::string(name);
 }

@@ -127,7 +127,21 @@ bool CreateFolder(std::string_view gbk_path);
 // hold are left out, since no GBK path reaches them. Empty when the folder cannot be read.
 std::vector<std::string> ListFiles(std::string_view gbk_folder, std::string_view suffix);
 
-// The folder that holds the program, as a GBK path ending in "/". It is the folder of the executable
-// unless SetProgramFolder chose another one (tests and script mode do).
+// The program's own files live in two places. Read-only data (the region files, add.dat, help.txt, the
+// welcome page) is in the program folder: ../share/tallyvane/ beside the executable's folder once
+// installed, else (run from its build folder) the executable's folder itself. Files the program writes
+// (sheng.txt) go to the user's folder $XDG_DATA_HOME/Tallyvane/ (~/.local/share/Tallyvane/), since an
+// installed program folder is read-only. SetProgramFolder points both at one folder (tests,
+// --program-dir). Paths are GBK and end in "/"; a folder that GBK cannot hold is given as a path that
+// names no file, so that its files fail to open rather than others being read. Any thread, once
+// SetProgramFolder has been called.
+
+// The folder of the program's read-only data.
 std::string ProgramFolder();
 void SetProgramFolder(std::string_view gbk_folder);
+// Where to read the program's file `name` from: the user's copy when there is one, else the program
+// folder's.
+std::string ProgramFileToRead(std::string_view name);
+// Where to write the program's file `name`: in the user's folder, created first (mode 0700, with its
+// missing parents).
+std::string ProgramFileToWrite(std::string_view name);

@@ -232,11 +232,39 @@ TEST(Files, ListFilesSkipsFoldersAndOtherSuffixes) {
   EXPECT_TRUE(ListFiles(dir / "missing", "").empty());
 }
 
-TEST(Files, ProgramFolderCanBeChosen) {
+// Read-only data comes from the program folder; what the program writes goes to the user's folder and
+// is read back from there first. --program-dir (SetProgramFolder) points both at one folder.
+TEST(Files, ProgramFilesAreReadFromTheUsersFolderFirst) {
+  TempDir dir;
+  const std::string home = dir / "home", data_home = dir / "data";
+  const std::string saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_DATA_HOME", data_home.c_str(), 1);
+  SetProgramFolder("");
+  const std::string program_folder = ProgramFolder();
+  ASSERT_EQ(program_folder.back(), '/');
+
+  EXPECT_EQ(ProgramFileToRead("sheng.txt"), program_folder + "sheng.txt");
+  const std::string written = ProgramFileToWrite("sheng.txt");
+  EXPECT_EQ(written, data_home + "/Tallyvane/sheng.txt");
+  struct stat st;
+  ASSERT_EQ(stat((data_home + "/Tallyvane").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(ProgramFileToRead("sheng.txt"), program_folder + "sheng.txt") << "no user copy yet";
+  dir.Write("data/Tallyvane/sheng.txt", "");
+  EXPECT_EQ(ProgramFileToRead("sheng.txt"), written);
+  EXPECT_EQ(ProgramFileToRead("add.dat"), program_folder + "add.dat");
+
+  setenv("XDG_DATA_HOME", "relative/data", 1);  // not absolute: ignored
+  EXPECT_EQ(ProgramFileToWrite("sheng.txt"), home + "/.local/share/Tallyvane/sheng.txt");
+
   SetProgramFolder("/opt/x");
   EXPECT_EQ(ProgramFolder(), "/opt/x/");
+  EXPECT_EQ(ProgramFileToRead("sheng.txt"), "/opt/x/sheng.txt");
+  EXPECT_EQ(ProgramFileToWrite("sheng.txt"), "/opt/x/sheng.txt");
   SetProgramFolder("");
-  EXPECT_EQ(ProgramFolder().back(), '/');
+  unsetenv("XDG_DATA_HOME");
+  setenv("HOME", saved_home.c_str(), 1);
 }
 
 TEST(Files, ReplaceNativeFileIsAllOrNothing) {
