@@ -29,7 +29,7 @@ bool IsListBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n
 // Opens a regular file for reading. O_NONBLOCK keeps the open of a FIFO without a writer from waiting
 // for ever; anything that is not a regular file (a FIFO, a socket, /dev/zero, a folder) is refused, so
 // no reader ever blocks or reads without end.
-int OpenForReading(const std::string& native_path, int64_t* length) {
+int OpenNativeForReading(const std::string& native_path, int64_t* length) {
   int fd = ::open(native_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return -1;
   struct stat st;
@@ -41,6 +41,10 @@ int OpenForReading(const std::string& native_path, int64_t* length) {
   *length = st.st_size;
   return fd;
 }
+
+int OpenForReading(std::string_view gbk_path, int64_t* length) {
+  return OpenNativeForReading(NativePath(gbk_path), length);
+}
 }  // namespace
 
 LineReader::LineReader() = default;
@@ -48,7 +52,7 @@ LineReader::~LineReader() { Close(); }
 
 bool LineReader::Open(std::string_view gbk_path) {
   Close();
-  fd_ = OpenForReading(NativePath(gbk_path), &length_);
+  fd_ = OpenForReading(gbk_path, &length_);
   if (fd_ < 0) return false;
   if (!buffer_) buffer_ = std::make_unique<char[]>(kReadBlock);
   begin_ = end_ = 0;
@@ -125,7 +129,7 @@ bool ReadWholeFile(std::string_view gbk_path, std::string& contents) {
 
 bool ReadWholeNativeFile(const std::string& native_path, std::string& contents) {
   int64_t length = 0;
-  int fd = OpenForReading(native_path, &length);
+  int fd = OpenNativeForReading(native_path, &length);
   if (fd < 0) return false;
   contents.clear();
   contents.reserve(static_cast<size_t>(length));

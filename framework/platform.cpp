@@ -17,11 +17,6 @@ Platform* installed = nullptr;
 
 void InstallPlatform(Platform* platform) { installed = platform; }
 
-Platform& CurrentPlatform() {
-  if (!installed) throw std::logic_error("no platform installed");
-  return *installed;
-}
-
 std::optional<std::vector<std::string>> AcceptChosenPaths(Dialog* owner,
                                                           const std::vector<std::string>& native_paths) {
   std::vector<std::string> paths;
@@ -37,6 +32,11 @@ std::optional<std::vector<std::string>> AcceptChosenPaths(Dialog* owner,
     paths.push_back(std::move(*path));
   }
   return paths;
+}
+
+Platform& CurrentPlatform() {
+  if (!installed) throw std::logic_error("no platform installed");
+  return *installed;
 }
 
 bool SpawnDetached(const std::vector<std::string>& argv) {

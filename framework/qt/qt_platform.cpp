@@ -41,11 +41,9 @@ std::vector<std::string> NativePaths(const QStringList& paths) {
 }
 
 namespace {
-// Runs a save or folder dialog for its one path, returned once the program can name it.
-std::optional<std::string> RunForOnePath(Dialog* owner, QFileDialog& dialog) {
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  std::optional<std::vector<std::string>> paths =
-      AcceptChosenPaths(owner, NativePaths({dialog.selectedFiles().front()}));
+// The one path a save or folder dialog returned, once the program can name it.
+std::optional<std::string> AcceptedPath(Dialog* owner, const QString& path) {
+  std::optional<std::vector<std::string>> paths = AcceptChosenPaths(owner, NativePaths({path}));
   if (!paths) return std::nullopt;
   return paths->front();
 }
@@ -149,14 +147,16 @@ std::optional<std::string> QtPlatform::SaveFile(Dialog* owner, const SaveFileOpt
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.overwrite_prompt);
   dialog.setNameFilters(FileDialogFilters(options.filter));
-  return RunForOnePath(owner, dialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return AcceptedPath(owner, dialog.selectedFiles().front());
 }
 
 std::optional<std::string> QtPlatform::BrowseFolder(std::string_view prompt) {
   QFileDialog dialog(TopWindow(), ToQString(prompt), QDir::homePath());
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly, true);
-  return RunForOnePath(nullptr, dialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return AcceptedPath(nullptr, dialog.selectedFiles().front());
 }
 
 std::optional<std::string> QtPlatform::ClipboardText() {
