@@ -3,7 +3,7 @@ BUILD      := build
 ASAN_BUILD := build-asan
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps configure test run bench clean
+.PHONY: all deps configure test run bench package clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -28,6 +28,13 @@ run: deps all
 
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target bench
+
+# The Debian package, build/package/tallyvane_VERSION_ARCH.deb (CPack; dependencies from dpkg-shlibdeps),
+# checked by lintian: an error fails the target.
+package: deps all
+	rm -rf $(BUILD)/package
+	cd $(BUILD) && cpack -G DEB -B package
+	lintian --fail-on error $(BUILD)/package/*.deb
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -138,7 +138,22 @@ void BM_ExportAfterImport(benchmark::State& state, const char* presses) {
 }
 
 void BM_FilterAgainstMillionLines(benchmark::State& state) {
-  RunTimed(state, Import() + "mark\npress 1087\nfiles \"" + Folder() + "/filter.txt\"\nmark\n");
+  const std::string script = Import() + "mark\npress 1087\nfiles \"" + Folder() + "/filter.txt\"\nmark\n";
+  double total = 0;
+  for (auto _ : state) {
+    double seconds = SecondsBetweenMarks(script);
+    total += seconds;
+    state.SetIterationTime(seconds);
+  }
+  // What a shell user would pipe instead: drop one copy of the list per filter line, sort the rest.
+  std::string command =
+      "LC_ALL=C awk 'NR == FNR { drop[$0]++; next } drop[$0] > 0 { drop[$0]--; next } { print }' '" +
+      Folder() + "/filter.txt' '" + BigListFile() + "' | LC_ALL=C sort > /dev/null";
+  auto start = Clock::now();
+  if (std::system(command.c_str()) != 0) state.SkipWithError("awk | sort failed");
+  double anchor = std::chrono::duration<double>(Clock::now() - start).count();
+  state.counters["awk_sort_seconds"] = anchor;
+  state.counters["ratio_to_awk_sort"] = total / static_cast<double>(state.iterations()) / anchor;
 }
 
 void BM_ExtractMillionNumbers(benchmark::State& state) {

@@ -32,3 +32,23 @@ function(tallyvane_finish_benchmarks)
   add_custom_target(bench ${commands} DEPENDS ${benches} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
                     USES_TERMINAL COMMENT "Running benchmarks")
 endfunction()
+
+# tallyvane_install_library(TARGET HEADER DESCRIPTION)
+# Installs a shared library for host programs: the library (with its versioned name and links) in lib/,
+# its header in include/, and a pkg-config file named after the target in lower case (contactscan.pc,
+# vellumark.pc). The .pc file finds the library and the header relative to where it is installed, so it
+# holds for any prefix, the package's /usr included.
+function(tallyvane_install_library target header description)
+  install(TARGETS ${target} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  string(TOLOWER ${target} pc_name)
+  get_target_property(version ${target} VERSION)
+  get_target_property(library ${target} OUTPUT_NAME)
+  if(NOT library)
+    set(library ${target})
+  endif()
+  file(RELATIVE_PATH relative_prefix ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+  string(REGEX REPLACE "/$" "" relative_prefix "${relative_prefix}")
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/library.pc.in ${CMAKE_CURRENT_BINARY_DIR}/${pc_name}.pc @ONLY)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${pc_name}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endfunction()

@@ -68,7 +68,8 @@ bool BlacklistDialog::OnInitDialog() {
   Dialog::OnInitDialog();
   std::set<std::string> saved;
   LineReader reader;
-  if (reader.Open(ProgramFolder() + kProvinceFile)) {
+  // The saved choice is the user's own file, kept apart from the installed (read-only) program folder.
+  if (reader.Open(ProgramFileToRead(kProvinceFile))) {
     std::string line;
     while (reader.ReadLine(line)) {
       if (!line.empty()) saved.insert(line);
@@ -103,7 +104,7 @@ void BlacklistDialog::OnOK() {
   chosen_provinces.clear();
   if (!options.all_regions) {
     FileWriter out;
-    if (!out.Create(ProgramFolder() + kProvinceFile)) {
+    if (!out.Create(ProgramFileToWrite(kProvinceFile))) {
       MessageBox("写文件失败!", CurrentPlatform().AppName(), kMbOk);
       return;
     }

@@ -44,7 +44,9 @@ class Converter {
 
   bool ok() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
 
-  std::string Run(std::string_view text) {
+  // The converted text. At an invalid or unconvertible sequence: nothing when `exact`, else the
+  // replacement for it, stepping over one character.
+  std::optional<std::string> Run(std::string_view text, bool exact) {
     std::string out;
     out.reserve(text.size() * 3 / 2 + 16);
     char* in = const_cast<char*>(text.data());
@@ -56,7 +58,7 @@ class Converter {
       size_t r = iconv(handle_, &in, &in_left, &dst, &dst_left);
       out.append(buffer, dst - buffer);
       if (r != static_cast<size_t>(-1) || errno == E2BIG) continue;
-      // An invalid or unconvertible sequence: write the replacement and step over one character.
+      if (exact) return std::nullopt;
       out += replacement_;
       size_t skip = from_utf8_ ? BadUtf8Length(in, in_left) : 1;
       in += skip;
@@ -72,11 +74,20 @@ class Converter {
   const char* replacement_ = "?";
 };
 
+std::optional<std::string> Convert(std::string_view text, int from, int to, bool exact) {
+  Converter converter(from, to);
+  if (!converter.ok()) return std::nullopt;
+  // Even between equal code pages the text is checked: an exact conversion vouches for its result.
+  return converter.Run(text, exact);
+}
+
 }  // namespace
+
+std::optional<std::string> ConvertCodePageExact(std::string_view text, int from, int to) {
+  return Convert(text, from, to, true);
+}
 
 std::string ConvertCodePage(std::string_view text, int from, int to) {
   if (from == to && IconvName(from)) return std::string(text);
-  Converter converter(from, to);
-  if (!converter.ok()) return {};
-  return converter.Run(text);
+  return Convert(text, from, to, false).value_or("");
 }

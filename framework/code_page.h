@@ -1,16 +1,24 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 // Conversions between the code pages the program meets: GBK (936), its own text, and UTF-8 (65001), the
-// text of the file system, the clipboard and the toolkit. Only framework/ calls these.
+// text of the file system, the clipboard and the toolkit. Only framework/ calls these. Any thread.
 inline constexpr int kCodePageGbk = 936;
 inline constexpr int kCodePageUtf8 = 65001;
 
-// Converts `text` from code page `from` to code page `to` (936 or 65001). Byte sequences that are not
-// valid in `from` become U+FFFD in UTF-8 and "?" in GBK; characters that GBK cannot hold become "?".
-// Nothing is ever dropped silently. Unknown code pages give an empty result.
+// Converts `text` from code page `from` to code page `to` (936 or 65001) exactly. Nothing when a byte
+// sequence is not valid in `from`, when a character has no equivalent in `to` (an emoji, "ä" in GBK) or
+// when a code page is unknown. Paths take this one: a name that cannot be converted names no file the
+// program could reach, and replacing it would name another file.
+std::optional<std::string> ConvertCodePageExact(std::string_view text, int from, int to);
+
+// Converts display text (window texts, the clipboard, transcripts), where a stand-in beats losing the
+// rest: byte sequences that are not valid in `from` become U+FFFD in UTF-8 and "?" in GBK, characters
+// that GBK cannot hold become "?". Nothing is ever dropped silently. Unknown code pages give an empty
+// result. Never for paths.
 std::string ConvertCodePage(std::string_view text, int from, int to);
 
 inline std::string GbkToUtf8(std::string_view text) {

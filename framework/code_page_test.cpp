@@ -32,3 +32,26 @@ TEST(CodePage, BadInputIsReplacedNotDropped) {
 }
 
 TEST(CodePage, UnknownCodePageGivesEmptyText) { EXPECT_EQ(ConvertCodePage("abc", 1252, kCodePageUtf8), ""); }
+
+// Paths need a conversion that says when it cannot convert: a stand-in would name another file.
+TEST(CodePage, ExactConversionRefusesWhatItCannotConvert) {
+  struct Case {
+    std::string input;
+    int from;
+    int to;
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {"/tmp/\xE5\x8F\xB7.txt", kCodePageUtf8, kCodePageGbk, "/tmp/号.txt"},
+      {"/tmp/号.txt", kCodePageGbk, kCodePageUtf8, "/tmp/\xE5\x8F\xB7.txt"},
+      {"", kCodePageUtf8, kCodePageGbk, ""},
+      {"a\xF0\x9F\x98\x80.txt", kCodePageUtf8, kCodePageGbk, std::nullopt},  // an emoji
+      {"\xC3\xA4.txt", kCodePageUtf8, kCodePageGbk, std::nullopt},           // ä is not in GBK
+      {"a\xE4.txt", kCodePageUtf8, kCodePageGbk, std::nullopt},              // not UTF-8 at all
+      {"a\x81", kCodePageGbk, kCodePageUtf8, std::nullopt},                  // a lead byte cut off
+      {"abc", 1252, kCodePageUtf8, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ConvertCodePageExact(c.input, c.from, c.to), c.expected) << c.input;
+  }
+}

@@ -6,12 +6,20 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 
 #include "framework/code_page.h"
 
-std::string NativePath(std::string_view gbk_path) { return GbkToUtf8(gbk_path); }
+std::string NativePath(std::string_view gbk_path) {
+  return ConvertCodePageExact(gbk_path, kCodePageGbk, kCodePageUtf8).value_or("");
+}
+
+std::optional<std::string> GbkPath(std::string_view native_path) {
+  return ConvertCodePageExact(native_path, kCodePageUtf8, kCodePageGbk);
+}
 
 namespace {
 constexpr size_t kReadBlock = 1 << 20;
@@ -21,8 +29,8 @@ bool IsListBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n
 // Opens a regular file for reading. O_NONBLOCK keeps the open of a FIFO without a writer from waiting
 // for ever; anything that is not a regular file (a FIFO, a socket, /dev/zero, a folder) is refused, so
 // no reader ever blocks or reads without end.
-int OpenForReading(std::string_view gbk_path, int64_t* length) {
-  int fd = ::open(NativePath(gbk_path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+int OpenNativeForReading(const std::string& native_path, int64_t* length) {
+  int fd = ::open(native_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return -1;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -32,6 +40,10 @@ int OpenForReading(std::string_view gbk_path, int64_t* length) {
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   *length = st.st_size;
   return fd;
+}
+
+int OpenForReading(std::string_view gbk_path, int64_t* length) {
+  return OpenNativeForReading(NativePath(gbk_path), length);
 }
 }  // namespace
 
@@ -139,8 +151,12 @@ std::string_view TrimListLine(std::string_view line) {
 }
 
 bool ReadWholeFile(std::string_view gbk_path, std::string& contents) {
+  return ReadWholeNativeFile(NativePath(gbk_path), contents);
+}
+
+bool ReadWholeNativeFile(const std::string& native_path, std::string& contents) {
   int64_t length = 0;
-  int fd = OpenForReading(gbk_path, &length);
+  int fd = OpenNativeForReading(native_path, &length);
   if (fd < 0) return false;
   contents.clear();
   contents.reserve(static_cast<size_t>(length));
@@ -159,7 +175,43 @@ bool ReadWholeFile(std::string_view gbk_path, std::string& contents) {
 
 namespace {
 constexpr size_t kWriteBuffer = 1 << 20;
+
+// Writes all of `data`, going on after short writes and interruptions. False at the first error.
+bool WriteFully(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The file a name stands for: a symbolic link is followed, so that replacing the file keeps the link.
+std::string FileBehindName(const std::string& native_path) {
+  struct stat st;
+  if (::lstat(native_path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return native_path;
+  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(native_path.c_str(), nullptr), &std::free);
+  return resolved ? std::string(resolved.get()) : native_path;
+}
 }  // namespace
+
+bool ReplaceNativeFile(const std::string& native_path, std::string_view contents) {
+  const std::string target = FileBehindName(native_path);
+  struct stat st;
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) return false;
+  std::string temp = target + ".XXXXXX";
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  if (exists) ::fchmod(fd, st.st_mode & 07777);
+  bool ok = WriteFully(fd, contents.data(), contents.size()) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
 
 FileWriter::FileWriter() = default;
 FileWriter::~FileWriter() { Close(); }
@@ -210,16 +262,7 @@ bool FileWriter::CreateNew(std::string_view gbk_path) {
 bool FileWriter::OpenForAppend(std::string_view gbk_path) { return OpenWith(gbk_path, O_RDWR | O_APPEND); }
 
 bool FileWriter::WriteAll(const char* data, size_t size) {
-  while (ok_ && size > 0) {
-    ssize_t n = ::write(fd_, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok_ = false;
-      break;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
+  if (ok_ && !WriteFully(fd_, data, size)) ok_ = false;
   return ok_;
 }
 
@@ -273,12 +316,14 @@ bool CreateFolder(std::string_view gbk_path) { return ::mkdir(NativePath(gbk_pat
 
 std::vector<std::string> ListFiles(std::string_view gbk_folder, std::string_view suffix) {
   std::vector<std::string> names;
-  std::string native = NativePath(gbk_folder);
-  DIR* dir = ::opendir(native.empty() ? "." : native.c_str());
+  std::string native = gbk_folder.empty() ? "." : NativePath(gbk_folder);
+  DIR* dir = ::opendir(native.c_str());
   if (!dir) return names;
-  std::string prefix = native.empty() || native.back() == '/' ? native : native + "/";
+  std::string prefix = native.back() == '/' ? native : native + "/";
   while (dirent* entry = ::readdir(dir)) {
-    std::string name = Utf8ToGbk(entry->d_name);
+    std::optional<std::string> gbk_name = GbkPath(entry->d_name);
+    if (!gbk_name) continue;
+    std::string& name = *gbk_name;
     if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
       continue;
     struct stat st;
@@ -294,19 +339,67 @@ std::string& ProgramFolderOverride() {
   static std::string folder;
   return folder;
 }
+
+std::string WithSlash(std::string folder) {
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+// A folder as a GBK path ending in "/". One that GBK cannot hold becomes a path that is not GBK either
+// (0xFF starts no GBK character), so that every file under it fails to open instead of a name relative
+// to the working folder being read.
+std::string GbkFolder(const std::filesystem::path& folder) {
+  return WithSlash(GbkPath(folder.string()).value_or("\xFF"));
+}
+
+// The folder of the running executable, as the file system names it.
+std::filesystem::path ExecutableFolder() {
+  std::error_code error;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path(".") : exe.parent_path();
+}
+
+// $XDG_DATA_HOME/Tallyvane, or ~/.local/share/Tallyvane when it is not set (or not absolute, which the
+// base directory rules say to ignore).
+std::filesystem::path UserDataFolder() {
+  const char* data_home = std::getenv("XDG_DATA_HOME");
+  if (data_home && data_home[0] == '/') return std::filesystem::path(data_home) / "Tallyvane";
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home && *home ? home : ".") / ".local/share/Tallyvane";
+}
+
+// Creates `folder` and its missing parents with mode 0700, as the base directory rules ask of folders
+// made for the user's data. Folders that exist are left as they are.
+void EnsureUserFolder(const std::filesystem::path& folder) {
+  std::filesystem::path partial;
+  for (const std::filesystem::path& part : folder) {
+    partial /= part;
+    ::mkdir(partial.c_str(), 0700);
+  }
+}
 }  // namespace
 
 void SetProgramFolder(std::string_view gbk_folder) {
-  std::string folder(gbk_folder);
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  ProgramFolderOverride() = folder;
+  ProgramFolderOverride() = WithSlash(std::string(gbk_folder));
 }
 
 std::string ProgramFolder() {
   if (!ProgramFolderOverride().empty()) return ProgramFolderOverride();
-  char path[4096];
-  ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return "./";
-  std::string exe(path, static_cast<size_t>(n));
-  return Utf8ToGbk(exe.substr(0, exe.rfind('/') + 1));
+  const std::filesystem::path folder = ExecutableFolder();
+  const std::filesystem::path installed = (folder / "../share/tallyvane").lexically_normal();
+  std::error_code error;
+  return GbkFolder(std::filesystem::is_directory(installed, error) ? installed : folder);
+}
+
+std::string ProgramFileToRead(std::string_view name) {
+  if (!ProgramFolderOverride().empty()) return ProgramFolderOverride() + std::string(name);
+  std::string user_copy = GbkFolder(UserDataFolder()) + std::string(name);
+  return PathExists(user_copy) ? user_copy : ProgramFolder() + std::string(name);
+}
+
+std::string ProgramFileToWrite(std::string_view name) {
+  if (!ProgramFolderOverride().empty()) return ProgramFolderOverride() + std::string(name);
+  const std::filesystem::path folder = UserDataFolder();
+  EnsureUserFolder(folder);
+  return GbkFolder(folder) + std::string(name);
 }

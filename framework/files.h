@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,8 +12,12 @@
 // to the file system's UTF-8 name here; no other code hands a GBK path to the operating system.
 // All functions may be called from any thread; the objects are not shared between threads.
 
-// The UTF-8 file-system name of a GBK path.
+// The UTF-8 file-system name of a GBK path. Empty when the path is not valid GBK, so that every call on
+// it fails instead of reaching another file.
 std::string NativePath(std::string_view gbk_path);
+// The GBK path of a file-system name, or nothing when GBK cannot hold it (an emoji, "ä", bytes that are
+// not UTF-8): such a file cannot be named inside the program and must be refused, never replaced.
+std::optional<std::string> GbkPath(std::string_view native_path);
 
 // Reads a text file line by line, as a file opened in text mode reads: a line ends at LF, a CR right
 // before the LF belongs to the line end, and a line is cut at its first zero byte (the rest of that line
@@ -87,6 +92,15 @@ std::string_view TrimListLine(std::string_view line);
 // Reads a whole file into `contents`. False when it cannot be opened or read, or is not a regular file.
 bool ReadWholeFile(std::string_view gbk_path, std::string& contents);
 
+// The same for a file named by its file-system (UTF-8) name: the settings file, which lives wherever
+// $XDG_CONFIG_HOME points, GBK or not.
+bool ReadWholeNativeFile(const std::string& native_path, std::string& contents);
+// Replaces the contents of the file named `native_path` in one step: writes a temporary file beside it
+// and renames it over the file, so that a crash or a full disk leaves the old contents whole. A symbolic
+// link is followed to the file it names. False, with the file as it was, when the name holds anything
+// but a regular file (a FIFO, a socket, a device) or the temporary file cannot be written.
+bool ReplaceNativeFile(const std::string& native_path, std::string_view contents);
+
 // Writes a file through its own 1 MiB buffer (one system call per MiB). Line ends are CR LF. Write
 // errors (a full disk) are remembered and reported by ok() and Close(), so a caller can test once at the
 // end; after the first error nothing more is written.
@@ -136,11 +150,25 @@ bool IsFolder(std::string_view gbk_path);
 // Creates one folder (its parent must exist). False when it could not be created.
 bool CreateFolder(std::string_view gbk_path);
 // The names (GBK, without the folder) of the regular files in a folder whose names end with `suffix`
-// (an empty suffix lists every file), in the order the file system yields them. Empty when the folder
-// cannot be read.
+// (an empty suffix lists every file), in the order the file system yields them. Names that GBK cannot
+// hold are left out, since no GBK path reaches them. Empty when the folder cannot be read.
 std::vector<std::string> ListFiles(std::string_view gbk_folder, std::string_view suffix);
 
-// The folder that holds the program, as a GBK path ending in "/". It is the folder of the executable
-// unless SetProgramFolder chose another one (tests and script mode do).
+// The program's own files live in two places. Read-only data (the region files, add.dat, help.txt, the
+// welcome page) is in the program folder: ../share/tallyvane/ beside the executable's folder once
+// installed, else (run from its build folder) the executable's folder itself. Files the program writes
+// (sheng.txt) go to the user's folder $XDG_DATA_HOME/Tallyvane/ (~/.local/share/Tallyvane/), since an
+// installed program folder is read-only. SetProgramFolder points both at one folder (tests,
+// --program-dir). Paths are GBK and end in "/"; a folder that GBK cannot hold is given as a path that
+// names no file, so that its files fail to open rather than others being read. Any thread, once
+// SetProgramFolder has been called.
+
+// The folder of the program's read-only data.
 std::string ProgramFolder();
 void SetProgramFolder(std::string_view gbk_folder);
+// Where to read the program's file `name` from: the user's copy when there is one, else the program
+// folder's.
+std::string ProgramFileToRead(std::string_view name);
+// Where to write the program's file `name`: in the user's folder, created first (mode 0700, with its
+// missing parents).
+std::string ProgramFileToWrite(std::string_view name);

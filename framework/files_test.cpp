@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 
 #include "framework/testing/full_disk.h"
+#include "framework/testing/hostile_files.h"
 #include "framework/testing/temp_dir.h"
+#include "framework/testing/time_limit.h"
 
 using namespace std::string_literals;
 
@@ -157,16 +157,9 @@ TEST(FileWriter, AppendTellsWhetherTheFileEndsWithALineEnd) {
 
 // Anything but a regular file is refused at once: nothing blocks in open and nothing reads for ever.
 TEST(Files, OnlyRegularFilesAreReadOrWritten) {
-  TempDir dir;
-  std::string fifo = dir / "fifo";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  std::string socket_path = dir / "sock";
-  int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  socket_path.copy(address.sun_path, sizeof address.sun_path - 1);
-  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  for (const std::string& path : {fifo, socket_path, std::string("/dev/zero"), std::string("/dev/null")}) {
+  TimeLimit limit(10);
+  HostileFiles hostile;
+  for (const std::string& path : hostile.All()) {
     LineReader reader;
     EXPECT_FALSE(reader.Open(path)) << path;
     std::string contents;
@@ -174,7 +167,22 @@ TEST(Files, OnlyRegularFilesAreReadOrWritten) {
     FileWriter out;
     EXPECT_FALSE(out.OpenForAppend(path)) << path;
   }
-  ::close(sock);
+}
+
+TEST(Files, ReadErrorAfterTheOpenIsNotTheEndOfTheFile) {
+  LineReader reader;
+  ASSERT_TRUE(reader.Open(HostileFiles::kUnreadable));
+  std::string line;
+  EXPECT_FALSE(reader.ReadLine(line));
+  EXPECT_TRUE(reader.failed());
+  std::string contents;
+  EXPECT_FALSE(ReadWholeFile(HostileFiles::kUnreadable, contents));
+
+  TempDir dir;
+  ASSERT_TRUE(reader.Open(dir.Write("ok.txt", "a\n")));
+  while (reader.ReadLine(line)) {
+  }
+  EXPECT_FALSE(reader.failed());
 }
 
 TEST(Files, RenameNeverReplaces) {
@@ -202,6 +210,19 @@ TEST(Files, GbkPathsAreUtf8NamesOnDisk) {
   EXPECT_FALSE(PathExists(gbk_name));
 }
 
+// A name GBK cannot hold is never replaced by another ("a😀.txt" must not become "a?.txt").
+TEST(Files, NamesOutsideGbkAreNotTurnedIntoOtherNames) {
+  TempDir dir;
+  const std::string emoji_name = "a\xF0\x9F\x98\x80.txt";
+  dir.Write(emoji_name, "13800000000\n");
+  dir.Write("a?.txt", "13900000000\n");
+  EXPECT_FALSE(GbkPath(dir / emoji_name).has_value());
+  EXPECT_EQ(GbkPath(dir / "b.txt"), dir / "b.txt");
+  EXPECT_EQ(ListFiles(dir.path(), ".txt"), (std::vector<std::string>{"a?.txt"}));
+  EXPECT_EQ(NativePath("a\x81"), "") << "a path that is not GBK names no file";
+  EXPECT_FALSE(PathExists("\x81"));
+}
+
 TEST(Files, ListFilesSkipsFoldersAndOtherSuffixes) {
   TempDir dir;
   dir.Write("a.dll", "");
@@ -211,9 +232,65 @@ TEST(Files, ListFilesSkipsFoldersAndOtherSuffixes) {
   EXPECT_TRUE(ListFiles(dir / "missing", "").empty());
 }
 
-TEST(Files, ProgramFolderCanBeChosen) {
+// Read-only data comes from the program folder; what the program writes goes to the user's folder and
+// is read back from there first. --program-dir (SetProgramFolder) points both at one folder.
+TEST(Files, ProgramFilesAreReadFromTheUsersFolderFirst) {
+  TempDir dir;
+  const std::string home = dir / "home", data_home = dir / "data";
+  const std::string saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_DATA_HOME", data_home.c_str(), 1);
+  SetProgramFolder("");
+  const std::string program_folder = ProgramFolder();
+  ASSERT_EQ(program_folder.back(), '/');
+
+  EXPECT_EQ(ProgramFileToRead("sheng.txt"), program_folder + "sheng.txt");
+  const std::string written = ProgramFileToWrite("sheng.txt");
+  EXPECT_EQ(written, data_home + "/Tallyvane/sheng.txt");
+  struct stat st;
+  ASSERT_EQ(stat((data_home + "/Tallyvane").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(ProgramFileToRead("sheng.txt"), program_folder + "sheng.txt") << "no user copy yet";
+  dir.Write("data/Tallyvane/sheng.txt", "");
+  EXPECT_EQ(ProgramFileToRead("sheng.txt"), written);
+  EXPECT_EQ(ProgramFileToRead("add.dat"), program_folder + "add.dat");
+
+  setenv("XDG_DATA_HOME", "relative/data", 1);  // not absolute: ignored
+  EXPECT_EQ(ProgramFileToWrite("sheng.txt"), home + "/.local/share/Tallyvane/sheng.txt");
+
   SetProgramFolder("/opt/x");
   EXPECT_EQ(ProgramFolder(), "/opt/x/");
+  EXPECT_EQ(ProgramFileToRead("sheng.txt"), "/opt/x/sheng.txt");
+  EXPECT_EQ(ProgramFileToWrite("sheng.txt"), "/opt/x/sheng.txt");
   SetProgramFolder("");
-  EXPECT_EQ(ProgramFolder().back(), '/');
+  unsetenv("XDG_DATA_HOME");
+  setenv("HOME", saved_home.c_str(), 1);
+}
+
+TEST(Files, ReplaceNativeFileIsAllOrNothing) {
+  TimeLimit limit(10);
+  TempDir dir;
+  std::string file = dir.Write("settings.ini", "old");
+  ASSERT_TRUE(ReplaceNativeFile(file, "new"));
+  EXPECT_EQ(TempDir::Read(file), "new");
+
+  // A link stays a link; the file behind it gets the contents.
+  std::string target = dir.Write("real.ini", "old");
+  std::filesystem::create_symlink(target, dir / "link.ini");
+  ASSERT_TRUE(ReplaceNativeFile(dir / "link.ini", "through the link"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.ini"));
+  EXPECT_EQ(TempDir::Read(target), "through the link");
+
+  {
+    FullDiskAfter disk_full(10);
+    EXPECT_FALSE(ReplaceNativeFile(file, std::string(100, 'x')));
+  }
+  EXPECT_EQ(TempDir::Read(file), "new") << "a full disk leaves the old contents whole";
+
+  HostileFiles hostile;
+  for (const std::string& path : {hostile.fifo(), hostile.socket_path(), std::string("/dev/null")}) {
+    EXPECT_FALSE(ReplaceNativeFile(path, "x")) << path;
+    EXPECT_FALSE(std::filesystem::is_regular_file(path)) << path;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3) << "no temporary left";
 }

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "framework/code_page.h"
+#include "framework/files.h"
 
 extern char** environ;
 
@@ -17,6 +18,23 @@ Platform* installed = nullptr;
 }
 
 void InstallPlatform(Platform* platform) { installed = platform; }
+
+std::optional<std::vector<std::string>> AcceptChosenPaths(Dialog* owner,
+                                                          const std::vector<std::string>& native_paths) {
+  std::vector<std::string> paths;
+  for (const std::string& native : native_paths) {
+    std::optional<std::string> path = GbkPath(native);
+    if (!path) {
+      // The name shown with what GBK cannot hold as "?", the only way this text can show it.
+      CurrentPlatform().MessageBox(
+          owner, "路径中含有无法用GBK编码表示的字符(显示为?)，不能使用:\n" + Utf8ToGbk(native), "提示",
+          kMbOk | kMbIconExclamation);
+      return std::nullopt;
+    }
+    paths.push_back(std::move(*path));
+  }
+  return paths;
+}
 
 Platform& CurrentPlatform() {
   if (!installed) throw std::logic_error("no platform installed");

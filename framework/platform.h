@@ -88,6 +88,13 @@ class Platform {
 void InstallPlatform(Platform* platform);
 Platform& CurrentPlatform();
 
+// The paths a person chose in a file or folder dialog or dropped on a window, from the file system's
+// names (UTF-8) to the program's GBK. A name that GBK cannot hold (an emoji, "ä") is refused: a message
+// box over `owner` names it and nothing is returned, as if the dialog was cancelled, so the program never
+// works on another file than the one chosen. Used by every backend where such paths come in.
+std::optional<std::vector<std::string>> AcceptChosenPaths(Dialog* owner,
+                                                          const std::vector<std::string>& native_paths);
+
 // Really starts a program or opens an address (posix_spawnp; "xdg-open" for addresses). Shared by the
 // backends that act on the desktop.
 bool SpawnDetached(const std::vector<std::string>& argv);

@@ -4,11 +4,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <vector>
+
+#include "framework/files.h"
 
 namespace {
 
@@ -30,13 +30,19 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
+// The lines of the settings file, without their line ends. A missing file has none; so has anything
+// that is not a regular file (a FIFO, a socket, /dev/zero), which is never waited on or read.
 std::vector<std::string> ReadLines(const std::string& path) {
   std::vector<std::string> lines;
-  std::ifstream in(path, std::ios::binary);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
+  std::string text;
+  if (!ReadWholeNativeFile(path, text)) return lines;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    size_t lf = rest.find('\n');
+    std::string_view line = rest.substr(0, lf);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.emplace_back(line);
+    rest.remove_prefix(lf == std::string_view::npos ? rest.size() : lf + 1);
   }
   return lines;
 }
@@ -95,15 +101,23 @@ std::optional<std::string> Lookup(const std::string& path, std::string_view sect
 bool WriteLines(const std::string& path, const std::vector<std::string>& lines) {
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-  std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    for (const std::string& line : lines) out << line << "\r\n";
-    out.flush();
-    if (!out) return false;
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += "\r\n";
   }
-  return std::rename(temp.c_str(), path.c_str()) == 0;
+  return ReplaceNativeFile(path, text);
+}
+
+// A line break in a value would end its line and make the rest a line of its own (a folder named
+// "x\n[Setting]\nNumberStr1=9" would set keys); a zero byte would end it for every reader. Such text
+// cannot be stored as one value, nor as a name.
+bool StorableText(std::string_view text) {
+  return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+bool StorableName(std::string_view name) {
+  return !Trim(name).empty() && StorableText(name) && name.find_first_of("=[]") == std::string_view::npos;
 }
 
 }  // namespace
@@ -126,6 +140,7 @@ bool ProfileStore::WriteProfileInt(std::string_view section, std::string_view ke
 
 bool ProfileStore::WriteProfileString(std::string_view section, std::string_view key,
                                       std::string_view value) {
+  if (!StorableName(section) || !StorableName(key) || !StorableText(value)) return false;
   std::string stored(value);
   bool needs_quotes = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()) ||
                                          (value.size() >= 2 && value.front() == '"' && value.back() == '"'));

@@ -6,7 +6,9 @@
 // The application's settings file: an INI file of GBK text with [section] headers and key=value lines.
 // Section and key names are compared without regard to the case of ASCII letters. Every read consults the
 // file, every write rewrites it in full through a temporary file, so a crash never leaves half a file and
-// lines the program does not know are kept. User-interface thread only.
+// lines the program does not know are kept. Only a regular file (or a link to one) is read or written: a
+// settings path naming a FIFO, a socket or a device reads as empty and refuses writes, without waiting
+// or reading without end. User-interface thread only.
 class ProfileStore {
  public:
   // `native_path` is the settings file's UTF-8 file-system name.
@@ -22,6 +24,8 @@ class ProfileStore {
   // Store a value, creating the section and key as needed. False when the file could not be written.
   bool WriteProfileInt(std::string_view section, std::string_view key, int value);
   // A value with blanks at either end or enclosing quotes is written quoted, so it reads back unchanged.
+  // A value holding a line break (CR or LF) or a zero byte cannot stand on one line: it is refused (false,
+  // the file unchanged) rather than written so that it would end its line and add others.
   bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value);
 
   const std::string& path() const { return path_; }

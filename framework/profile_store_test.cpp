@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/testing/hostile_files.h"
 #include "framework/testing/temp_dir.h"
+#include "framework/testing/time_limit.h"
 
 TEST(ProfileStore, MissingKeysGiveTheDefault) {
   TempDir dir;
@@ -50,4 +52,37 @@ TEST(ProfileStore, CreatesItsFolder) {
   ProfileStore store(dir / "config/sub/t.ini");
   EXPECT_TRUE(store.WriteProfileInt("S", "k", 3));
   EXPECT_EQ(store.GetProfileInt("S", "k", 0), 3);
+}
+
+// A settings path naming a FIFO, a socket or a device neither hangs nor grows; it reads as empty and
+// takes no writes (the device or pipe is never replaced by a regular file).
+TEST(ProfileStore, OnlyARegularFileIsASettingsFile) {
+  TimeLimit limit(10);
+  HostileFiles hostile;
+  for (const std::string& path : hostile.All()) {
+    ProfileStore store(path);
+    EXPECT_EQ(store.GetProfileInt("Settings", "nlineNum", 5), 5) << path;
+    EXPECT_FALSE(store.WriteProfileInt("Settings", "nlineNum", 1)) << path;
+    EXPECT_FALSE(std::filesystem::is_regular_file(path)) << path;
+  }
+}
+
+TEST(ProfileStore, ValuesThatCannotStandOnOneLineAreRefused) {
+  TempDir dir;
+  ProfileStore store(dir / "p.ini");
+  ASSERT_TRUE(store.WriteProfileString("Settings", "StrPath", "/home/a"));
+  const std::string before = TempDir::Read(dir / "p.ini");
+  const std::string refused[] = {
+      "/tmp/x\n[Setting]\nNumberStr1=99",  // a folder name that would add a section and a key
+      "/tmp/x\r\nbDeleteFlag=1",
+      "a\rb",
+      std::string("a\0b", 3),
+  };
+  for (const std::string& value : refused) {
+    EXPECT_FALSE(store.WriteProfileString("Settings", "StrPath", value)) << value;
+    EXPECT_FALSE(store.WriteProfileString("Settings", value, "1")) << "a key: " << value;
+  }
+  EXPECT_EQ(TempDir::Read(dir / "p.ini"), before);
+  EXPECT_EQ(store.GetProfileString("Settings", "StrPath", ""), "/home/a");
+  EXPECT_EQ(store.GetProfileString("Setting", "NumberStr1", "none"), "none");
 }

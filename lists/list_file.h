@@ -7,14 +7,19 @@
 #include "framework/progress.h"
 #include "lists/number_list.h"
 
+// How reading a list file ended.
+enum class ListFileRead {
+  kRead,        // every line of the file was handed over
+  kCannotOpen,  // nothing was handed over: the file is missing, a folder, not readable, not a regular file
+  kReadError,   // a read failed after the open: what was handed over is only part of the file
+};
+
 // Reads a list file: each line trimmed of blanks at both ends and of trailing CRs, empty lines skipped,
 // every other line handed to `take` as it is (not checked to be a number). After each line the bar
-// shows the file position * 100 / the file length. False, with nothing taken, when the file cannot be
-// opened (a missing file, a folder, no permission).
-bool ReadListFile(const std::string& path, Progress& progress,
-                  const std::function<void(std::string_view)>& take);
+// shows the file position * 100 / the file length.
+ListFileRead ReadListFile(const std::string& path, Progress& progress,
+                          const std::function<void(std::string_view)>& take);
 
-// Appends the entries of a list file to `list`.
-inline bool AppendListFile(NumberList& list, const std::string& path, Progress& progress) {
-  return ReadListFile(path, progress, [&list](std::string_view entry) { list.Append(entry); });
-}
+// Appends the entries of a list file to `list`: all of them, or none when the file cannot be opened or
+// read to its end, so that the list never holds part of a file.
+ListFileRead AppendListFile(NumberList& list, const std::string& path, Progress& progress);

@@ -1,27 +1,37 @@
 #include "vellumark/file_access.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vellumark {
 
+std::optional<FileId> IdOf(std::FILE* file) {
+  struct stat info;
+  if (fstat(fileno(file), &info) != 0) return std::nullopt;
+  return FileId{info.st_dev, info.st_ino};
+}
+
+std::optional<FileId> IdOfPath(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileId{info.st_dev, info.st_ino};
+}
+
 FilePtr OpenForReading(const std::string& path) {
-  // "e": the descriptor must not leak into programs the host starts while a copy is running.
-  FilePtr file(std::fopen(path.c_str(), "rbe"));
-  if (!file) return nullptr;
+  // O_NONBLOCK: the open of a FIFO without a writer returns at once instead of waiting for one. O_CLOEXEC:
+  // the descriptor must not leak into programs the host starts while a copy is running.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
   struct stat info;
-  if (fstat(fileno(file.get()), &info) != 0 || S_ISDIR(info.st_mode)) return nullptr;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  FilePtr file(fdopen(fd, "rb"));
+  if (!file) ::close(fd);
   return file;
-}
-
-bool IsSameFile(std::FILE* file, const std::string& path) {
-  struct stat open_info, path_info;
-  if (fstat(fileno(file), &open_info) != 0 || stat(path.c_str(), &path_info) != 0) return false;
-  return open_info.st_dev == path_info.st_dev && open_info.st_ino == path_info.st_ino;
-}
-
-bool IsRegularFile(std::FILE* file) {
-  struct stat info;
-  return fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 }  // namespace vellumark

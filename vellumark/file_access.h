@@ -1,8 +1,11 @@
 // Opening files by their GBK byte paths, with the few checks the copy needs beyond fopen.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vellumark {
@@ -12,14 +15,19 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-// Opens `path` for binary reading. A folder counts as a file that cannot be opened: fopen accepts one
-// here and every read then fails, which would pass for an empty file. Returns null on failure.
+// What makes a file the same file through every path, link or spelling that reaches it.
+struct FileId {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileId&) const = default;
+};
+std::optional<FileId> IdOf(std::FILE* file);
+// Nothing when `path` names no file.
+std::optional<FileId> IdOfPath(const std::string& path);
+
+// Opens `path` for binary reading. Only a regular file opens: a folder, a FIFO, a socket or a device
+// (/dev/zero) counts as a file that cannot be opened, so that the open never waits for a writer and no
+// read goes on without end. Returns null on failure.
 FilePtr OpenForReading(const std::string& path);
-
-// True when `path` names the very file that `file` has open (through any spelling of the path or a link).
-bool IsSameFile(std::FILE* file, const std::string& path);
-
-// True when `file` is a regular file, the only kind the copy may delete again.
-bool IsRegularFile(std::FILE* file);
 
 }  // namespace vellumark

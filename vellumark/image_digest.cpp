@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -57,8 +58,9 @@ std::string_view ImageFileName(std::string_view path) {
   return path.substr(name_start);
 }
 
-bool ComputeImageDigest(const std::string& path, const std::vector<std::string>& search_folders,
-                        std::string& digest_text, std::string& message) {
+ImageDigest ComputeImageDigest(const std::string& path, const std::vector<std::string>& search_folders,
+                               const std::vector<FileId>& off_limits, std::string& digest_text,
+                               std::string& message) {
   std::string_view name = ImageFileName(path);
   FilePtr file = OpenForReading(path);
   for (size_t i = 0; !file && i < search_folders.size(); ++i) {
@@ -67,11 +69,16 @@ bool ComputeImageDigest(const std::string& path, const std::vector<std::string>&
     candidate += name;
     file = OpenForReading(candidate);
   }
-  if (file && DigestFile(file.get(), digest_text)) return true;
-  message += " 图像文件";
-  message += name;
-  message += "缺失！;";
-  return false;
+  if (!file) {
+    message += " 图像文件";
+    message += name;
+    message += "缺失！;";
+    return ImageDigest::kMissing;
+  }
+  std::optional<FileId> id = IdOf(file.get());
+  if (!id || std::find(off_limits.begin(), off_limits.end(), *id) != off_limits.end())
+    return ImageDigest::kFailed;
+  return DigestFile(file.get(), digest_text) ? ImageDigest::kDone : ImageDigest::kFailed;
 }
 
 }  // namespace vellumark

@@ -70,7 +70,9 @@ std::string_view ImageRules::Rewrite(std::string_view piece) {
 
 bool ImageRules::Digest(std::string_view image_path) {
   image_path_.assign(image_path);
-  if (!ComputeImageDigest(image_path_, search_folders_, digest_text_, message_)) return false;
+  ImageDigest outcome = ComputeImageDigest(image_path_, search_folders_, off_limits_, digest_text_, message_);
+  if (outcome == ImageDigest::kFailed) failed_ = true;
+  if (outcome != ImageDigest::kDone) return false;
   message_ += "图像文件";
   message_ += image_path_;
   message_ += "已加入指纹！\n";

@@ -3,13 +3,14 @@
 // the typesetter's prolog, which ends before 41000 written bytes; everything between is copied as it is.
 #include "vellumark/vellumark.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "vellumark/file_access.h"
 #include "vellumark/image_rules.h"
+#include "vellumark/output_file.h"
 #include "vellumark/piece_reader.h"
 
 namespace vellumark {
@@ -25,43 +26,12 @@ bool Contains(std::string_view text, std::string_view fragment) {
   return text.find(fragment) != std::string_view::npos;
 }
 
-// The copy being written; counts what it writes and remembers whether every write succeeded.
-class Output {
- public:
-  // A large buffer: the copy is written in thousands of small pieces.
-  explicit Output(std::FILE* file) : file_(file), buffer_(new char[kBufferSize]) {
-    std::setvbuf(file_, buffer_.get(), _IOFBF, kBufferSize);
-  }
-
-  void Write(std::string_view text) {
-    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) failed_ = true;
-    written_ += text.size();
-  }
-  uint64_t written() const { return written_; }
-  // Flushes and closes the file; true when everything reached it.
-  bool Close() {
-    bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    return closed && !failed_;
-  }
-  ~Output() {
-    if (file_) std::fclose(file_);
-  }
-
- private:
-  static constexpr size_t kBufferSize = 256 * 1024;
-  std::FILE* file_;
-  std::unique_ptr<char[]> buffer_;  // in use by file_ until it is closed
-  uint64_t written_ = 0;
-  bool failed_ = false;
-};
-
 enum class Outcome { kCopied, kAlreadyFingerprinted, kFailed };
 
-Outcome CopyWithFingerprints(std::FILE* input, Output& output, const std::vector<std::string>& search_folders,
-                             std::string& message) {
+Outcome CopyWithFingerprints(std::FILE* input, OutputFile& output,
+                             const std::vector<std::string>& search_folders, std::string& message) {
   PieceReader reader(input);
-  ImageRules image_rules(search_folders, message);
+  ImageRules image_rules(search_folders, output.ids(), message);
   std::string_view piece;
   while (reader.Next(piece)) {
     const uint64_t written = output.written();
@@ -74,11 +44,19 @@ Outcome CopyWithFingerprints(std::FILE* input, Output& output, const std::vector
       if (Contains(piece, kCreatorComment)) output.Write(kMarkerLine);
     } else if (written > kImageZoneStart) {
       output.Write(image_rules.Rewrite(piece));
+      if (image_rules.failed()) return Outcome::kFailed;
     } else {
       output.Write(piece);
     }
   }
   return reader.failed() ? Outcome::kFailed : Outcome::kCopied;
+}
+
+// The output must not be the input: writing the copy would replace the page being read.
+bool OutputIsInput(std::FILE* input, const OutputFile& output) {
+  std::optional<FileId> input_id = IdOf(input);
+  const std::vector<FileId>& ids = output.ids();
+  return !input_id || std::find(ids.begin(), ids.end(), *input_id) != ids.end();
 }
 
 }  // namespace
@@ -90,20 +68,16 @@ extern "C" VELLUMARK_API bool Vellumark(std::string input_path, std::string outp
   using namespace vellumark;
   FilePtr input = OpenForReading(input_path);
   if (!input) return false;
-  // Opening the output cuts it to zero length: were it the input, the input would be gone.
-  if (IsSameFile(input.get(), output_path)) return false;
-  std::FILE* output_file = std::fopen(output_path.c_str(), "wbe");
-  if (!output_file) return false;
-  // Only a regular file is removed again after a failure; a device or pipe named as the output stays.
-  const bool removable = IsRegularFile(output_file);
+  OutputFile output;
+  if (!output.Create(output_path) || OutputIsInput(input.get(), output)) return false;
 
-  Output output(output_file);
+  // A call that fails takes back the messages of the images it fingerprinted: none of them is in a copy.
+  const size_t message_size = message->size();
   Outcome outcome = CopyWithFingerprints(input.get(), output, *search_folders, *message);
   input.reset();
-  bool written = output.Close();
-  if (outcome == Outcome::kCopied && written) return true;
+  if (outcome == Outcome::kCopied && output.Commit()) return true;
 
-  if (removable) std::remove(output_path.c_str());
+  message->resize(message_size);
   if (outcome == Outcome::kAlreadyFingerprinted) {
     *message += input_path;
     *message += "已经加过指纹了！";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/testing/time_limit.h"
 #include "vellumark/vellumark_test_support.h"
 
 namespace {
@@ -145,7 +147,9 @@ TEST_F(VellumarkTest, ImagesAreLookedForInTheSearchFoldersByFileName) {
   WriteFile(dir_ / "f1/a.jpg", "abc");
   WriteFile(dir_ / "f2/a.jpg", "message digest");
   WriteFile(dir_ / ("f2/" + gbk_name), "abc");
-  std::filesystem::create_symlink("/proc/self/mem", dir_ / "unreadable.jpg");
+  ASSERT_EQ(mkfifo((dir_ / "fifo.jpg").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir_ / "zero.jpg");
+  TimeLimit limit(10);
   const std::string empty = dir_ / "empty", f1 = dir_ / "f1", f2 = dir_ / "f2";
 
   struct Case {
@@ -163,8 +167,9 @@ TEST_F(VellumarkTest, ImagesAreLookedForInTheSearchFoldersByFileName) {
       {"D:\\图\\" + gbk_name, {f2}, kDigestOfAbc, ""},
       {"D:\\pics\\a.jpg", {empty}, "", "a.jpg"},
       {"D:\\pics\\a.jpg", {}, "", "a.jpg"},
-      {dir_ / "sub.jpg", {dir_.path()}, "", "sub.jpg"},     // a folder is not an image
-      {dir_ / "unreadable.jpg", {}, "", "unreadable.jpg"},  // opens, but reading fails: no partial digest
+      {dir_ / "sub.jpg", {dir_.path()}, "", "sub.jpg"},  // a folder is not an image
+      {dir_ / "fifo.jpg", {}, "", "fifo.jpg"},           // nor a FIFO nobody writes to: never waited on
+      {dir_ / "zero.jpg", {}, "", "zero.jpg"},           // nor a device that never ends
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.image_path);
@@ -205,7 +210,7 @@ TEST_F(VellumarkTest, CopyIsMarkedAndNotFingerprintedTwice) {
 
   WriteFile(twice, "an older copy");
   EXPECT_FALSE(Vellumark(once, twice, &no_folders, &message));
-  EXPECT_FALSE(Exists(twice));
+  EXPECT_EQ(ReadFile(twice), "an older copy") << "a call that fails leaves the output's name as it was";
   EXPECT_EQ(message, "before;" + once + "已经加过指纹了！");
 }
 
@@ -291,10 +296,13 @@ TEST_F(VellumarkTest, LongLinesAreTestedIn1023BytePieces) {
 }
 
 TEST_F(VellumarkTest, UnreadableInputFailsWithoutOutput) {
+  TimeLimit limit(10);
   const std::vector<std::string> no_folders;
   std::filesystem::create_directory(dir_ / "folder.ps");
+  ASSERT_EQ(mkfifo((dir_ / "fifo.ps").c_str(), 0600), 0);
   // The last one opens, but reading it fails.
-  for (const std::string& input : {dir_ / "absent.ps", dir_ / "folder.ps", std::string("/proc/self/mem")}) {
+  for (const std::string& input : {dir_ / "absent.ps", dir_ / "folder.ps", dir_ / "fifo.ps",
+                                   std::string("/dev/zero"), std::string("/proc/self/mem")}) {
     SCOPED_TRACE(input);
     std::string message = "kept";
     EXPECT_FALSE(Vellumark(input, dir_ / "out.ps", &no_folders, &message));
@@ -325,6 +333,55 @@ TEST_F(VellumarkTest, OutputNamingTheInputLeavesTheInputAlone) {
     EXPECT_EQ(message, "");
     EXPECT_EQ(ReadFile(dir_ / "in.ps"), page);
   }
+}
+
+// An output that is one of the page's images would be replaced by the copy while its digest goes into
+// the copy: refused like an output that is the page itself, with the image, the message and the folder
+// as they were.
+TEST_F(VellumarkTest, OutputNamingAnImageOrAnythingButAFileIsRefused) {
+  TimeLimit limit(10);
+  WriteFile(dir_ / "pic.jpg", "abc");
+  std::filesystem::create_directory(dir_ / "pics");
+  WriteFile(dir_ / "pics/found.jpg", "abc");
+  std::filesystem::create_hard_link(dir_ / "pic.jpg", dir_ / "same.jpg");
+  ASSERT_EQ(mkfifo((dir_ / "fifo.ps").c_str(), 0600), 0);
+  const std::vector<std::string> folders = {dir_ / "pics"};
+  struct Case {
+    std::string image;   // as the page links it
+    std::string output;  // the output named in the call
+  };
+  const Case cases[] = {
+      {dir_ / "pic.jpg", dir_ / "pic.jpg"},
+      {dir_ / "pic.jpg", dir_ / "same.jpg"},          // another name of the same file
+      {"D:\\x\\found.jpg", dir_ / "pics/found.jpg"},  // found in a search folder
+      {dir_ / "pic.jpg", dir_ / "fifo.ps"},           // an output that would block its open
+      {dir_ / "pic.jpg", "/dev/null"},
+  };
+  const std::string page = "%%Creator:(Plexoria)\n" + Prolog();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    WriteFile(dir_ / "in.ps", page + JpegLine(c.image));
+    const auto before = std::distance(std::filesystem::directory_iterator(dir_.path()), {});
+    std::string message = "kept";
+    EXPECT_FALSE(Vellumark(dir_ / "in.ps", c.output, &folders, &message));
+    EXPECT_EQ(message, "kept");
+    EXPECT_EQ(ReadFile(dir_ / "pic.jpg"), "abc");
+    EXPECT_EQ(ReadFile(dir_ / "pics/found.jpg"), "abc");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), before) << "no file left";
+  }
+}
+
+// A digest of part of an image must never stand in the copy as the image's.
+TEST_F(VellumarkTest, ImageThatCannotBeReadToItsEndFailsTheCopy) {
+  std::filesystem::create_symlink("/proc/self/mem", dir_ / "unreadable.jpg");
+  WriteFile(dir_ / "good.jpg", "abc");
+  WriteFile(dir_ / "out.ps", "an older copy");
+  WriteFile(dir_ / "in.ps", Prolog() + JpegLine(dir_ / "good.jpg") + JpegLine(dir_ / "unreadable.jpg"));
+  const std::vector<std::string> no_folders;
+  std::string message = "kept";
+  EXPECT_FALSE(Vellumark(dir_ / "in.ps", dir_ / "out.ps", &no_folders, &message));
+  EXPECT_EQ(message, "kept") << "the image fingerprinted before is in no copy";
+  EXPECT_EQ(ReadFile(dir_ / "out.ps"), "an older copy");
 }
 
 TEST_F(VellumarkTest, WriteFailureFailsAndRemovesThePartialCopy) {

@@ -45,11 +45,9 @@ void WorkbenchDialog::OnFilter(Side side) {
     return;
   }
   // Only the first chosen file filters; the list, its view and the bar stay as they are when it
-  // cannot be opened.
-  if (!FilterListAgainstFile(ListOf(side), paths->front(), progress_)) {
-    MessageBox("打开文件失败", "提示", kMbOk);
-    return;
-  }
+  // cannot be opened or read to its end.
+  const std::string& path = paths->front();
+  if (ReportListFileFailure(FilterListAgainstFile(ListOf(side), path, progress_), path)) return;
   Refresh(side);
 }
 

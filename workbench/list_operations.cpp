@@ -3,20 +3,25 @@
 #include <vector>
 
 #include "framework/crt_random.h"
-#include "rules/carrier_rules.h"
 #include "lists/list_file.h"
+#include "rules/carrier_rules.h"
 
 void ShuffleList(NumberList& list, Progress& progress) {
   list.Shuffle([](size_t i) { return CrtUniform(i); }, progress);
 }
 
-bool FilterListAgainstFile(NumberList& list, const std::string& path, Progress& progress) {
-  if (!ReadListFile(path, progress, [&list](std::string_view entry) { list.RemoveOneOccurrence(entry); })) {
-    return false;
-  }
+ListFileRead FilterListAgainstFile(NumberList& list, const std::string& path, Progress& progress) {
+  // The whole file is read before the list changes: a file that fails half-way leaves the list as it was.
+  NumberList lines;
+  ListFileRead outcome =
+      ReadListFile(path, progress, [&lines](std::string_view entry) { lines.Append(entry); });
+  if (outcome != ListFileRead::kRead) return outcome;
+  lines.ForEachCount([&list](std::string_view text, int count) {
+    for (int i = 0; i < count; ++i) list.RemoveOneOccurrence(text);
+  });
   progress.SetPos(0);
   list.RebuildFromCounts(progress);
-  return true;
+  return outcome;
 }
 
 void RemoveNonMobileEntries(NumberList& list, Progress& progress) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "framework/progress.h"
+#include "lists/list_file.h"
 #include "lists/number_list.h"
 
 // The cleaning operations on one list that need more than the list itself. Each leaves the list's
@@ -13,8 +14,8 @@
 void ShuffleList(NumberList& list, Progress& progress);
 
 // Removes one copy of each line of a list file from the list (a line that matches nothing is ignored)
-// and rebuilds the list sorted. False, with the list unchanged, when the file cannot be opened.
-bool FilterListAgainstFile(NumberList& list, const std::string& path, Progress& progress);
+// and rebuilds the list sorted. The list is unchanged unless the whole file was read (kRead).
+ListFileRead FilterListAgainstFile(NumberList& list, const std::string& path, Progress& progress);
 
 // Removes the entries that are not mobile numbers, keeping the order of the rest.
 void RemoveNonMobileEntries(NumberList& list, Progress& progress);

@@ -6,10 +6,12 @@
 
 #include "framework/crt_random.h"
 #include "framework/profile_store.h"
+#include "framework/testing/hostile_files.h"
 #include "framework/testing/temp_dir.h"
-#include "rules/carrier_rules.h"
+#include "framework/testing/time_limit.h"
 #include "lists/list_file.h"
 #include "lists/testing/list_helpers.h"
+#include "rules/carrier_rules.h"
 
 namespace {
 
@@ -34,19 +36,32 @@ TEST(FilterListAgainstFile, RemovesOneCopyPerLineAndSorts) {
   for (const Case& c : cases) {
     NumberList list = ListOf(c.list);
     NullProgress progress;
-    ASSERT_TRUE(FilterListAgainstFile(list, dir.Write("filter.txt", c.file), progress));
+    ASSERT_EQ(FilterListAgainstFile(list, dir.Write("filter.txt", c.file), progress), ListFileRead::kRead);
     EXPECT_EQ(EntriesOf(list), c.result) << c.file;
     EXPECT_TRUE(list.CountsMatchEntries());
   }
 }
 
-TEST(FilterListAgainstFile, UnopenableFileLeavesTheListAlone) {
+// A file that cannot be opened, or fails half-way, leaves the list as it was: import and filter take a
+// file whole or not at all, and never wait on a FIFO or read /dev/zero for ever.
+TEST(ListFileReading, UnreadableFilesLeaveTheListAlone) {
+  TimeLimit limit(10);
   TempDir dir;
-  NumberList list = ListOf({"139", "138"});
-  NullProgress progress;
-  EXPECT_FALSE(FilterListAgainstFile(list, dir / "missing.txt", progress));
-  EXPECT_FALSE(FilterListAgainstFile(list, dir.path(), progress));
-  EXPECT_EQ(EntriesOf(list), (Entries{"139", "138"}));
+  HostileFiles hostile;
+  std::vector<std::pair<std::string, ListFileRead>> cases = {
+      {dir / "missing.txt", ListFileRead::kCannotOpen},
+      {HostileFiles::kUnreadable, ListFileRead::kReadError},
+  };
+  for (const std::string& path : hostile.All()) cases.emplace_back(path, ListFileRead::kCannotOpen);
+  for (const auto& [path, outcome] : cases) {
+    NumberList list = ListOf({"139", "138"});
+    NullProgress progress;
+    EXPECT_EQ(AppendListFile(list, path, progress), outcome) << path;
+    EXPECT_EQ(EntriesOf(list), (Entries{"139", "138"})) << path;
+    EXPECT_EQ(FilterListAgainstFile(list, path, progress), outcome) << path;
+    EXPECT_EQ(EntriesOf(list), (Entries{"139", "138"})) << path;
+    EXPECT_TRUE(list.CountsMatchEntries());
+  }
 }
 
 TEST(RemoveNonMobileEntries, KeepsMobileNumbersInOrder) {
@@ -100,10 +115,8 @@ TEST(AppendListFile, TrimsSkipsEmptyLinesAndKeepsText) {
   list.Append("kept");
   NullProgress progress;
   std::string contents = std::string("  13800000000\r\n\r\nabc\n\t \n") + std::string("x\0y\n", 4) + "last";
-  ASSERT_TRUE(AppendListFile(list, dir.Write("in.txt", contents), progress));
+  ASSERT_EQ(AppendListFile(list, dir.Write("in.txt", contents), progress), ListFileRead::kRead);
   EXPECT_EQ(EntriesOf(list), (Entries{"kept", "13800000000", "abc", "x", "last"}));
-  EXPECT_FALSE(AppendListFile(list, dir / "missing.txt", progress));
-  EXPECT_EQ(list.Size(), 5);
 }
 
 TEST(AppendListFile, BinaryFilesAndLongLinesKeepWhatTheListHeld) {
@@ -114,8 +127,8 @@ TEST(AppendListFile, BinaryFilesAndLongLinesKeepWhatTheListHeld) {
   NumberList list;
   list.Append("13800000000");
   NullProgress progress;
-  ASSERT_TRUE(AppendListFile(list, dir.Write("binary.dat", binary), progress));
-  ASSERT_TRUE(AppendListFile(list, dir.Write("long.txt", "a\r\n" + long_line), progress));
+  ASSERT_EQ(AppendListFile(list, dir.Write("binary.dat", binary), progress), ListFileRead::kRead);
+  ASSERT_EQ(AppendListFile(list, dir.Write("long.txt", "a\r\n" + long_line), progress), ListFileRead::kRead);
   EXPECT_EQ(list.EntryAt(0), "13800000000");
   EXPECT_EQ(list.EntryAt(list.Size() - 1), long_line);
   EXPECT_EQ(list.EntryAt(list.Size() - 2), "a");

@@ -1,9 +1,9 @@
 // Tallyvane: the desktop workbench, or, with --script, the same workbench run headless from a script.
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 
-#include "framework/code_page.h"
 #include "framework/dialog_template.h"
 #include "framework/files.h"
 #include "framework/profile_store.h"
@@ -15,6 +15,14 @@
 #include "workbench/workbench_app.h"
 
 namespace {
+
+// A path named on the command line, as the GBK path the program works with; nothing (after a message)
+// when GBK cannot hold it, so that no other file is ever opened in its place.
+std::optional<std::string> GbkPathArgument(const char* native) {
+  std::optional<std::string> path = GbkPath(native);
+  if (!path) std::cerr << "error: the path " << native << " has characters GBK cannot hold\n";
+  return path;
+}
 
 int Usage() {
   std::cerr << "usage: Tallyvane [--deployment FILE] [--script FILE [--program-dir DIR] [--profile FILE] "
@@ -38,7 +46,9 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(arg, "--program-dir") == 0) {
       const char* v = value();
       if (!v) return Usage();
-      SetProgramFolder(Utf8ToGbk(v));
+      std::optional<std::string> folder = GbkPathArgument(v);
+      if (!folder) return 2;
+      SetProgramFolder(*folder);
     } else if (std::strcmp(arg, "--profile") == 0) {
       const char* v = value();
       if (!v) return Usage();
@@ -46,7 +56,9 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(arg, "--deployment") == 0) {
       const char* v = value();
       if (!v) return Usage();
-      deployment_path = Utf8ToGbk(v);
+      std::optional<std::string> path = GbkPathArgument(v);
+      if (!path) return 2;
+      deployment_path = *path;
     } else if (std::strcmp(arg, "--online") == 0) {
       online = true;
     } else {

@@ -4,7 +4,6 @@
 #include <iterator>
 #include <sstream>
 
-#include "framework/code_page.h"
 #include "framework/files.h"
 #include "framework/scripted/scripted_platform.h"
 #include "resources/resource_ids.h"
@@ -35,7 +34,8 @@ void Show(ScriptedPlatform& platform, const ScriptLine& line) {
 // dump source|target|clipboard PATH: the entries (each followed by CR LF) or the clipboard text.
 void Dump(ScriptedPlatform& platform, const ScriptLine& line) {
   const std::string& what = line.Arg(0);
-  std::string path = Utf8ToGbk(line.Arg(1));
+  std::optional<std::string> path = GbkPath(line.Arg(1));
+  if (!path) throw ScriptError(line.number, "the name " + line.Arg(1) + " has characters GBK cannot hold");
   std::string bytes;
   if (what == "clipboard") {
     bytes = platform.ClipboardText().value_or("");
@@ -47,7 +47,7 @@ void Dump(ScriptedPlatform& platform, const ScriptLine& line) {
     throw ScriptError(line.number, "dump takes source, target or clipboard");
   }
   FileWriter out;
-  if (!out.Create(path)) throw ScriptError(line.number, "cannot write " + line.Arg(1));
+  if (!out.Create(*path)) throw ScriptError(line.number, "cannot write " + line.Arg(1));
   out.Write(bytes);
   if (!out.Close()) throw ScriptError(line.number, "cannot write " + line.Arg(1));
 }

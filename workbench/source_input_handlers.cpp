@@ -60,6 +60,21 @@ void WorkbenchDialog::OnPickSegments() {
   RefreshSourceView();
 }
 
+bool WorkbenchDialog::ReportListFileFailure(ListFileRead outcome, const std::string& path) {
+  switch (outcome) {
+    case ListFileRead::kRead:
+      return false;
+    case ListFileRead::kCannotOpen:
+      MessageBox(kOpenFailed, "提示", kMbOk);
+      return true;
+    case ListFileRead::kReadError:
+      // Unlike a file that does not open, this one looked fine: say which it was.
+      MessageBox("读取文件出错，未能读完:\n" + path, "提示", kMbOk);
+      return true;
+  }
+  return true;
+}
+
 void WorkbenchDialog::AppendListFiles(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     if (SheetFileKind kind = ChooseReader(path); kind != SheetFileKind::kText) {
@@ -68,10 +83,7 @@ void WorkbenchDialog::AppendListFiles(const std::vector<std::string>& paths) {
       ReportReadFailure(*this, status, path);
       return;
     }
-    if (!AppendListFile(source_, path, progress_)) {
-      MessageBox(kOpenFailed, "提示", kMbOk);
-      return;
-    }
+    if (ReportListFileFailure(AppendListFile(source_, path, progress_), path)) return;
   }
 }
 
@@ -145,10 +157,7 @@ void WorkbenchDialog::OnFileTools() {
   // The result files chosen in the window, read like imported files; the first that cannot be opened
   // stops the import.
   for (const std::string& path : tools.import_list) {
-    if (!AppendListFile(source_, path, progress_)) {
-      MessageBox(kOpenFailed, "提示", kMbOk);
-      break;
-    }
+    if (ReportListFileFailure(AppendListFile(source_, path, progress_), path)) break;
     progress_.SetPos(0);
   }
   tools.import_list.clear();

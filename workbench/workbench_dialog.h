@@ -9,6 +9,7 @@
 #include "export/grouped_export.h"
 #include "framework/controls.h"
 #include "framework/dialog.h"
+#include "lists/list_file.h"
 #include "lists/number_list.h"
 #include "online/online_services.h"
 
@@ -58,9 +59,11 @@ class WorkbenchDialog : public Dialog {
   void OnPaste();
   void OnExtract();
   void OnFileTools();
-  // Appends the list files (and spreadsheets) in order; stops at the first that cannot be read, with a
-  // message.
+  // Appends the list files (and spreadsheets) in order; stops at the first that cannot be opened or read, with a message.
   void AppendListFiles(const std::vector<std::string>& paths);
+  // Shows the message for a list file that could not be opened or read to its end; true when there
+  // was one.
+  bool ReportListFileFailure(ListFileRead outcome, const std::string& path);
 
   // Cleaning one list.
   void RegisterListOperations(Side side, int sort, int shuffle, int filter, int unique, int clear, int copy);

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMimeData>
@@ -31,6 +32,24 @@ QStringList FileDialogFilters(std::string_view filter) {
   }
   return filters;
 }
+
+std::vector<std::string> NativePaths(const QStringList& paths) {
+  std::vector<std::string> native;
+  for (const QString& path : paths) {
+    QByteArray name = QFile::encodeName(path);
+    native.emplace_back(name.constData(), static_cast<size_t>(name.size()));
+  }
+  return native;
+}
+
+namespace {
+// The one path a save or folder dialog returned, once the program can name it.
+std::optional<std::string> AcceptedPath(Dialog* owner, const QString& path) {
+  std::optional<std::vector<std::string>> paths = AcceptChosenPaths(owner, NativePaths({path}));
+  if (!paths) return std::nullopt;
+  return paths->front();
+}
+}  // namespace
 
 QWidget* QtPlatform::OwnerWindow(Dialog* owner) const {
   if (owner && owner->has_window()) {
@@ -120,12 +139,8 @@ std::optional<std::vector<std::string>> QtPlatform::OpenFiles(Dialog* owner, con
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(options.multiple_selection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
   dialog.setNameFilters(FileDialogFilters(options.filter));
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  std::vector<std::string> paths;
-  for (const QString& path : dialog.selectedFiles())
-    paths.push_back(FromQString(QDir::toNativeSeparators(path)));
-  if (paths.empty()) return std::nullopt;
-  return paths;
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return AcceptChosenPaths(owner, NativePaths(dialog.selectedFiles()));
 }
 
 std::optional<std::string> QtPlatform::SaveFile(Dialog* owner, const SaveFileOptions& options) {
@@ -146,7 +161,7 @@ std::optional<std::string> QtPlatform::SaveFile(Dialog* owner, const SaveFileOpt
     dialog.setDefaultSuffix(suffix);
   });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return FromQString(QDir::toNativeSeparators(dialog.selectedFiles().front()));
+  return AcceptedPath(owner, dialog.selectedFiles().front());
 }
 
 std::optional<std::string> QtPlatform::BrowseFolder(std::string_view prompt) {
@@ -154,7 +169,7 @@ std::optional<std::string> QtPlatform::BrowseFolder(std::string_view prompt) {
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly, true);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return FromQString(QDir::toNativeSeparators(dialog.selectedFiles().front()));
+  return AcceptedPath(nullptr, dialog.selectedFiles().front());
 }
 
 std::optional<std::string> QtPlatform::ClipboardText() {

@@ -46,3 +46,7 @@ class QtPlatform : public Platform {
 // A filter in the platform's form ("文本文件(*.txt)|*.txt||": display text and pattern, each ended by
 // "|", patterns separated by ";"), GBK, as the name filters of a Qt file dialog.
 QStringList FileDialogFilters(std::string_view filter);
+
+// Paths from Qt (a file dialog's choice, dropped files) as the file system's own names, for
+// AcceptChosenPaths to take into the program or refuse.
+std::vector<std::string> NativePaths(const QStringList& paths);

@@ -30,6 +30,7 @@
 
 #include "framework/qt/owner_data_list_view.h"
 #include "framework/qt/qt_controls.h"
+#include "framework/qt/qt_platform.h"
 #include "framework/qt/qt_text.h"
 
 namespace {
@@ -718,13 +719,14 @@ void QtWindow::closeEvent(QCloseEvent* event) {
 }
 
 namespace {
+// The local files of a drag, as the file system names them.
 std::vector<std::string> DroppedPaths(const QMimeData* mime) {
-  std::vector<std::string> paths;
-  if (!mime || !mime->hasUrls()) return paths;
+  QStringList paths;
+  if (!mime || !mime->hasUrls()) return {};
   for (const QUrl& url : mime->urls()) {
-    if (url.isLocalFile()) paths.push_back(FromQString(url.toLocalFile()));
+    if (url.isLocalFile()) paths << url.toLocalFile();
   }
-  return paths;
+  return NativePaths(paths);
 }
 }  // namespace
 
@@ -753,5 +755,7 @@ void QtWindow::dropEvent(QDropEvent* event) {
     std::optional<QPoint>& point;
     ~Forget() { point.reset(); }
   } forget{drop_point_};
-  if (!detached_) dialog_.HandleDropFiles(paths);
+  if (detached_) return;
+  if (std::optional<std::vector<std::string>> accepted = AcceptChosenPaths(&dialog_, paths))
+    dialog_.HandleDropFiles(*accepted);
 }

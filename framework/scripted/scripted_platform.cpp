@@ -47,12 +47,6 @@ bool IsButtonKind(ControlKind kind) {
          kind == ControlKind::kCheckBox || kind == ControlKind::kRadioButton;
 }
 
-std::vector<std::string> ToGbk(const std::vector<std::string>& args, size_t from) {
-  std::vector<std::string> out;
-  for (size_t i = from; i < args.size(); ++i) out.push_back(Utf8ToGbk(args[i]));
-  return out;
-}
-
 }  // namespace
 
 void ScriptedPlatform::AddLines(std::string_view text) {
@@ -158,7 +152,8 @@ std::optional<std::vector<std::string>> ScriptedPlatform::AwaitFileAnswer(const 
   if (line->verb != verb || line->args.empty()) {
     throw ScriptError(line->number, "the " + dialog_kind + " dialog waits for '" + verb + "' or 'cancel'");
   }
-  return ToGbk(line->args, 0);
+  // Script arguments are file-system names, chosen as a person would choose them in the dialog.
+  return AcceptChosenPaths(TopDialog(), line->args);
 }
 
 std::optional<std::vector<std::string>> ScriptedPlatform::OpenFiles(Dialog*, const OpenFileOptions& options) {
@@ -384,7 +379,8 @@ void ScriptedPlatform::Drop(const ScriptLine& line) {
     throw ScriptError(line.number, "the window takes no files");
   cursor_ = {line.IntArg(0), line.IntArg(1)};
   line.Arg(2);
-  main.dialog->HandleDropFiles(ToGbk(line.args, 2));
+  std::vector<std::string> dropped(line.args.begin() + 2, line.args.end());
+  if (auto paths = AcceptChosenPaths(main.dialog, dropped)) main.dialog->HandleDropFiles(*paths);
 }
 
 void ScriptedPlatform::SendCommand(const ScriptLine& line) {

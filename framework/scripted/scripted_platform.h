@@ -24,7 +24,9 @@
 // Lines that act on the window on top: press ID (a button), click ID (a static that reports clicks, such
 // as a link label), type ID TEXT, set ID TEXT, select ID ITEM..., dblclick ID ITEM, tree ID PATH,
 // drop X Y PATH..., command ID, timer ID, read ID, cancel. Lines that answer what waits: answer yes|no,
-// files PATH..., save PATH, folder PATH, cancel; clipboard TEXT sets the clipboard.
+// files PATH..., save PATH, folder PATH, cancel; clipboard TEXT sets the clipboard. The paths of files,
+// save, folder and drop are file-system names; one that GBK cannot hold is refused as on the desktop
+// (AcceptChosenPaths): a message box, and the dialog or drop comes to nothing.
 class ScriptedPlatform : public Platform {
  public:
   explicit ScriptedPlatform(std::ostream& transcript) : transcript_(transcript) {}
