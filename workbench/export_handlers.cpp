@@ -25,7 +25,7 @@ bool WorkbenchDialog::HasEntriesToExport(Side side) {
 }
 
 std::optional<std::string> WorkbenchDialog::AskExportPath() {
-  return CurrentPlatform().SaveFile(this, SaveFileOptions());
+  return CurrentPlatform().SaveFile(this, SaveFileOptions(), FolderPurpose::kExport);
 }
 
 bool WorkbenchDialog::ReportExportFailure(ExportResult result, const std::string& path, const char* caption) {

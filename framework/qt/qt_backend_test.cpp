@@ -5,11 +5,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,14 +24,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
+#include <QWindow>
 #include <functional>
 #include <set>
 
 #include "framework/controls.h"
+#include "framework/folder_memory.h"
 #include "framework/limited_edit.h"
+#include "framework/qt/busy_repaint.h"
 #include "framework/qt/offscreen_desktop.h"
 #include "framework/qt/owner_data_list_view.h"
 #include "framework/qt/qt_controls.h"
@@ -434,6 +440,101 @@ TEST_F(QtBackend, ProgressBarPaintsANewPositionAtOnce) {
   });
 }
 
+// A dialog whose button kMenuButton runs `work`, as a workbench button runs a long operation.
+class WorkingDialog : public RecordingDialog {
+ public:
+  WorkingDialog() {
+    OnClicked(kMenuButton, [this] {
+      if (work) work();
+    });
+  }
+  std::function<void()> work;
+};
+
+// Counts the expose events a window handles.
+class ExposeCounter : public QObject {
+ public:
+  explicit ExposeCounter(QWindow* window) { window->installEventFilter(this); }
+  int exposes = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Expose) ++exposes;
+    return false;
+  }
+};
+
+// A handler that first runs a dialog (closed with OK, as the save dialog or a parameter dialog is) and
+// then works for a while. Whatever the desktop asks of the windows meanwhile is answered while the
+// progress bar moves: the window under the closed dialog draws the uncovered area again. What would run
+// program code (a posted command, a timer, a drop) waits until the handler has returned.
+TEST_F(QtBackend, WindowsRepaintWhileAHandlerMovesTheProgressBar) {
+  for (bool moves_bar : {true, false}) {
+    SCOPED_TRACE(moves_bar ? "the bar moves" : "no bar moves");
+    WorkingDialog main;
+    desktop_->RunPainted(main, [&](WindowPeer& peer) {
+      auto& window = dynamic_cast<QtWindow&>(peer);
+      ExposeCounter counter(window.windowHandle());
+      QMimeData files;
+      files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))});
+      QRect uncovered;
+      int exposes_during_work = 0, commands_during_work = 0;
+      size_t drops_during_work = 0;
+      main.work = [&] {
+        RecordingDialog asked;
+        QTimer::singleShot(0, [&] {
+          QtWindow* top = desktop_->platform().TopWindow();
+          uncovered = QRect(window.mapFromGlobal(top->geometry().topLeft()), top->size()) & window.rect();
+          QTest::keyClick(top, Qt::Key_Return);
+        });
+        ASSERT_EQ(CurrentPlatform().RunModal(asked), IDOK);
+        ASSERT_FALSE(uncovered.isEmpty());
+        // What the desktop queues now: the expose of the area the dialog covered (a desktop without a
+        // compositor sends one), a menu command chosen earlier, a tick of the dialog's timer, files
+        // dragged over the list and let go.
+        QCoreApplication::postEvent(window.windowHandle(), new QExposeEvent(QRegion(uncovered)));
+        QTimer::singleShot(0, Get<QCheckBox>(window, kCheck), &QCheckBox::click);
+        window.SetTimer(3, 1);
+        QPoint on_list(window.ControlRect(kView).left + 5, window.ControlRect(kView).top + 5);
+        QCoreApplication::postEvent(
+            &window, new QDragEnterEvent(on_list, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(
+            &window, new QDropEvent(on_list, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier));
+        counter.exposes = 0;
+        QElapsedTimer clock;
+        clock.start();
+        for (int pos = 1; clock.elapsed() < 3 * kBusyRepaintIntervalMs; pos = pos % 100 + 1) {
+          if (moves_bar) window.SetProgressPos(kProgress, pos);
+          QThread::msleep(1);
+        }
+        exposes_during_work = counter.exposes;
+        commands_during_work = main.Count(kCheck, Notification::kClicked);
+        drops_during_work = main.dropped.size();
+      };
+      Get<QPushButton>(window, kMenuButton)->click();
+
+      if (moves_bar) {
+        EXPECT_GE(exposes_during_work, 1) << "the dialog's area was not drawn again";
+      } else {
+        EXPECT_EQ(exposes_during_work, 0) << "without a moving bar the handler keeps the window waiting";
+      }
+      EXPECT_EQ(commands_during_work, 0) << "a command ran inside the handler at work";
+      EXPECT_TRUE(main.timers.empty()) << "a timer ticked inside the handler at work";
+      EXPECT_EQ(drops_during_work, 0u) << "files were read in while the handler worked";
+
+      // Once the handler has returned, the event loop delivers what waited.
+      QElapsedTimer clock;
+      clock.start();
+      while ((main.timers.empty() || main.Count(kCheck, Notification::kClicked) == 0) && clock.elapsed() < 5000)
+        QTest::qWait(5);
+      window.KillTimer(3);
+      EXPECT_EQ(main.Count(kCheck, Notification::kClicked), 1);
+      EXPECT_FALSE(main.timers.empty());
+      EXPECT_GE(counter.exposes, 1);
+    });
+  }
+}
+
 TEST_F(QtBackend, SystemMenuEntriesOpenOnTheBackgroundAndArriveAsSystemCommands) {
   WithWindow([&](QtWindow& window) {
     EXPECT_TRUE(window.AppendSystemMenuItem(0, ""));
@@ -664,9 +765,11 @@ class ShellRecorder : public Platform {
  public:
   int RunModal(Dialog&) override { return IDCANCEL; }
   int MessageBox(Dialog*, std::string_view, std::string_view, unsigned) override { return IDOK; }
-  std::optional<std::vector<std::string>> OpenFiles(Dialog*, const OpenFileOptions&) override { return {}; }
-  std::optional<std::string> SaveFile(Dialog*, const SaveFileOptions&) override { return {}; }
-  std::optional<std::string> BrowseFolder(std::string_view) override { return {}; }
+  std::optional<std::vector<std::string>> OpenFiles(Dialog*, const OpenFileOptions&, FolderPurpose) override {
+    return {};
+  }
+  std::optional<std::string> SaveFile(Dialog*, const SaveFileOptions&, FolderPurpose) override { return {}; }
+  std::optional<std::string> BrowseFolder(std::string_view, FolderPurpose) override { return {}; }
   std::optional<std::string> ClipboardText() override { return {}; }
   bool SetClipboardText(std::string_view) override { return false; }
   void ShellOpen(std::string_view address) override { opened.emplace_back(address); }
@@ -744,36 +847,61 @@ TEST_F(QtBackend, ClipboardTextCrossesAsUnicode) {
   });
 }
 
-TEST_F(QtBackend, FileDialogsStartAtHomeAndReturnGbkPaths) {
-  QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  QString first = folder.filePath(QString::fromUtf16(u"号码一.txt"));
-  QString second = folder.filePath(QStringLiteral("b.txt"));
+// What a file dialog showed when it opened.
+struct FileDialogSeen {
+  QFileDialog::FileMode mode{};
+  std::string start;  // UTF-8, so that a failure prints readably
+  QStringList filters;
+  bool confirms_overwrite = false;
+};
+
+TEST_F(QtBackend, FileDialogsStartWhereTheirPurposeLeftOffAndReturnGbkPaths) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  const std::string profile_before = Profile().path();
+  SetProfilePath(root.filePath(QStringLiteral("profile.ini")).toStdString());
+  const QString numbers = root.filePath(QString::fromUtf16(u"号码"));
+  const QString exports = root.filePath(QStringLiteral("exports"));
+  const QString output = root.filePath(QStringLiteral("output"));
+  for (const QString& folder : {numbers, exports, output}) ASSERT_TRUE(QDir().mkpath(folder));
+  QString first = numbers + QString::fromUtf16(u"/号码一.txt");
+  QString second = numbers + QStringLiteral("/b.txt");
   for (const QString& path : {first, second}) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   }
-  WithWindow([&](QtWindow&) {
-    QFileDialog::FileMode mode{};
-    QString start;
-    QStringList filters;
-    Answer([&](QWidget* top) {
-      auto* dialog = dynamic_cast<QFileDialog*>(top);
+  // Runs `open` and answers the file dialog it shows: chooses `names` in `folder` (no names: the folder
+  // itself), or cancels when `folder` is empty. Returns what the dialog showed when it opened.
+  auto answered = [](const std::function<void()>& open, const QString& folder, const QStringList& names) {
+    FileDialogSeen seen;
+    QTimer::singleShot(0, [&seen, folder, names] {
+      auto* dialog = dynamic_cast<QFileDialog*>(QApplication::activeModalWidget());
       ASSERT_NE(dialog, nullptr);
-      mode = dialog->fileMode();
-      start = dialog->directory().absolutePath();
-      filters = dialog->nameFilters();
-      dialog->setDirectory(folder.path());
-      dialog->selectFile(
-          QStringLiteral("\"%1\" \"%2\"").arg(QFileInfo(first).fileName(), QFileInfo(second).fileName()));
+      seen = {dialog->fileMode(), dialog->directory().absolutePath().toStdString(), dialog->nameFilters(),
+              !dialog->testOption(QFileDialog::DontConfirmOverwrite)};
+      if (folder.isEmpty()) {
+        dialog->reject();
+        return;
+      }
+      dialog->setDirectory(folder);
+      if (!names.isEmpty()) dialog->selectFile(u'"' + names.join(QStringLiteral("\" \"")) + u'"');
       QMetaObject::invokeMethod(dialog, "accept");
     });
-    OpenFileOptions options;
-    options.multiple_selection = true;
-    auto opened = CurrentPlatform().OpenFiles(&dialog_, options);
-    EXPECT_EQ(mode, QFileDialog::ExistingFiles);
-    EXPECT_EQ(start, QDir::homePath());
-    EXPECT_EQ(filters, QStringList{QString::fromUtf16(u"文本文件(*.txt)")});
+    open();
+    return seen;
+  };
+
+  WithWindow([&](QtWindow&) {
+    Platform& platform = CurrentPlatform();
+    OpenFileOptions several;
+    several.multiple_selection = true;
+    std::optional<std::vector<std::string>> opened;
+    auto import = [&] { opened = platform.OpenFiles(&dialog_, several, FolderPurpose::kImport); };
+
+    FileDialogSeen seen = answered(import, numbers, {QFileInfo(first).fileName(), QStringLiteral("b.txt")});
+    EXPECT_EQ(seen.mode, QFileDialog::ExistingFiles);
+    EXPECT_EQ(seen.start, QDir::homePath().toStdString()) << "nothing is remembered yet";
+    EXPECT_EQ(seen.filters, QStringList{QString::fromUtf16(u"文本文件(*.txt)")});
     ASSERT_TRUE(opened.has_value());
     std::vector<std::string> paths = *opened;
     std::sort(paths.begin(), paths.end());
@@ -781,16 +909,36 @@ TEST_F(QtBackend, FileDialogsStartAtHomeAndReturnGbkPaths) {
     std::sort(wanted.begin(), wanted.end());
     EXPECT_EQ(paths, wanted);
 
-    bool confirms = false;
-    Answer([&](QWidget* top) {
-      auto* dialog = dynamic_cast<QFileDialog*>(top);
-      ASSERT_NE(dialog, nullptr);
-      confirms = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
-      dialog->reject();
-    });
-    EXPECT_EQ(CurrentPlatform().SaveFile(&dialog_, SaveFileOptions{}), std::nullopt);
-    EXPECT_TRUE(confirms);
+    // The next import opens where the last one chose from; other purposes keep their own folders.
+    EXPECT_EQ(answered(import, {}, {}).start, numbers.toStdString());
+    EXPECT_EQ(opened, std::nullopt);
+    EXPECT_EQ(answered([&] { platform.OpenFiles(&dialog_, several, FolderPurpose::kFileToolsInputs); }, {}, {})
+                  .start,
+              QDir::homePath().toStdString());
+
+    std::optional<std::string> saved;
+    auto save = [&] { saved = platform.SaveFile(&dialog_, SaveFileOptions{}, FolderPurpose::kExport); };
+    seen = answered(save, exports, {QString::fromUtf16(u"结果.txt")});
+    EXPECT_TRUE(seen.confirms_overwrite);
+    EXPECT_EQ(saved, FromQString(exports + QString::fromUtf16(u"/结果.txt")));
+    EXPECT_EQ(answered(save, {}, {}).start, exports.toStdString());
+    EXPECT_EQ(saved, std::nullopt);
+
+    std::optional<std::string> folder;
+    auto browse = [&] { folder = platform.BrowseFolder("设置路径", FolderPurpose::kOutputFolder); };
+    seen = answered(browse, output, {});
+    EXPECT_EQ(seen.mode, QFileDialog::Directory);
+    EXPECT_EQ(folder, FromQString(output));
+    EXPECT_EQ(answered(browse, {}, {}).start, output.toStdString());
+
+    // A remembered folder that has gone opens the home folder again.
+    ASSERT_TRUE(QDir(numbers).removeRecursively());
+    EXPECT_EQ(answered(import, {}, {}).start, QDir::homePath().toStdString());
   });
+  // The choices stand in the profile store for the next run.
+  EXPECT_EQ(Profile().GetProfileString(kFoldersSection, FolderKey(FolderPurpose::kExport), ""),
+            FromQString(exports));
+  SetProfilePath(profile_before);
 }
 
 TEST(FileDialogFilters, BecomeQtNameFilters) {

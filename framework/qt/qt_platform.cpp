@@ -5,12 +5,14 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <memory>
 
 #include "framework/dialog.h"
+#include "framework/folder_memory.h"
 #include "framework/qt/qt_text.h"
 #include "framework/qt/qt_window.h"
 
@@ -113,35 +115,55 @@ int QtPlatform::MessageBox(Dialog* owner, std::string_view text, std::string_vie
   return (style & kMbButtonMask) == kMbOkCancel ? IDCANCEL : choices.front().result;
 }
 
-std::optional<std::vector<std::string>> QtPlatform::OpenFiles(Dialog* owner, const OpenFileOptions& options) {
-  QFileDialog dialog(OwnerWindow(owner), QString::fromUtf16(u"打开"), QDir::homePath());
+namespace {
+
+// The folder a dialog for `purpose` opens in: the one remembered for it, else the home folder.
+QString StartFolder(FolderPurpose purpose) {
+  if (auto folder = FolderMemory(Profile()).Recall(purpose)) return ToQString(*folder);
+  return QDir::homePath();
+}
+
+void RememberFolder(FolderPurpose purpose, const QString& folder) {
+  FolderMemory(Profile()).Remember(purpose, FromQString(QDir::toNativeSeparators(folder)));
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> QtPlatform::OpenFiles(Dialog* owner, const OpenFileOptions& options,
+                                                              FolderPurpose purpose) {
+  QFileDialog dialog(OwnerWindow(owner), QString::fromUtf16(u"打开"), StartFolder(purpose));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(options.multiple_selection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
   dialog.setNameFilters(FileDialogFilters(options.filter));
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   std::vector<std::string> paths;
   for (const QString& path : dialog.selectedFiles())
     paths.push_back(FromQString(QDir::toNativeSeparators(path)));
-  if (paths.empty()) return std::nullopt;
+  RememberFolder(purpose, QFileInfo(dialog.selectedFiles().front()).absolutePath());
   return paths;
 }
 
-std::optional<std::string> QtPlatform::SaveFile(Dialog* owner, const SaveFileOptions& options) {
-  QFileDialog dialog(OwnerWindow(owner), QString::fromUtf16(u"另存为"), QDir::homePath());
+std::optional<std::string> QtPlatform::SaveFile(Dialog* owner, const SaveFileOptions& options,
+                                                FolderPurpose purpose) {
+  QFileDialog dialog(OwnerWindow(owner), QString::fromUtf16(u"另存为"), StartFolder(purpose));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.overwrite_prompt);
   dialog.setNameFilters(FileDialogFilters(options.filter));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return FromQString(QDir::toNativeSeparators(dialog.selectedFiles().front()));
+  QString path = dialog.selectedFiles().front();
+  RememberFolder(purpose, QFileInfo(path).absolutePath());
+  return FromQString(QDir::toNativeSeparators(path));
 }
 
-std::optional<std::string> QtPlatform::BrowseFolder(std::string_view prompt) {
-  QFileDialog dialog(TopWindow(), ToQString(prompt), QDir::homePath());
+std::optional<std::string> QtPlatform::BrowseFolder(std::string_view prompt, FolderPurpose purpose) {
+  QFileDialog dialog(TopWindow(), ToQString(prompt), StartFolder(purpose));
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly, true);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return FromQString(QDir::toNativeSeparators(dialog.selectedFiles().front()));
+  QString folder = dialog.selectedFiles().front();
+  RememberFolder(purpose, QFileInfo(folder).absoluteFilePath());
+  return FromQString(QDir::toNativeSeparators(folder));
 }
 
 std::optional<std::string> QtPlatform::ClipboardText() {

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "framework/qt/busy_repaint.h"
 #include "framework/qt/owner_data_list_view.h"
 #include "framework/qt/qt_controls.h"
 #include "framework/qt/qt_text.h"
@@ -280,8 +281,16 @@ QWidget* QtWindow::TemplateWidget(size_t index) const {
 }
 
 void QtWindow::Notify(int id, Notification code) {
+  if (RepaintingWhileBusy()) {
+    // Something posted earlier (a menu's command) must not run inside the handler at work: it arrives
+    // once the event loop runs again, as it would have without the repaint.
+    QTimer::singleShot(0, this, [this, id, code] { Notify(id, code); });
+    return;
+  }
   if (!detached_) dialog_.HandleCommand(id, code);
 }
+
+bool QtWindow::Listening() const { return !detached_ && !RepaintingWhileBusy(); }
 
 void QtWindow::OnRadioClicked(int id) {
   for (int member : template_.RadioGroup(id)) {
@@ -537,8 +546,9 @@ void QtWindow::SetProgressPos(int id, int pos) {
   auto* bar = dynamic_cast<QProgressBar*>(Find(id).widget);
   if (!bar) return;
   // The handler that moves the bar keeps the event loop waiting until it is done; QProgressBar paints
-  // every visible change of its value at once, so the bar moves all the same.
+  // every visible change of its value at once, and the rest of the windows are repainted with it.
   bar->setValue(std::clamp(pos, 0, 100));
+  RepaintWhileBusy();
 }
 
 int QtWindow::ProgressPos(int id) const {
@@ -566,7 +576,8 @@ void QtWindow::KillTimer(int timer_id) {
 void QtWindow::timerEvent(QTimerEvent* event) {
   for (const auto& [timer_id, qt_id] : timers_) {
     if (qt_id == event->timerId()) {
-      if (!detached_) dialog_.HandleTimer(timer_id);
+      // A tick that comes while a handler works is skipped; the next one follows.
+      if (Listening()) dialog_.HandleTimer(timer_id);
       return;
     }
   }
@@ -622,7 +633,7 @@ void QtWindow::contextMenuEvent(QContextMenuEvent* event) {
     }
   }
   QAction* chosen = menu.exec(event->globalPos());
-  if (chosen && chosen->data().isValid() && !detached_) dialog_.HandleSysCommand(chosen->data().toInt());
+  if (chosen && chosen->data().isValid() && Listening()) dialog_.HandleSysCommand(chosen->data().toInt());
 }
 
 void QtWindow::CreatePane(int id, Rect rect) {
@@ -714,7 +725,7 @@ void QtWindow::keyPressEvent(QKeyEvent* event) {
 void QtWindow::closeEvent(QCloseEvent* event) {
   // The close box asks; the dialog closes itself through EndDialog if it agrees.
   event->ignore();
-  if (!detached_) dialog_.HandleSysCommand(kSysCommandClose);
+  if (Listening()) dialog_.HandleSysCommand(kSysCommandClose);
 }
 
 namespace {
@@ -729,7 +740,8 @@ std::vector<std::string> DroppedPaths(const QMimeData* mime) {
 }  // namespace
 
 void QtWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if ((template_.style & kAcceptFiles) && !DroppedPaths(event->mimeData()).empty()) {
+  // Files dropped while a handler works would be read into the lists that handler is working on.
+  if (Listening() && (template_.style & kAcceptFiles) && !DroppedPaths(event->mimeData()).empty()) {
     event->acceptProposedAction();
   } else {
     event->ignore();
@@ -737,12 +749,16 @@ void QtWindow::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void QtWindow::dragMoveEvent(QDragMoveEvent* event) {
-  if (template_.style & kAcceptFiles) event->acceptProposedAction();
+  if (Listening() && (template_.style & kAcceptFiles)) {
+    event->acceptProposedAction();
+  } else {
+    event->ignore();
+  }
 }
 
 void QtWindow::dropEvent(QDropEvent* event) {
   std::vector<std::string> paths = DroppedPaths(event->mimeData());
-  if (!(template_.style & kAcceptFiles) || paths.empty()) {
+  if (!Listening() || !(template_.style & kAcceptFiles) || paths.empty()) {
     event->ignore();
     return;
   }
@@ -753,5 +769,5 @@ void QtWindow::dropEvent(QDropEvent* event) {
     std::optional<QPoint>& point;
     ~Forget() { point.reset(); }
   } forget{drop_point_};
-  if (!detached_) dialog_.HandleDropFiles(paths);
+  dialog_.HandleDropFiles(paths);
 }
