@@ -13,6 +13,10 @@ constexpr ColorRef Rgb(int red, int green, int blue) {
   return static_cast<ColorRef>((red & 0xFF) | (green & 0xFF) << 8 | (blue & 0xFF) << 16);
 }
 
+// The colour of a dialog's ground on the platform the program was designed on. Text drawn "on the
+// dialog's colour" names this one; a desktop that paints its dialogs otherwise draws its own instead.
+inline constexpr ColorRef kDialogFaceColor = Rgb(236, 233, 216);
+
 // What a pane shows (WindowPeer::ShowPage).
 struct PageContent {
   std::string text;     // the page as it was served
@@ -104,7 +108,8 @@ class WindowPeer {
   // The pointer over control `id`: the hand that marks a link, or the usual arrow.
   virtual void SetHandCursor(int id, bool hand) = 0;
   // A text static draws its text in `text`, each character on `background` (the rest of the control
-  // stays as the window draws it). Picture statics and other controls ignore it.
+  // stays as the window draws it). A `background` of kDialogFaceColor means the window's own ground,
+  // in whatever colour this desktop paints its dialogs. Picture statics and other controls ignore it.
   virtual void SetTextColors(int id, ColorRef text, ColorRef background) = 0;
   virtual void SetIcon(int icon_id) = 0;
   // The mouse cursor in this window's client coordinates.

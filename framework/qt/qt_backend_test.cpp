@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -125,6 +126,7 @@ class RecordingDialog : public Dialog {
   std::vector<std::string> dropped;
   std::optional<bool> drop_accepted;
   bool refuse_close = false;
+  std::optional<std::string> item_text;  // what the owner-data views show for every item, if set
 
   int Count(int id, Notification code) const {
     return static_cast<int>(std::count(events.begin(), events.end(), std::make_pair(id, code)));
@@ -135,7 +137,7 @@ class RecordingDialog : public Dialog {
     if (id != kView && id != kSingleView) return;
     asked.push_back(item);
     buffer_sizes.insert(size);
-    CopyToDisplayBuffer(std::to_string(13800000000LL + item), buffer, size);
+    CopyToDisplayBuffer(item_text ? *item_text : std::to_string(13800000000LL + item), buffer, size);
   }
   void OnSysCommand(int command) override {
     sys_commands.push_back(command);
@@ -675,6 +677,80 @@ TEST_F(QtBackend, ListBoxComboAndTreeReportOnlyWhatThePersonDid) {
   });
 }
 
+// Pixels of text strokes inside `area` of `widget`'s picture: clearly darker than the white ground (a
+// thin stroke such as "_" is drawn half covered, in grey).
+int StrokePixels(QWidget* widget, const QRect& area) {
+  QImage image = widget->grab(area).toImage();
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y).lightness() < 200;
+  }
+  return n;
+}
+
+// A row of underscores, the character the Song-style face draws below the descent it reports: every
+// kind of list shows it within its row, and tree rows have room around their text.
+TEST_F(QtBackend, RowsHoldTheWholeTextUnderscoresIncluded) {
+  dialog_.item_text = "____";
+  WithWindow([&](QtWindow& window) {
+    const QString underscores = QStringLiteral("____");
+    auto* list = Get<QListWidget>(window, kList);
+    window.InsertItem(kList, -1, "____");
+    auto* checks = Get<QListWidget>(window, kChecks);
+    window.InsertItem(kChecks, -1, "____");
+    auto* tree = Get<QTreeWidget>(window, kTree);
+    window.InsertTreeItem(kTree, kNoTreeItem, "____", 0);
+    window.SetVirtualItemCount(kView, 1);
+    auto* view = Get<OwnerDataListView>(window, kView);
+    desktop_->PaintPendingChanges();
+
+    struct Row {
+      const char* kind;
+      QWidget* viewport;
+      QRect rect;
+    } rows[] = {
+        {"list box", list->viewport(), list->visualItemRect(list->item(0))},
+        {"report list", checks->viewport(), checks->visualItemRect(checks->item(0))},
+        {"tree", tree->viewport(), tree->visualItemRect(tree->topLevelItem(0))},
+        {"owner-data view", view->viewport(), view->ItemRect(0)},
+    };
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.kind);
+      EXPECT_GE(row.rect.height(), QFontMetrics(row.viewport->font()).boundingRect(underscores).height());
+      EXPECT_GT(StrokePixels(row.viewport, row.rect), 0) << "the underscores are cut off";
+    }
+    EXPECT_GE(rows[2].rect.height(), QFontMetrics(tree->font()).height() + 4) << "tree rows are cramped";
+  });
+}
+
+TEST_F(QtBackend, MessageBoxesAreWideEnoughForTheirCaption) {
+  WithWindow([&](QtWindow&) {
+    struct Case {
+      const char* caption;
+      const char* text;
+    } cases[] = {{"Tallyvane", "好"}, {"提示", "创建文件失败!"}, {"一个相当长的标题: 文件对比的结果", "好"}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.caption);
+      int width = 0, caption_width = 0, text_width = 0, button = 0;
+      Answer([&](QWidget* top) {
+        auto* box = dynamic_cast<QMessageBox*>(top);
+        ASSERT_NE(box, nullptr);
+        width = box->width();
+        QFont bold = box->font();
+        bold.setBold(true);
+        caption_width = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
+        text_width = QFontMetrics(box->font()).horizontalAdvance(box->text());
+        button = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
+        box->buttons().front()->click();
+      });
+      CurrentPlatform().MessageBox(&dialog_, c.text, c.caption, kMbOk | kMbIconInformation);
+      // The title bar holds the caption, the window's icon and its buttons.
+      EXPECT_GE(width, caption_width + 4 * button);
+      EXPECT_GT(width, text_width);
+    }
+  });
+}
+
 TEST_F(QtBackend, ReportListKeepsACheckBoxPerItem) {
   WithWindow([&](QtWindow& window) {
     auto* list = Get<QListWidget>(window, kChecks);
@@ -736,27 +812,32 @@ TEST_F(QtBackend, StaticsReportClicksOnlyWhenTheyNotify) {
 TEST_F(QtBackend, TextColorsPaintTheCharactersAndTheGroundBehindThemOnly) {
   WithWindow([&](QtWindow& window) {
     auto* label = Get<QLabel>(window, kLabel);
-    window.SetTextColors(kLabel, 0x00FF0000, Rgb(236, 233, 216));
-    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-    QImage image = label->grab().toImage();
-    auto count = [&image](QColor color) {
+    auto count = [](const QImage& image, const std::function<bool(QColor)>& is) {
       int n = 0;
       for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == color;
+        for (int x = 0; x < image.width(); ++x) n += is(image.pixelColor(x, y));
       }
       return n;
     };
-    EXPECT_GT(count(QColor(236, 233, 216)), 0);
-    int blue = 0;
-    for (int y = 0; y < image.height(); ++y) {
-      for (int x = 0; x < image.width(); ++x) {
-        QColor c = image.pixelColor(x, y);
-        blue += c.blue() > 200 && c.red() < 150 && c.green() < 150;
-      }
-    }
-    EXPECT_GT(blue, 0) << "no stroke of the text is blue";
+    auto blue = [](QColor c) { return c.blue() > 200 && c.red() < 150 && c.green() < 150; };
+
+    window.SetTextColors(kLabel, 0x00FF0000, Rgb(255, 255, 224));
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QImage image = label->grab().toImage();
+    EXPECT_GT(count(image, [](QColor c) { return c == QColor(255, 255, 224); }), 0);
+    EXPECT_GT(count(image, blue), 0) << "no stroke of the text is blue";
     // The two characters take far less than the control's width; the rest keeps the window's ground.
-    EXPECT_NE(image.pixelColor(image.width() - 2, image.height() / 2), QColor(236, 233, 216));
+    EXPECT_NE(image.pixelColor(image.width() - 2, image.height() / 2), QColor(255, 255, 224));
+
+    // The ground a link label asks for is the dialog's colour where the program was designed; here the
+    // characters stand on this window's own ground.
+    window.SetTextColors(kLabel, 0x00FF0000, kDialogFaceColor);
+    image = label->grab().toImage();
+    const QColor ground = window.palette().color(QPalette::Window);
+    ASSERT_NE(ground, QColor(236, 233, 216));
+    EXPECT_EQ(count(image, [](QColor c) { return c == QColor(236, 233, 216); }), 0);
+    EXPECT_GT(count(image, blue), 0);
+    EXPECT_EQ(image.pixelColor(image.width() - 2, image.height() / 2), ground);
   });
 }
 

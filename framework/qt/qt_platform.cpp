@@ -6,9 +6,12 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QStyle>
 #include <memory>
 
 #include "framework/dialog.h"
@@ -62,6 +65,24 @@ int QtPlatform::RunModal(Dialog& dialog) {
   return dialog.end_result();
 }
 
+namespace {
+
+// The title bar cuts a caption wider than its window ("Tallyvane" over a short message became "..."),
+// so a message box is at least as wide as its caption in a bold title font plus the title bar's icon
+// and buttons; a longer text makes it wider still, as QMessageBox sizes itself to its text.
+void MakeRoomForCaption(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid) return;
+  QFont title_font = box.font();
+  title_font.setBold(true);
+  const int title_bar_button = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+  const int width = QFontMetrics(title_font).horizontalAdvance(box.windowTitle()) + 5 * title_bar_button;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                grid->columnCount());
+}
+
+}  // namespace
+
 int QtPlatform::MessageBox(Dialog* owner, std::string_view text, std::string_view caption, unsigned style) {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   switch (style & kMbIconMask) {
@@ -107,6 +128,7 @@ int QtPlatform::MessageBox(Dialog* owner, std::string_view text, std::string_vie
       break;
   }
   box.setDefaultButton(choices.front().button);
+  MakeRoomForCaption(box);
   box.exec();
   for (const Choice& choice : choices) {
     if (box.clickedButton() == choice.button) return choice.result;

@@ -35,6 +35,10 @@
 
 namespace {
 
+// Room around a row's text: list rows as close as the platform's, tree rows with the air its trees have.
+constexpr int kListRowPadding = 2;
+constexpr int kTreeRowPadding = 6;
+
 QTreeWidgetItem* TreeNode(TreeItem item) { return reinterpret_cast<QTreeWidgetItem*>(item); }
 TreeItem TreeHandle(QTreeWidgetItem* node) { return reinterpret_cast<TreeItem>(node); }
 
@@ -189,6 +193,7 @@ QWidget* QtWindow::CreateControl(const ControlTemplate& c) {
       list->setHorizontalScrollBarPolicy((c.style & kHorizontalScroll) ? Qt::ScrollBarAsNeeded
                                                                        : Qt::ScrollBarAlwaysOff);
       list->setUniformItemSizes(true);
+      list->setItemDelegate(new TextRowDelegate(list, kListRowPadding));
       QObject::connect(list, &QListWidget::itemSelectionChanged, this,
                        [this, id] { Notify(id, Notification::kSelectionChanged); });
       QObject::connect(list, &QListWidget::itemDoubleClicked, this,
@@ -211,6 +216,7 @@ QWidget* QtWindow::CreateControl(const ControlTemplate& c) {
       list->setSelectionMode((c.style & kMultipleSelection) ? QAbstractItemView::ExtendedSelection
                                                             : QAbstractItemView::SingleSelection);
       list->setUniformItemSizes(true);
+      list->setItemDelegate(new TextRowDelegate(list, kListRowPadding));
       QObject::connect(list, &QListWidget::itemChanged, this,
                        [this, id] { Notify(id, Notification::kItemChanged); });
       QObject::connect(list, &QListWidget::itemSelectionChanged, this,
@@ -222,6 +228,7 @@ QWidget* QtWindow::CreateControl(const ControlTemplate& c) {
       tree->setHeaderHidden(true);
       tree->setColumnCount(1);
       tree->setRootIsDecorated(c.style & kTreeLines);
+      tree->setItemDelegate(new TextRowDelegate(tree, kTreeRowPadding));
       const bool single_expand = c.style & kSingleExpand;
       QObject::connect(tree, &QTreeWidget::currentItemChanged, this,
                        [this, id, single_expand](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
@@ -690,7 +697,11 @@ void QtWindow::SetTextColors(int id, ColorRef text, ColorRef background) {
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, color(text));
   label->setPalette(palette);
-  label->SetTextBackground(color(background));
+  if (background == kDialogFaceColor) {
+    label->SetTextBackground(std::nullopt);
+  } else {
+    label->SetTextBackground(color(background));
+  }
 }
 
 void QtWindow::SetIcon(int icon_id) {
