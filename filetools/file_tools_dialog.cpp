@@ -154,7 +154,8 @@ void FileToolsDialog::OnInputDoubleClick() {
 
 void FileToolsDialog::OnChooseFile(int edit_id) {
   UpdateData(true);
-  if (auto paths = CurrentPlatform().OpenFiles(this, OpenFileOptions(), FolderPurpose::kFileToolsInputs); paths && !paths->empty()) {
+  if (auto paths = CurrentPlatform().OpenFiles(this, OpenFileOptions(), FolderPurpose::kFileToolsInputs);
+      paths && !paths->empty()) {
     (edit_id == f::kFileA ? file_a_ : file_b_) = paths->front();
   }
   UpdateData(false);

@@ -38,7 +38,8 @@ TEST_F(FolderMemoryTest, EachPurposeKeepsItsOwnFolderAcrossRestarts) {
   n = 0;
   for (FolderPurpose purpose : kEveryPurpose) {
     EXPECT_EQ(later.Recall(purpose), dir_ / ("f" + std::to_string(n))) << FolderKey(purpose);
-    EXPECT_EQ(reopened.GetProfileString(kFoldersSection, FolderKey(purpose), ""), dir_ / ("f" + std::to_string(n)));
+    EXPECT_EQ(reopened.GetProfileString(kFoldersSection, FolderKey(purpose), ""),
+              dir_ / ("f" + std::to_string(n)));
     ++n;
   }
 }
@@ -66,7 +67,7 @@ TEST_F(FolderMemoryTest, OnlyAbsoluteFoldersAreRecalled) {
 TEST_F(FolderMemoryTest, ChineseFolderNamesRoundTrip) {
   FolderMemory memory(store_);
   std::string native = Folder("\xe5\x8f\xb7\xe7\xa0\x81");  // 号码 in UTF-8, the file system's name
-  std::string gbk = dir_.path() + "/号码";                   // the same folder as the program names it
+  std::string gbk = dir_.path() + "/号码";                  // the same folder as the program names it
   ASSERT_TRUE(std::filesystem::is_directory(native));
   ASSERT_TRUE(memory.Remember(FolderPurpose::kBlacklistFile, gbk));
   EXPECT_EQ(memory.Recall(FolderPurpose::kBlacklistFile), gbk);

@@ -34,7 +34,7 @@ TEST_F(CarrierRulesTest, DefaultLists) {
       {"13300000000", true, Carrier::Telecom},
       {"14500000000", true, Carrier::Unicom},
       {"14000000000", true, Carrier::Other},
-      {"17000000000", true, Carrier::Other},  // a 17 number, but 170 belongs to none of the three
+      {"17000000000", true, Carrier::Other},      // a 17 number, but 170 belongs to none of the three
       {" 13800000000\r", true, Carrier::Mobile},  // tested trimmed
       {"\t13800000000 \v\f", true, Carrier::Mobile},
       {"1380000000", false, Carrier::Mobile},    // 10 digits: no mobile number, still a carrier

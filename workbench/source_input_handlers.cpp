@@ -53,7 +53,8 @@ void WorkbenchDialog::AppendListFiles(const std::vector<std::string>& paths) {
 void WorkbenchDialog::OnImportFiles() {
   OpenFileOptions options;
   options.multiple_selection = true;
-  if (auto paths = CurrentPlatform().OpenFiles(this, options, FolderPurpose::kImport)) AppendListFiles(*paths);
+  if (auto paths = CurrentPlatform().OpenFiles(this, options, FolderPurpose::kImport))
+    AppendListFiles(*paths);
   RefreshSourceView();
 }
 
@@ -101,7 +102,8 @@ void WorkbenchDialog::OnExtract() {
     } else {
       OpenFileOptions options;
       options.multiple_selection = true;
-      std::optional<std::vector<std::string>> paths = CurrentPlatform().OpenFiles(this, options, FolderPurpose::kExtraction);
+      std::optional<std::vector<std::string>> paths =
+          CurrentPlatform().OpenFiles(this, options, FolderPurpose::kExtraction);
       if (!paths || paths->empty()) return;
       if (!ReadWholeFile(paths->front(), text)) {
         MessageBox(kOpenFailed, "提示", kMbOk);

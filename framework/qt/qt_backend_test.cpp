@@ -527,7 +527,8 @@ TEST_F(QtBackend, WindowsRepaintWhileAHandlerMovesTheProgressBar) {
       // Once the handler has returned, the event loop delivers what waited.
       QElapsedTimer clock;
       clock.start();
-      while ((main.timers.empty() || main.Count(kCheck, Notification::kClicked) == 0) && clock.elapsed() < 5000)
+      while ((main.timers.empty() || main.Count(kCheck, Notification::kClicked) == 0) &&
+             clock.elapsed() < 5000)
         QTest::qWait(5);
       window.KillTimer(3);
       EXPECT_EQ(main.Count(kCheck, Notification::kClicked), 1);
@@ -993,9 +994,10 @@ TEST_F(QtBackend, FileDialogsStartWhereTheirPurposeLeftOffAndReturnGbkPaths) {
     // The next import opens where the last one chose from; other purposes keep their own folders.
     EXPECT_EQ(answered(import, {}, {}).start, numbers.toStdString());
     EXPECT_EQ(opened, std::nullopt);
-    EXPECT_EQ(answered([&] { platform.OpenFiles(&dialog_, several, FolderPurpose::kFileToolsInputs); }, {}, {})
-                  .start,
-              QDir::homePath().toStdString());
+    EXPECT_EQ(
+        answered([&] { platform.OpenFiles(&dialog_, several, FolderPurpose::kFileToolsInputs); }, {}, {})
+            .start,
+        QDir::homePath().toStdString());
 
     std::optional<std::string> saved;
     auto save = [&] { saved = platform.SaveFile(&dialog_, SaveFileOptions{}, FolderPurpose::kExport); };

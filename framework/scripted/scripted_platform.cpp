@@ -167,7 +167,8 @@ std::optional<std::vector<std::string>> ScriptedPlatform::OpenFiles(Dialog*, con
   return AwaitFileAnswer("open-file", "files");
 }
 
-std::optional<std::string> ScriptedPlatform::SaveFile(Dialog*, const SaveFileOptions& options, FolderPurpose) {
+std::optional<std::string> ScriptedPlatform::SaveFile(Dialog*, const SaveFileOptions& options,
+                                                      FolderPurpose) {
   Emit({"save-file", options.filter});
   // A name typed into the script has passed the overwrite prompt: the person chose it knowingly.
   auto answer = AwaitFileAnswer("save-file", "save");
