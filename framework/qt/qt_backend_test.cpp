@@ -1,6 +1,7 @@
 // The desktop backend through real widgets, where the backend itself decides something: which typed
 // keys an edit takes, what an owner-data list view asks and selects, where a drop lands, what the close
-// box, Esc and Enter ask of the dialog, and what the platform's boxes and menus answer.
+// box, Esc and Enter ask of the dialog, what the platform's boxes and menus answer, where file dialogs
+// open, how tall rows and how wide message boxes are, and what is repainted while a handler works.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -419,25 +420,28 @@ TEST_F(QtBackend, TimersReachTheDialogUntilKilled) {
   });
 }
 
-// A paint counter on one widget.
-class PaintCounter : public QObject {
+// Counts the events of one type that reach an object: a widget's paints, a window's exposes.
+class EventCounter : public QObject {
  public:
-  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-  int paints = 0;
+  EventCounter(QObject* target, QEvent::Type type) : type_(type) { target->installEventFilter(this); }
+  int count = 0;
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
+    if (event->type() == type_) ++count;
     return false;
   }
+
+ private:
+  QEvent::Type type_;
 };
 
 TEST_F(QtBackend, ProgressBarPaintsANewPositionAtOnce) {
   WithWindow([&](QtWindow& window) {
-    PaintCounter counter(Get<QProgressBar>(window, kProgress));
+    EventCounter paints(Get<QProgressBar>(window, kProgress), QEvent::Paint);
     // No event loop runs between these calls, as in a handler at work.
     for (int pos : {10, 20, 30}) window.SetProgressPos(kProgress, pos);
-    EXPECT_EQ(counter.paints, 3);
+    EXPECT_EQ(paints.count, 3);
     EXPECT_EQ(window.ProgressPos(kProgress), 30);
   });
 }
@@ -453,19 +457,6 @@ class WorkingDialog : public RecordingDialog {
   std::function<void()> work;
 };
 
-// Counts the expose events a window handles.
-class ExposeCounter : public QObject {
- public:
-  explicit ExposeCounter(QWindow* window) { window->installEventFilter(this); }
-  int exposes = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Expose) ++exposes;
-    return false;
-  }
-};
-
 // A handler that first runs a dialog (closed with OK, as the save dialog or a parameter dialog is) and
 // then works for a while. Whatever the desktop asks of the windows meanwhile is answered while the
 // progress bar moves: the window under the closed dialog draws the uncovered area again. What would run
@@ -476,7 +467,7 @@ TEST_F(QtBackend, WindowsRepaintWhileAHandlerMovesTheProgressBar) {
     WorkingDialog main;
     desktop_->RunPainted(main, [&](WindowPeer& peer) {
       auto& window = dynamic_cast<QtWindow&>(peer);
-      ExposeCounter counter(window.windowHandle());
+      EventCounter exposes(window.windowHandle(), QEvent::Expose);
       QMimeData files;
       files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))});
       QRect uncovered;
@@ -502,14 +493,14 @@ TEST_F(QtBackend, WindowsRepaintWhileAHandlerMovesTheProgressBar) {
             &window, new QDragEnterEvent(on_list, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier));
         QCoreApplication::postEvent(
             &window, new QDropEvent(on_list, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier));
-        counter.exposes = 0;
+        exposes.count = 0;
         QElapsedTimer clock;
         clock.start();
         for (int pos = 1; clock.elapsed() < 3 * kBusyRepaintIntervalMs; pos = pos % 100 + 1) {
           if (moves_bar) window.SetProgressPos(kProgress, pos);
           QThread::msleep(1);
         }
-        exposes_during_work = counter.exposes;
+        exposes_during_work = exposes.count;
         commands_during_work = main.Count(kCheck, Notification::kClicked);
         drops_during_work = main.dropped.size();
       };
@@ -533,7 +524,7 @@ TEST_F(QtBackend, WindowsRepaintWhileAHandlerMovesTheProgressBar) {
       window.KillTimer(3);
       EXPECT_EQ(main.Count(kCheck, Notification::kClicked), 1);
       EXPECT_FALSE(main.timers.empty());
-      EXPECT_GE(counter.exposes, 1);
+      EXPECT_GE(exposes.count, 1);
     });
   }
 }

@@ -554,8 +554,9 @@ void QtWindow::SetProgressPos(int id, int pos) {
   if (!bar) return;
   // The handler that moves the bar keeps the event loop waiting until it is done; QProgressBar paints
   // every visible change of its value at once, and the rest of the windows are repainted with it.
+  const int before = bar->value();
   bar->setValue(std::clamp(pos, 0, 100));
-  RepaintWhileBusy();
+  if (bar->value() != before) RepaintWhileBusy();
 }
 
 int QtWindow::ProgressPos(int id) const {
