@@ -80,7 +80,9 @@ class WindowPeer {
   virtual std::string TreeItemText(int id, TreeItem item) const = 0;
   virtual std::intptr_t TreeItemData(int id, TreeItem item) const = 0;
 
-  // Progress bars (range 0 to 100). A new position is drawn at once, even while a handler is busy.
+  // Progress bars (range 0 to 100). A new position is drawn at once, even while a handler is busy, and
+  // a desktop backend repaints its other windows with it (at most every 50 ms), so that a dialog closed
+  // before the work does not stay on the screen; nothing the person does is handled meanwhile.
   virtual void SetProgressPos(int id, int pos) = 0;
   virtual int ProgressPos(int id) const = 0;
 

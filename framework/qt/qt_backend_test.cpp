@@ -712,6 +712,7 @@ TEST_F(QtBackend, RowsHoldTheWholeTextUnderscoresIncluded) {
       EXPECT_GT(StrokePixels(row.viewport, row.rect), 0) << "the underscores are cut off";
     }
     EXPECT_GE(rows[2].rect.height(), QFontMetrics(tree->font()).height() + 4) << "tree rows are cramped";
+    SaveScreenshot(window, "qt_rows.png");
   });
 }
 
@@ -733,6 +734,7 @@ TEST_F(QtBackend, MessageBoxesAreWideEnoughForTheirCaption) {
         caption_width = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
         text_width = QFontMetrics(box->font()).horizontalAdvance(box->text());
         button = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
+        SaveScreenshot(*box, "message_box_" + std::to_string(&c - cases) + ".png");
         box->buttons().front()->click();
       });
       CurrentPlatform().MessageBox(&dialog_, c.text, c.caption, kMbOk | kMbIconInformation);
