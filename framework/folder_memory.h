@@ -19,8 +19,9 @@ class FolderMemory {
   // remembered, it has gone since, or the stored value is no absolute path (the dialog then opens in the
   // home folder).
   std::optional<std::string> Recall(FolderPurpose purpose) const;
-  // Remembers `folder` for `purpose`. False when the profile store could not be written; the choice the
-  // person made stands all the same.
+  // Remembers `folder` for `purpose`. False when the profile store could not be written, or the name
+  // holds a line break (it cannot stand on one line of the settings file); the choice the person made
+  // stands all the same.
   bool Remember(FolderPurpose purpose, std::string_view folder);
 
  private:

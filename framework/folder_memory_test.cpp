@@ -73,6 +73,15 @@ TEST_F(FolderMemoryTest, ChineseFolderNamesRoundTrip) {
   EXPECT_EQ(memory.Recall(FolderPurpose::kBlacklistFile), gbk);
 }
 
+TEST_F(FolderMemoryTest, AFolderNameWithLineBreaksIsNotWrittenIntoTheSettings) {
+  FolderMemory memory(store_);
+  std::string crafted = Folder("x\n[Setting]\nNumberStr1=99");
+  EXPECT_FALSE(memory.Remember(FolderPurpose::kImport, crafted));
+  EXPECT_FALSE(memory.Remember(FolderPurpose::kImport, Folder("y\rz")));
+  EXPECT_EQ(memory.Recall(FolderPurpose::kImport), std::nullopt);
+  EXPECT_EQ(store_.GetProfileString("Setting", "NumberStr1", "absent"), "absent");
+}
+
 TEST_F(FolderMemoryTest, AnUnwritableStoreIsReportedAndChangesNothing) {
   ProfileStore unwritable(dir_.Write("not_a_folder", "") + "/profile.ini");
   FolderMemory memory(unwritable);
