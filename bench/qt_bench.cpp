@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
+#include "framework/controls.h"
 #include "framework/dialog.h"
+#include "framework/progress.h"
 #include "framework/qt/offscreen_desktop.h"
 #include "resources/resource_ids.h"
 #include "resources/templates.h"
@@ -87,6 +90,42 @@ void BM_RefreshListView20M(benchmark::State& state) { RefreshListView(state, fal
 void BM_RefreshListView20MAtEnd(benchmark::State& state) { RefreshListView(state, true); }
 BENCHMARK(BM_RefreshListView20M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshListView20MAtEnd)->Unit(benchmark::kMillisecond);
+
+// A handler's loop over 20,000,000 entries that reports its progress once per entry, as the engines do:
+// on the main window's progress bar, which repaints the windows at most every 50 ms while it moves, and,
+// as the anchor, on a sink nobody watches (the same work run headless). The ratio is what keeping the
+// window painted costs the work.
+double ProgressLoop(Progress& progress) {
+  Clock::time_point start = Clock::now();
+  uint64_t digest = 0;
+  for (int64_t i = 0; i < kEntries; ++i) {
+    digest = digest * 31 + static_cast<uint64_t>(13800000000LL + i) % 97;
+    progress.SetPos(static_cast<int>(i * 100 / kEntries));
+  }
+  benchmark::DoNotOptimize(digest);
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_ProgressWhileBusy20M(benchmark::State& state) {
+  NumbersWindow window;
+  double on_window = 0, headless = 0;
+  Desktop().RunPainted(window, [&](WindowPeer&) {
+    ProgressBar bar(window, main_window::kProgress);
+    NullProgress nobody;
+    for (auto _ : state) {
+      double seconds = ProgressLoop(bar);
+      on_window += seconds;
+      headless += ProgressLoop(nobody);
+      state.SetIterationTime(seconds);
+    }
+  });
+  const double runs = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  state.counters["entries"] = kEntries;
+  state.counters["headless_ms"] = headless * 1000 / runs;
+  state.counters["overhead_ms"] = (on_window - headless) * 1000 / runs;
+  state.counters["ratio_to_headless"] = headless > 0 ? on_window / headless : 0;
+}
+BENCHMARK(BM_ProgressWhileBusy20M)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

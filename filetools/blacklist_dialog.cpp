@@ -45,7 +45,8 @@ BlacklistDialog::BlacklistDialog() : Dialog(resource::kBlacklistDialog), provinc
   OnClicked(b::kBrowse, [this] {
     OpenFileOptions choose;
     choose.multiple_selection = true;
-    if (auto paths = CurrentPlatform().OpenFiles(this, choose); paths && !paths->empty()) {
+    if (auto paths = CurrentPlatform().OpenFiles(this, choose, FolderPurpose::kBlacklistFile);
+        paths && !paths->empty()) {
       SetItemText(b::kBlacklistFile, paths->front());
     }
   });

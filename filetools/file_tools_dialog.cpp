@@ -126,7 +126,7 @@ void FileToolsDialog::Report(const ToolOutcome& outcome) {
 void FileToolsDialog::OnAddFiles() {
   OpenFileOptions options;
   options.multiple_selection = true;
-  if (auto paths = CurrentPlatform().OpenFiles(this, options)) {
+  if (auto paths = CurrentPlatform().OpenFiles(this, options, FolderPurpose::kFileToolsInputs)) {
     for (const std::string& path : *paths) inputs_.AddString(path);
   }
   UpdateScrollWidth(inputs_);
@@ -154,7 +154,8 @@ void FileToolsDialog::OnInputDoubleClick() {
 
 void FileToolsDialog::OnChooseFile(int edit_id) {
   UpdateData(true);
-  if (auto paths = CurrentPlatform().OpenFiles(this, OpenFileOptions()); paths && !paths->empty()) {
+  if (auto paths = CurrentPlatform().OpenFiles(this, OpenFileOptions(), FolderPurpose::kFileToolsInputs);
+      paths && !paths->empty()) {
     (edit_id == f::kFileA ? file_a_ : file_b_) = paths->front();
   }
   UpdateData(false);
@@ -168,7 +169,7 @@ void FileToolsDialog::OnChangePath() {
 }
 
 void FileToolsDialog::OnChooseFolder() {
-  if (auto folder = CurrentPlatform().BrowseFolder("设置路径")) {
+  if (auto folder = CurrentPlatform().BrowseFolder("设置路径", FolderPurpose::kOutputFolder)) {
     output_folder_ = *folder;
     SetItemText(f::kOutputFolder, output_folder_);
   }

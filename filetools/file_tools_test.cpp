@@ -123,7 +123,7 @@ TEST_F(FileToolsTest, TwoFileComparisonNamesAndFailures) {
 TEST_F(FileToolsTest, ThreeFileComparison) {
   TempDir other;
   std::string a =
-      Write("a.txt", {"13800000001", "13800000001", "13800000002", "abc", "138000000011", "17000000000"});
+      Write("a.txt", {"13800000001", "13800000001", "13800000002", "abc", "138000000011", "12000000000"});
   std::string b_path = other.path() + "/b.txt";
   FileWriter b;
   ASSERT_TRUE(b.Create(b_path));

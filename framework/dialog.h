@@ -78,6 +78,9 @@ class Dialog {
   void HandleCommand(int id, Notification code);
   void HandleSysCommand(int command) { OnSysCommand(command); }
   void HandleClose() { OnClose(); }
+  // The session that runs the program ends (a script has performed its last line): the window closes
+  // without asking anything, since ending is the person's own decision.
+  void HandleSessionEnd() { OnSessionEnd(); }
   void HandleTimer(int timer_id) { OnTimer(timer_id); }
   void HandleDropFiles(const std::vector<std::string>& paths) { OnDropFiles(paths); }
   // An owner-data list view asks for the text of `item`: write at most size - 1 bytes and a zero.
@@ -106,6 +109,8 @@ class Dialog {
   virtual void OnCancel() { EndDialog(IDCANCEL); }
   // The close box. Default: as Cancel.
   virtual void OnClose() { OnCancel(); }
+  // Default: as the close box. A window whose close box asks a question closes here without it.
+  virtual void OnSessionEnd() { OnSysCommand(kSysCommandClose); }
   // Default: the close command closes; other system commands need nothing from the dialog.
   virtual void OnSysCommand(int command);
   virtual void OnTimer(int) {}

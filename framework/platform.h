@@ -39,6 +39,18 @@ struct SaveFileOptions {
   bool overwrite_prompt = true;  // ask before a name that exists is accepted
 };
 
+// What a file or folder dialog is for. On the desktop each purpose opens its dialog in the folder the
+// person last chose from for the same purpose (see framework/folder_memory.h), so that the daily import
+// folder and the daily export folder do not have to be walked to again and again.
+enum class FolderPurpose {
+  kImport,           // number files brought into the source list
+  kExtraction,       // text files numbers and addresses are extracted from
+  kExport,           // the names exports write under
+  kFileToolsInputs,  // the files the file tools compare and merge
+  kOutputFolder,     // the folder the file tools write into
+  kBlacklistFile,    // files of numbers to take out (the blacklist, the list filters)
+};
+
 // The desktop platform under the workbench: modal runs, common dialogs, clipboard, shell. One backend
 // is installed per process (the Qt one for the desktop, the scripted one for tests and script mode).
 // Every call is made on the user-interface thread. Texts and paths are GBK in both directions.
@@ -56,14 +68,18 @@ class Platform {
   virtual int MessageBox(Dialog* owner, std::string_view text, std::string_view caption, unsigned style) = 0;
 
   // The open-file dialog. Returns the chosen paths in the order the dialog gives them, or nothing when
-  // it was cancelled.
-  virtual std::optional<std::vector<std::string>> OpenFiles(Dialog* owner,
-                                                            const OpenFileOptions& options) = 0;
+  // it was cancelled. A desktop backend opens it in the folder remembered for `purpose` and remembers
+  // the folder of the chosen files for the next time; a scripted backend has no folders to remember.
+  virtual std::optional<std::vector<std::string>> OpenFiles(Dialog* owner, const OpenFileOptions& options,
+                                                            FolderPurpose purpose) = 0;
   // The save-file dialog. Returns the chosen path, or nothing when it was cancelled. With
-  // overwrite_prompt the dialog itself asks before it accepts the name of an existing file.
-  virtual std::optional<std::string> SaveFile(Dialog* owner, const SaveFileOptions& options) = 0;
-  // The folder browser (file-system folders only), or nothing when cancelled.
-  virtual std::optional<std::string> BrowseFolder(std::string_view prompt) = 0;
+  // overwrite_prompt the dialog itself asks before it accepts the name of an existing file. Folders are
+  // remembered as for OpenFiles.
+  virtual std::optional<std::string> SaveFile(Dialog* owner, const SaveFileOptions& options,
+                                              FolderPurpose purpose) = 0;
+  // The folder browser (file-system folders only), or nothing when cancelled. It opens in the folder
+  // remembered for `purpose` and remembers the chosen folder.
+  virtual std::optional<std::string> BrowseFolder(std::string_view prompt, FolderPurpose purpose) = 0;
 
   // The text on the clipboard, or nothing when the clipboard holds no text.
   virtual std::optional<std::string> ClipboardText() = 0;

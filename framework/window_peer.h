@@ -13,6 +13,10 @@ constexpr ColorRef Rgb(int red, int green, int blue) {
   return static_cast<ColorRef>((red & 0xFF) | (green & 0xFF) << 8 | (blue & 0xFF) << 16);
 }
 
+// The colour of a dialog's ground on the platform the program was designed on. Text drawn "on the
+// dialog's colour" names this one; a desktop that paints its dialogs otherwise draws its own instead.
+inline constexpr ColorRef kDialogFaceColor = Rgb(236, 233, 216);
+
 // What a pane shows (WindowPeer::ShowPage).
 struct PageContent {
   std::string text;     // the page as it was served
@@ -78,7 +82,9 @@ class WindowPeer {
   virtual std::string TreeItemText(int id, TreeItem item) const = 0;
   virtual std::intptr_t TreeItemData(int id, TreeItem item) const = 0;
 
-  // Progress bars (range 0 to 100). A new position is drawn at once, even while a handler is busy.
+  // Progress bars (range 0 to 100). A new position is drawn at once, even while a handler is busy, and
+  // a desktop backend repaints its other windows with it (at most every 50 ms), so that a dialog closed
+  // before the work does not stay on the screen; nothing the person does is handled meanwhile.
   virtual void SetProgressPos(int id, int pos) = 0;
   virtual int ProgressPos(int id) const = 0;
 
@@ -106,7 +112,8 @@ class WindowPeer {
   // The pointer over control `id`: the hand that marks a link, or the usual arrow.
   virtual void SetHandCursor(int id, bool hand) = 0;
   // A text static draws its text in `text`, each character on `background` (the rest of the control
-  // stays as the window draws it). Picture statics and other controls ignore it.
+  // stays as the window draws it). A `background` of kDialogFaceColor means the window's own ground,
+  // in whatever colour this desktop paints its dialogs. Picture statics and other controls ignore it.
   virtual void SetTextColors(int id, ColorRef text, ColorRef background) = 0;
   virtual void SetIcon(int icon_id) = 0;
   // The mouse cursor in this window's client coordinates.

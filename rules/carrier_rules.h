@@ -23,11 +23,13 @@ inline constexpr const char* kMobileBeginningsKey = "NumberStr1";
 inline constexpr const char* kMobileKey = "MobileStr_New1";
 inline constexpr const char* kUnicomKey = "CUnicomStr_New1";
 inline constexpr const char* kTelecomKey = "DianXinStr_New1";
-inline constexpr const char* kDefaultMobileBeginnings = "13;14;15;18";
+// The built-in lists, used for a key the profile store does not hold: the public numbering plan of
+// mainland mobile numbers as it stands today. Values a user has stored are kept as they are.
+inline constexpr const char* kDefaultMobileBeginnings = "13;14;15;16;17;18;19";
 inline constexpr const char* kDefaultMobile =
-    "134;135;136;137;138;139;147;150;151;152;154;157;158;159;187;188";
-inline constexpr const char* kDefaultUnicom = "130;131;132;145;155;156;185;186";
-inline constexpr const char* kDefaultTelecom = "133;153;180;189";
+    "134;135;136;137;138;139;147;148;150;151;152;157;158;159;165;172;178;182;183;184;187;188;195;197;198";
+inline constexpr const char* kDefaultUnicom = "130;131;132;145;146;155;156;166;167;171;175;176;185;186;196";
+inline constexpr const char* kDefaultTelecom = "133;149;153;162;173;174;177;180;181;189;190;191;193;199";
 
 // The process-wide lists the tests use: empty until LoadCarrierPrefixes first runs.
 const CarrierPrefixes& CurrentCarrierPrefixes();

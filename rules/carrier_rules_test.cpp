@@ -34,7 +34,7 @@ TEST_F(CarrierRulesTest, DefaultLists) {
       {"13300000000", true, Carrier::Telecom},
       {"14500000000", true, Carrier::Unicom},
       {"14000000000", true, Carrier::Other},
-      {"17000000000", false, Carrier::Other},
+      {"17000000000", true, Carrier::Other},      // a 17 number, but 170 belongs to none of the three
       {" 13800000000\r", true, Carrier::Mobile},  // tested trimmed
       {"\t13800000000 \v\f", true, Carrier::Mobile},
       {"1380000000", false, Carrier::Mobile},    // 10 digits: no mobile number, still a carrier
@@ -52,6 +52,51 @@ TEST_F(CarrierRulesTest, DefaultLists) {
   }
   EXPECT_TRUE(MatchesCarrier("15000000000", Carrier::Mobile));
   EXPECT_FALSE(MatchesCarrier("15000000000", Carrier::Unicom));
+}
+
+// The built-in lists follow today's numbering plan. Each row is one leading pair; each letter the
+// carrier of the third digit 0 to 9: M China Mobile, U China Unicom, T China Telecom, - none.
+TEST_F(CarrierRulesTest, DefaultListsFollowTodaysNumberingPlan) {
+  const struct {
+    const char* pair;
+    bool mobile;
+    const char* carriers;
+  } plan[] = {
+      {"10", false, "----------"}, {"11", false, "----------"}, {"12", false, "----------"},
+      {"13", true, "UUUTMMMMMM"},  {"14", true, "-----UUMMT"},  {"15", true, "MMMT-UUMMM"},
+      {"16", true, "--T--MUU--"},  {"17", true, "-UMTTUUTM-"},  {"18", true, "TTMMMUUMMT"},
+      {"19", true, "TT-T-MUMMT"},  {"20", false, "----------"},
+  };
+  for (const auto& row : plan) {
+    for (int third = 0; third < 10; ++third) {
+      std::string number = row.pair + std::to_string(third) + "12345678";
+      Carrier expected = Carrier::Other;
+      switch (row.carriers[third]) {
+        case 'M':
+          expected = Carrier::Mobile;
+          break;
+        case 'U':
+          expected = Carrier::Unicom;
+          break;
+        case 'T':
+          expected = Carrier::Telecom;
+          break;
+      }
+      EXPECT_EQ(IsMobileNumber(number), row.mobile) << number;
+      EXPECT_EQ(ClassifyCarrier(number), expected) << number;
+    }
+  }
+}
+
+TEST_F(CarrierRulesTest, StoredListsOutlastNewDefaults) {
+  // A profile written with the lists of years ago keeps them: nothing a user stored is replaced.
+  SetList(kMobileBeginningsKey, "13;14;15;18");
+  SetList(kMobileKey, "134;135;136;137;138;139;147;150;151;152;154;157;158;159;187;188");
+  EXPECT_FALSE(IsMobileNumber("17812345678"));
+  EXPECT_EQ(ClassifyCarrier("17812345678"), Carrier::Other);
+  EXPECT_EQ(ClassifyCarrier("15412345678"), Carrier::Mobile);
+  // The keys it does not hold fall back to the built-in lists.
+  EXPECT_EQ(ClassifyCarrier("19912345678"), Carrier::Telecom);
 }
 
 TEST_F(CarrierRulesTest, ListsAreSearchedAsWholeTexts) {

@@ -26,7 +26,7 @@ bool WorkbenchDialog::HasEntriesToExport(Side side) {
 }
 
 std::optional<std::string> WorkbenchDialog::AskExportPath() {
-  return CurrentPlatform().SaveFile(this, SaveFileOptions());
+  return CurrentPlatform().SaveFile(this, SaveFileOptions(), FolderPurpose::kExport);
 }
 
 bool WorkbenchDialog::ReportExportFailure(ExportResult result, const std::string& path, const char* caption) {
@@ -52,8 +52,8 @@ void WorkbenchDialog::OnExportAll() {
     store.WriteProfileString(kExportSection, kSeparatorKey, layout.separator);
   }
   if (!HasEntriesToExport(side)) return;
-  std::optional<std::string> path =
-      CurrentPlatform().SaveFile(this, SaveFileOptions{.filter = kExportAllSaveFilter});
+  std::optional<std::string> path = CurrentPlatform().SaveFile(
+      this, SaveFileOptions{.filter = kExportAllSaveFilter}, FolderPurpose::kExport);
   if (!path) return;
   std::string failed;
   ExportResult result =

@@ -39,7 +39,8 @@ void WorkbenchDialog::OnShuffle(Side side) {
 void WorkbenchDialog::OnFilter(Side side) {
   OpenFileOptions options;
   options.multiple_selection = true;
-  std::optional<std::vector<std::string>> paths = CurrentPlatform().OpenFiles(this, options);
+  std::optional<std::vector<std::string>> paths =
+      CurrentPlatform().OpenFiles(this, options, FolderPurpose::kBlacklistFile);
   if (!paths || paths->empty()) {
     Refresh(side);
     return;

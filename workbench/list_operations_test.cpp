@@ -69,7 +69,7 @@ TEST(RemoveNonMobileEntries, KeepsMobileNumbersInOrder) {
   SetProfilePath(dir / "profile.ini");
   LoadCarrierPrefixes();
   NumberList list =
-      ListOf({"15000000000", "1380000000", "abc", "13800000000", " 18000000000", "17000000000"});
+      ListOf({"15000000000", "1380000000", "abc", "13800000000", " 18000000000", "12000000000"});
   NullProgress progress;
   RemoveNonMobileEntries(list, progress);
   EXPECT_EQ(EntriesOf(list), (Entries{"15000000000", "13800000000", " 18000000000"}));

@@ -88,7 +88,8 @@ void WorkbenchDialog::AppendListFiles(const std::vector<std::string>& paths) {
 }
 
 void WorkbenchDialog::OnImportFiles() {
-  if (auto paths = CurrentPlatform().OpenFiles(this, ListFileOptions())) AppendListFiles(*paths);
+  if (auto paths = CurrentPlatform().OpenFiles(this, ListFileOptions(), FolderPurpose::kImport))
+    AppendListFiles(*paths);
   RefreshSourceView();
 }
 
@@ -139,7 +140,8 @@ void WorkbenchDialog::OnExtract() {
           kind, text, [this](std::string_view item) { source_.Append(item); }, progress_);
     }
   } else {
-    std::optional<std::vector<std::string>> paths = CurrentPlatform().OpenFiles(this, ListFileOptions());
+    std::optional<std::vector<std::string>> paths =
+        CurrentPlatform().OpenFiles(this, ListFileOptions(), FolderPurpose::kExtraction);
     if (!paths || paths->empty()) return;
     FileExtraction extraction = ExtractFromFile(source_, paths->front(), kinds, progress_);
     if (!extraction.had_text) return;

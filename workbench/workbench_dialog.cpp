@@ -125,6 +125,19 @@ void WorkbenchDialog::OnSysCommand(int command) {
   Dialog::OnSysCommand(command);
 }
 
+bool WorkbenchDialog::MayQuit() {
+  if (source_.Size() == 0 && target_.Size() == 0) return true;
+  return MessageBox("原始号码或目标号码中还有号码，确定退出吗?", "提示", kMbYesNo | kMbIconQuestion) == IDYES;
+}
+
+void WorkbenchDialog::OnOK() {
+  if (MayQuit()) Dialog::OnOK();
+}
+
+void WorkbenchDialog::OnClose() {
+  if (MayQuit()) EndDialog(IDCANCEL);
+}
+
 void WorkbenchDialog::OnTimer(int timer_id) { online_.OnTimer(timer_id); }
 
 void WorkbenchDialog::OnHelp() {

@@ -37,6 +37,12 @@ class WorkbenchDialog : public Dialog {
   bool OnInitDialog() override;
   void DoDataExchange(DataExchange& dx) override;
   void OnSysCommand(int command) override;
+  // "退出" and the close box ask before numbers in the lists are thrown away; Esc does nothing, since a
+  // main window is no passing dialog. The end of a script closes without asking.
+  void OnOK() override;
+  void OnCancel() override {}
+  void OnClose() override;
+  void OnSessionEnd() override { EndDialog(IDCANCEL); }
   void OnTimer(int timer_id) override;
   void OnGetItemText(int control_id, int item, char* buffer, int size) override;
   void OnDropFiles(const std::vector<std::string>& paths) override;
@@ -48,6 +54,8 @@ class WorkbenchDialog : public Dialog {
   static Side OtherSide(Side side) { return side == Side::kSource ? Side::kTarget : Side::kSource; }
   void Refresh(Side side) { side == Side::kSource ? RefreshSourceView() : RefreshTargetView(); }
 
+  // True when both lists are empty or the person confirms quitting all the same.
+  bool MayQuit();
   void OnHelp();
   void OnHelpMenuButton();
   void OnSystemSettings();

@@ -1,6 +1,8 @@
 #include "framework/qt/offscreen_desktop.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QPixmap>
 #include <QStyleFactory>
 #include <QTimer>
 #include <cstdlib>
@@ -83,4 +85,11 @@ void OffscreenDesktop::ScrollToItem(int id, int item) {
   QtWindow* window = state_->platform.TopWindow();
   if (!window) return;
   if (auto* view = dynamic_cast<OwnerDataListView*>(window->ControlWidget(id))) view->EnsureVisible(item);
+}
+
+bool SaveScreenshot(QWidget& widget, const std::string& file_name) {
+  const char* build = std::getenv("TALLYVANE_BUILD_DIR");
+  QString folder = QString::fromUtf8(build ? build : ".") + QStringLiteral("/screenshots");
+  QDir().mkpath(folder);
+  return widget.grab().save(folder + u'/' + QString::fromStdString(file_name), "PNG");
 }

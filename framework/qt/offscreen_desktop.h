@@ -2,10 +2,12 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "framework/dialog.h"
 
 class QtPlatform;
+class QWidget;
 
 // The Qt backend inside a test or benchmark program, on Qt's offscreen platform (no display needed):
 // the application object, the Fusion look of the desktop program, and the Qt platform installed. One per
@@ -33,3 +35,7 @@ class OffscreenDesktop {
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// Saves a picture of `widget` as build/screenshots/`file_name` (the build folder is TALLYVANE_BUILD_DIR,
+// which ctest sets; else the current folder) for people to look at. False when it could not be saved.
+bool SaveScreenshot(QWidget& widget, const std::string& file_name);

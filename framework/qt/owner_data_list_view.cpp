@@ -9,6 +9,7 @@
 #include <QStyleOptionFocusRect>
 #include <algorithm>
 
+#include "framework/qt/qt_controls.h"
 #include "framework/qt/qt_text.h"
 
 namespace {
@@ -34,7 +35,7 @@ OwnerDataListView::OwnerDataListView(QWidget* parent, bool multiple_selection, b
 
 void OwnerDataListView::MeasureItems() {
   QFontMetrics metrics(font());
-  item_height_ = metrics.height() + 4;
+  item_height_ = TextRowHeight(font()) + 4;
   column_width_ = metrics.horizontalAdvance(QStringLiteral("00000000000")) + 2 * kLabelPadding + kColumnGap;
   UpdateLayout();
 }
@@ -153,7 +154,14 @@ void OwnerDataListView::paintEvent(QPaintEvent* event) {
       buffer[kTextBufferSize - 1] = '\0';
       ++items_asked_;
       QString text = ToQString(buffer);
-      int label_width = std::min(metrics.horizontalAdvance(text) + 2 * kLabelPadding, column_width_ - 2);
+      const int room = column_width_ - 2 - 2 * kLabelPadding;
+      int text_width = metrics.horizontalAdvance(text);
+      if (text_width > room) {
+        // An entry wider than its column ends in an ellipsis rather than under the next column's text.
+        text = metrics.elidedText(text, Qt::ElideRight, room);
+        text_width = metrics.horizontalAdvance(text);
+      }
+      int label_width = text_width + 2 * kLabelPadding;
       QRect label(cell.left() + 1, cell.top() + 1, label_width, cell.height() - 2);
       QPalette::ColorRole text_role = QPalette::Text;
       if (show_selection && selection_.Contains(item)) {

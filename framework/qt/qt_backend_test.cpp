@@ -1,15 +1,18 @@
 // The desktop backend through real widgets, where the backend itself decides something: which typed
 // keys an edit takes, what an owner-data list view asks and selects, where a drop lands, what the close
-// box, Esc and Enter ask of the dialog, and what the platform's boxes and menus answer.
+// box, Esc and Enter ask of the dialog, what the platform's boxes and menus answer, where file dialogs
+// open, how tall rows and how wide message boxes are, and what is repainted while a handler works.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,17 +22,22 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
+#include <QWindow>
 #include <functional>
 #include <set>
 
 #include "framework/controls.h"
+#include "framework/folder_memory.h"
 #include "framework/limited_edit.h"
+#include "framework/qt/busy_repaint.h"
 #include "framework/qt/offscreen_desktop.h"
 #include "framework/qt/owner_data_list_view.h"
 #include "framework/qt/qt_controls.h"
@@ -119,6 +127,7 @@ class RecordingDialog : public Dialog {
   std::vector<std::string> dropped;
   std::optional<bool> drop_accepted;
   bool refuse_close = false;
+  std::optional<std::string> item_text;  // what the owner-data views show for every item, if set
 
   int Count(int id, Notification code) const {
     return static_cast<int>(std::count(events.begin(), events.end(), std::make_pair(id, code)));
@@ -129,7 +138,7 @@ class RecordingDialog : public Dialog {
     if (id != kView && id != kSingleView) return;
     asked.push_back(item);
     buffer_sizes.insert(size);
-    CopyToDisplayBuffer(std::to_string(13800000000LL + item), buffer, size);
+    CopyToDisplayBuffer(item_text ? *item_text : std::to_string(13800000000LL + item), buffer, size);
   }
   void OnSysCommand(int command) override {
     sys_commands.push_back(command);
@@ -411,27 +420,113 @@ TEST_F(QtBackend, TimersReachTheDialogUntilKilled) {
   });
 }
 
-// A paint counter on one widget.
-class PaintCounter : public QObject {
+// Counts the events of one type that reach an object: a widget's paints, a window's exposes.
+class EventCounter : public QObject {
  public:
-  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-  int paints = 0;
+  EventCounter(QObject* target, QEvent::Type type) : type_(type) { target->installEventFilter(this); }
+  int count = 0;
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
+    if (event->type() == type_) ++count;
     return false;
   }
+
+ private:
+  QEvent::Type type_;
 };
 
 TEST_F(QtBackend, ProgressBarPaintsANewPositionAtOnce) {
   WithWindow([&](QtWindow& window) {
-    PaintCounter counter(Get<QProgressBar>(window, kProgress));
+    EventCounter paints(Get<QProgressBar>(window, kProgress), QEvent::Paint);
     // No event loop runs between these calls, as in a handler at work.
     for (int pos : {10, 20, 30}) window.SetProgressPos(kProgress, pos);
-    EXPECT_EQ(counter.paints, 3);
+    EXPECT_EQ(paints.count, 3);
     EXPECT_EQ(window.ProgressPos(kProgress), 30);
   });
+}
+
+// A dialog whose button kMenuButton runs `work`, as a workbench button runs a long operation.
+class WorkingDialog : public RecordingDialog {
+ public:
+  WorkingDialog() {
+    OnClicked(kMenuButton, [this] {
+      if (work) work();
+    });
+  }
+  std::function<void()> work;
+};
+
+// A handler that first runs a dialog (closed with OK, as the save dialog or a parameter dialog is) and
+// then works for a while. Whatever the desktop asks of the windows meanwhile is answered while the
+// progress bar moves: the window under the closed dialog draws the uncovered area again. What would run
+// program code (a posted command, a timer, a drop) waits until the handler has returned.
+TEST_F(QtBackend, WindowsRepaintWhileAHandlerMovesTheProgressBar) {
+  for (bool moves_bar : {true, false}) {
+    SCOPED_TRACE(moves_bar ? "the bar moves" : "no bar moves");
+    WorkingDialog main;
+    desktop_->RunPainted(main, [&](WindowPeer& peer) {
+      auto& window = dynamic_cast<QtWindow&>(peer);
+      EventCounter exposes(window.windowHandle(), QEvent::Expose);
+      QMimeData files;
+      files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))});
+      QRect uncovered;
+      int exposes_during_work = 0, commands_during_work = 0;
+      size_t drops_during_work = 0;
+      main.work = [&] {
+        RecordingDialog asked;
+        QTimer::singleShot(0, [&] {
+          QtWindow* top = desktop_->platform().TopWindow();
+          uncovered = QRect(window.mapFromGlobal(top->geometry().topLeft()), top->size()) & window.rect();
+          QTest::keyClick(top, Qt::Key_Return);
+        });
+        ASSERT_EQ(CurrentPlatform().RunModal(asked), IDOK);
+        ASSERT_FALSE(uncovered.isEmpty());
+        // What the desktop queues now: the expose of the area the dialog covered (a desktop without a
+        // compositor sends one), a menu command chosen earlier, a tick of the dialog's timer, files
+        // dragged over the list and let go.
+        QCoreApplication::postEvent(window.windowHandle(), new QExposeEvent(QRegion(uncovered)));
+        QTimer::singleShot(0, Get<QCheckBox>(window, kCheck), &QCheckBox::click);
+        window.SetTimer(3, 1);
+        QPoint on_list(window.ControlRect(kView).left + 5, window.ControlRect(kView).top + 5);
+        QCoreApplication::postEvent(
+            &window, new QDragEnterEvent(on_list, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(
+            &window, new QDropEvent(on_list, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier));
+        exposes.count = 0;
+        QElapsedTimer clock;
+        clock.start();
+        for (int pos = 1; clock.elapsed() < 3 * kBusyRepaintIntervalMs; pos = pos % 100 + 1) {
+          if (moves_bar) window.SetProgressPos(kProgress, pos);
+          QThread::msleep(1);
+        }
+        exposes_during_work = exposes.count;
+        commands_during_work = main.Count(kCheck, Notification::kClicked);
+        drops_during_work = main.dropped.size();
+      };
+      Get<QPushButton>(window, kMenuButton)->click();
+
+      if (moves_bar) {
+        EXPECT_GE(exposes_during_work, 1) << "the dialog's area was not drawn again";
+      } else {
+        EXPECT_EQ(exposes_during_work, 0) << "without a moving bar the handler keeps the window waiting";
+      }
+      EXPECT_EQ(commands_during_work, 0) << "a command ran inside the handler at work";
+      EXPECT_TRUE(main.timers.empty()) << "a timer ticked inside the handler at work";
+      EXPECT_EQ(drops_during_work, 0u) << "files were read in while the handler worked";
+
+      // Once the handler has returned, the event loop delivers what waited.
+      QElapsedTimer clock;
+      clock.start();
+      while ((main.timers.empty() || main.Count(kCheck, Notification::kClicked) == 0) &&
+             clock.elapsed() < 5000)
+        QTest::qWait(5);
+      window.KillTimer(3);
+      EXPECT_EQ(main.Count(kCheck, Notification::kClicked), 1);
+      EXPECT_FALSE(main.timers.empty());
+      EXPECT_GE(exposes.count, 1);
+    });
+  }
 }
 
 TEST_F(QtBackend, SystemMenuEntriesOpenOnTheBackgroundAndArriveAsSystemCommands) {
@@ -574,6 +669,82 @@ TEST_F(QtBackend, ListBoxComboAndTreeReportOnlyWhatThePersonDid) {
   });
 }
 
+// Pixels of text strokes inside `area` of `widget`'s picture: clearly darker than the white ground (a
+// thin stroke such as "_" is drawn half covered, in grey).
+int StrokePixels(QWidget* widget, const QRect& area) {
+  QImage image = widget->grab(area).toImage();
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y).lightness() < 200;
+  }
+  return n;
+}
+
+// A row of underscores, the character the Song-style face draws below the descent it reports: every
+// kind of list shows it within its row, and tree rows have room around their text.
+TEST_F(QtBackend, RowsHoldTheWholeTextUnderscoresIncluded) {
+  dialog_.item_text = "____";
+  WithWindow([&](QtWindow& window) {
+    const QString underscores = QStringLiteral("____");
+    auto* list = Get<QListWidget>(window, kList);
+    window.InsertItem(kList, -1, "____");
+    auto* checks = Get<QListWidget>(window, kChecks);
+    window.InsertItem(kChecks, -1, "____");
+    auto* tree = Get<QTreeWidget>(window, kTree);
+    window.InsertTreeItem(kTree, kNoTreeItem, "____", 0);
+    window.SetVirtualItemCount(kView, 1);
+    auto* view = Get<OwnerDataListView>(window, kView);
+    desktop_->PaintPendingChanges();
+
+    struct Row {
+      const char* kind;
+      QWidget* viewport;
+      QRect rect;
+    } rows[] = {
+        {"list box", list->viewport(), list->visualItemRect(list->item(0))},
+        {"report list", checks->viewport(), checks->visualItemRect(checks->item(0))},
+        {"tree", tree->viewport(), tree->visualItemRect(tree->topLevelItem(0))},
+        {"owner-data view", view->viewport(), view->ItemRect(0)},
+    };
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.kind);
+      EXPECT_GE(row.rect.height(), QFontMetrics(row.viewport->font()).boundingRect(underscores).height());
+      EXPECT_GT(StrokePixels(row.viewport, row.rect), 0) << "the underscores are cut off";
+    }
+    EXPECT_GE(rows[2].rect.height(), QFontMetrics(tree->font()).height() + 4) << "tree rows are cramped";
+    SaveScreenshot(window, "qt_rows.png");
+  });
+}
+
+TEST_F(QtBackend, MessageBoxesAreWideEnoughForTheirCaption) {
+  WithWindow([&](QtWindow&) {
+    struct Case {
+      const char* caption;
+      const char* text;
+    } cases[] = {{"Tallyvane", "好"}, {"提示", "创建文件失败!"}, {"一个相当长的标题: 文件对比的结果", "好"}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.caption);
+      int width = 0, caption_width = 0, text_width = 0, button = 0;
+      Answer([&](QWidget* top) {
+        auto* box = dynamic_cast<QMessageBox*>(top);
+        ASSERT_NE(box, nullptr);
+        width = box->width();
+        QFont bold = box->font();
+        bold.setBold(true);
+        caption_width = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
+        text_width = QFontMetrics(box->font()).horizontalAdvance(box->text());
+        button = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
+        SaveScreenshot(*box, "message_box_" + std::to_string(&c - cases) + ".png");
+        box->buttons().front()->click();
+      });
+      CurrentPlatform().MessageBox(&dialog_, c.text, c.caption, kMbOk | kMbIconInformation);
+      // The title bar holds the caption, the window's icon and its buttons.
+      EXPECT_GE(width, caption_width + 4 * button);
+      EXPECT_GT(width, text_width);
+    }
+  });
+}
+
 TEST_F(QtBackend, ReportListKeepsACheckBoxPerItem) {
   WithWindow([&](QtWindow& window) {
     auto* list = Get<QListWidget>(window, kChecks);
@@ -635,27 +806,32 @@ TEST_F(QtBackend, StaticsReportClicksOnlyWhenTheyNotify) {
 TEST_F(QtBackend, TextColorsPaintTheCharactersAndTheGroundBehindThemOnly) {
   WithWindow([&](QtWindow& window) {
     auto* label = Get<QLabel>(window, kLabel);
-    window.SetTextColors(kLabel, 0x00FF0000, Rgb(236, 233, 216));
-    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-    QImage image = label->grab().toImage();
-    auto count = [&image](QColor color) {
+    auto count = [](const QImage& image, const std::function<bool(QColor)>& is) {
       int n = 0;
       for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == color;
+        for (int x = 0; x < image.width(); ++x) n += is(image.pixelColor(x, y));
       }
       return n;
     };
-    EXPECT_GT(count(QColor(236, 233, 216)), 0);
-    int blue = 0;
-    for (int y = 0; y < image.height(); ++y) {
-      for (int x = 0; x < image.width(); ++x) {
-        QColor c = image.pixelColor(x, y);
-        blue += c.blue() > 200 && c.red() < 150 && c.green() < 150;
-      }
-    }
-    EXPECT_GT(blue, 0) << "no stroke of the text is blue";
+    auto blue = [](QColor c) { return c.blue() > 200 && c.red() < 150 && c.green() < 150; };
+
+    window.SetTextColors(kLabel, 0x00FF0000, Rgb(255, 255, 224));
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QImage image = label->grab().toImage();
+    EXPECT_GT(count(image, [](QColor c) { return c == QColor(255, 255, 224); }), 0);
+    EXPECT_GT(count(image, blue), 0) << "no stroke of the text is blue";
     // The two characters take far less than the control's width; the rest keeps the window's ground.
-    EXPECT_NE(image.pixelColor(image.width() - 2, image.height() / 2), QColor(236, 233, 216));
+    EXPECT_NE(image.pixelColor(image.width() - 2, image.height() / 2), QColor(255, 255, 224));
+
+    // The ground a link label asks for is the dialog's colour where the program was designed; here the
+    // characters stand on this window's own ground.
+    window.SetTextColors(kLabel, 0x00FF0000, kDialogFaceColor);
+    image = label->grab().toImage();
+    const QColor ground = window.palette().color(QPalette::Window);
+    ASSERT_NE(ground, QColor(236, 233, 216));
+    EXPECT_EQ(count(image, [](QColor c) { return c == QColor(236, 233, 216); }), 0);
+    EXPECT_GT(count(image, blue), 0);
+    EXPECT_EQ(image.pixelColor(image.width() - 2, image.height() / 2), ground);
   });
 }
 
@@ -664,9 +840,11 @@ class ShellRecorder : public Platform {
  public:
   int RunModal(Dialog&) override { return IDCANCEL; }
   int MessageBox(Dialog*, std::string_view, std::string_view, unsigned) override { return IDOK; }
-  std::optional<std::vector<std::string>> OpenFiles(Dialog*, const OpenFileOptions&) override { return {}; }
-  std::optional<std::string> SaveFile(Dialog*, const SaveFileOptions&) override { return {}; }
-  std::optional<std::string> BrowseFolder(std::string_view) override { return {}; }
+  std::optional<std::vector<std::string>> OpenFiles(Dialog*, const OpenFileOptions&, FolderPurpose) override {
+    return {};
+  }
+  std::optional<std::string> SaveFile(Dialog*, const SaveFileOptions&, FolderPurpose) override { return {}; }
+  std::optional<std::string> BrowseFolder(std::string_view, FolderPurpose) override { return {}; }
   std::optional<std::string> ClipboardText() override { return {}; }
   bool SetClipboardText(std::string_view) override { return false; }
   bool ShellOpen(std::string_view address) override {
@@ -747,36 +925,61 @@ TEST_F(QtBackend, ClipboardTextCrossesAsUnicode) {
   });
 }
 
-TEST_F(QtBackend, FileDialogsStartAtHomeAndReturnGbkPaths) {
-  QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  QString first = folder.filePath(QString::fromUtf16(u"号码一.txt"));
-  QString second = folder.filePath(QStringLiteral("b.txt"));
+// What a file dialog showed when it opened.
+struct FileDialogSeen {
+  QFileDialog::FileMode mode{};
+  std::string start;  // UTF-8, so that a failure prints readably
+  QStringList filters;
+  bool confirms_overwrite = false;
+};
+
+TEST_F(QtBackend, FileDialogsStartWhereTheirPurposeLeftOffAndReturnGbkPaths) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  const std::string profile_before = Profile().path();
+  SetProfilePath(root.filePath(QStringLiteral("profile.ini")).toStdString());
+  const QString numbers = root.filePath(QString::fromUtf16(u"号码"));
+  const QString exports = root.filePath(QStringLiteral("exports"));
+  const QString output = root.filePath(QStringLiteral("output"));
+  for (const QString& folder : {numbers, exports, output}) ASSERT_TRUE(QDir().mkpath(folder));
+  QString first = numbers + QString::fromUtf16(u"/号码一.txt");
+  QString second = numbers + QStringLiteral("/b.txt");
   for (const QString& path : {first, second}) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   }
-  WithWindow([&](QtWindow&) {
-    QFileDialog::FileMode mode{};
-    QString start;
-    QStringList filters;
-    Answer([&](QWidget* top) {
-      auto* dialog = dynamic_cast<QFileDialog*>(top);
+  // Runs `open` and answers the file dialog it shows: chooses `names` in `folder` (no names: the folder
+  // itself), or cancels when `folder` is empty. Returns what the dialog showed when it opened.
+  auto answered = [](const std::function<void()>& open, const QString& folder, const QStringList& names) {
+    FileDialogSeen seen;
+    QTimer::singleShot(0, [&seen, folder, names] {
+      auto* dialog = dynamic_cast<QFileDialog*>(QApplication::activeModalWidget());
       ASSERT_NE(dialog, nullptr);
-      mode = dialog->fileMode();
-      start = dialog->directory().absolutePath();
-      filters = dialog->nameFilters();
-      dialog->setDirectory(folder.path());
-      dialog->selectFile(
-          QStringLiteral("\"%1\" \"%2\"").arg(QFileInfo(first).fileName(), QFileInfo(second).fileName()));
+      seen = {dialog->fileMode(), dialog->directory().absolutePath().toStdString(), dialog->nameFilters(),
+              !dialog->testOption(QFileDialog::DontConfirmOverwrite)};
+      if (folder.isEmpty()) {
+        dialog->reject();
+        return;
+      }
+      dialog->setDirectory(folder);
+      if (!names.isEmpty()) dialog->selectFile(u'"' + names.join(QStringLiteral("\" \"")) + u'"');
       QMetaObject::invokeMethod(dialog, "accept");
     });
-    OpenFileOptions options;
-    options.multiple_selection = true;
-    auto opened = CurrentPlatform().OpenFiles(&dialog_, options);
-    EXPECT_EQ(mode, QFileDialog::ExistingFiles);
-    EXPECT_EQ(start, QDir::homePath());
-    EXPECT_EQ(filters, QStringList{QString::fromUtf16(u"文本文件(*.txt)")});
+    open();
+    return seen;
+  };
+
+  WithWindow([&](QtWindow&) {
+    Platform& platform = CurrentPlatform();
+    OpenFileOptions several;
+    several.multiple_selection = true;
+    std::optional<std::vector<std::string>> opened;
+    auto import = [&] { opened = platform.OpenFiles(&dialog_, several, FolderPurpose::kImport); };
+
+    FileDialogSeen seen = answered(import, numbers, {QFileInfo(first).fileName(), QStringLiteral("b.txt")});
+    EXPECT_EQ(seen.mode, QFileDialog::ExistingFiles);
+    EXPECT_EQ(seen.start, QDir::homePath().toStdString()) << "nothing is remembered yet";
+    EXPECT_EQ(seen.filters, QStringList{QString::fromUtf16(u"文本文件(*.txt)")});
     ASSERT_TRUE(opened.has_value());
     std::vector<std::string> paths = *opened;
     std::sort(paths.begin(), paths.end());
@@ -784,33 +987,55 @@ TEST_F(QtBackend, FileDialogsStartAtHomeAndReturnGbkPaths) {
     std::sort(wanted.begin(), wanted.end());
     EXPECT_EQ(paths, wanted);
 
-    bool confirms = false;
-    Answer([&](QWidget* top) {
-      auto* dialog = dynamic_cast<QFileDialog*>(top);
-      ASSERT_NE(dialog, nullptr);
-      confirms = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
-      dialog->reject();
-    });
-    EXPECT_EQ(CurrentPlatform().SaveFile(&dialog_, SaveFileOptions{}), std::nullopt);
-    EXPECT_TRUE(confirms);
+    // The next import opens where the last one chose from; other purposes keep their own folders.
+    EXPECT_EQ(answered(import, {}, {}).start, numbers.toStdString());
+    EXPECT_EQ(opened, std::nullopt);
+    EXPECT_EQ(
+        answered([&] { platform.OpenFiles(&dialog_, several, FolderPurpose::kFileToolsInputs); }, {}, {})
+            .start,
+        QDir::homePath().toStdString());
+
+    std::optional<std::string> saved;
+    auto save = [&] { saved = platform.SaveFile(&dialog_, SaveFileOptions{}, FolderPurpose::kExport); };
+    seen = answered(save, exports, {QString::fromUtf16(u"结果.txt")});
+    EXPECT_TRUE(seen.confirms_overwrite);
+    EXPECT_EQ(saved, FromQString(exports + QString::fromUtf16(u"/结果.txt")));
+    EXPECT_EQ(answered(save, {}, {}).start, exports.toStdString());
+    EXPECT_EQ(saved, std::nullopt);
+
+    std::optional<std::string> folder;
+    auto browse = [&] { folder = platform.BrowseFolder("设置路径", FolderPurpose::kOutputFolder); };
+    seen = answered(browse, output, {});
+    EXPECT_EQ(seen.mode, QFileDialog::Directory);
+    EXPECT_EQ(folder, FromQString(output));
+    EXPECT_EQ(answered(browse, {}, {}).start, output.toStdString());
+
+    // A remembered folder that has gone opens the home folder again.
+    ASSERT_TRUE(QDir(numbers).removeRecursively());
+    EXPECT_EQ(answered(import, {}, {}).start, QDir::homePath().toStdString());
 
     // A name typed without an extension takes that of the type chosen, unless it is the first type.
     for (const auto& [filter, wanted_name] : {std::pair{0, "out"}, std::pair{1, "out.xlsx"}}) {
-      Answer([&, filter = filter](QWidget* top) {
-        auto* dialog = dynamic_cast<QFileDialog*>(top);
+      QTimer::singleShot(0, [&, filter = filter] {
+        auto* dialog = dynamic_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        dialog->setDirectory(folder.path());
+        dialog->setDirectory(exports);
         dialog->selectNameFilter(dialog->nameFilters().value(filter));
         emit dialog->filterSelected(dialog->nameFilters().value(filter));
         dialog->selectFile(QStringLiteral("out"));
         QMetaObject::invokeMethod(dialog, "accept");
       });
-      auto saved = CurrentPlatform().SaveFile(
-          &dialog_, SaveFileOptions{.filter = "文本文件(*.txt)|*.txt|Excel 文件(*.xlsx)|*.xlsx||"});
-      ASSERT_TRUE(saved.has_value());
-      EXPECT_EQ(QFileInfo(ToQString(*saved)).fileName(), QString::fromLatin1(wanted_name));
+      auto typed = platform.SaveFile(
+          &dialog_, SaveFileOptions{.filter = "文本文件(*.txt)|*.txt|Excel 文件(*.xlsx)|*.xlsx||"},
+          FolderPurpose::kExport);
+      ASSERT_TRUE(typed.has_value());
+      EXPECT_EQ(QFileInfo(ToQString(*typed)).fileName(), QString::fromLatin1(wanted_name));
     }
   });
+  // The choices stand in the profile store for the next run.
+  EXPECT_EQ(Profile().GetProfileString(kFoldersSection, FolderKey(FolderPurpose::kExport), ""),
+            FromQString(exports));
+  SetProfilePath(profile_before);
 }
 
 TEST(FileDialogFilters, BecomeQtNameFilters) {

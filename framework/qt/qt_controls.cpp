@@ -50,6 +50,18 @@ void TypedEdit::inputMethodEvent(QInputMethodEvent* event) {
   if (!committed.isEmpty() && char_typed_) char_typed_();
 }
 
+int TextRowHeight(const QFont& font) {
+  QFontMetrics metrics(font);
+  // The deepest and the tallest strokes of the characters a list shows: descenders, "_" and "|".
+  return std::max(metrics.height(), metrics.boundingRect(QStringLiteral("_gjpqy|")).height());
+}
+
+QSize TextRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  QSize size = QStyledItemDelegate::sizeHint(option, index);
+  size.setHeight(std::max(size.height(), TextRowHeight(option.font) + padding_));
+  return size;
+}
+
 void ExtentListWidget::SetHorizontalExtent(int width) {
   extent_ = std::max(width, 0);
   updateGeometries();

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyledItemDelegate>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <functional>
@@ -30,6 +31,21 @@ class TypedEdit : public QLineEdit {
 // True when `text` is one or more printable characters, the text of a key that types something.
 bool IsTypedText(const QString& text);
 bool IsAllDigits(const QString& text);
+
+// The height a line of text in `font` needs to show every glyph whole. The Song-style face draws "_"
+// below the descent it reports, so a row only as tall as the font cuts underscores off.
+int TextRowHeight(const QFont& font);
+
+// Rows of list boxes, report lists and trees: TextRowHeight plus `padding` pixels, the text centred in
+// them, whatever the style would make them.
+class TextRowDelegate : public QStyledItemDelegate {
+ public:
+  TextRowDelegate(QObject* parent, int padding) : QStyledItemDelegate(parent), padding_(padding) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ private:
+  int padding_;
+};
 
 // A list box whose horizontal scrolling covers the width the program sets, as the platform's list box
 // does, rather than the width of its widest item.

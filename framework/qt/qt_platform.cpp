@@ -6,12 +6,17 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QStyle>
 #include <memory>
 
 #include "framework/dialog.h"
+#include "framework/folder_memory.h"
 #include "framework/qt/qt_text.h"
 #include "framework/qt/qt_window.h"
 
@@ -81,6 +86,24 @@ int QtPlatform::RunModal(Dialog& dialog) {
   return dialog.end_result();
 }
 
+namespace {
+
+// The title bar cuts a caption wider than its window ("Tallyvane" over a short message became "..."),
+// so a message box is at least as wide as its caption in a bold title font plus the title bar's icon
+// and buttons; a longer text makes it wider still, as QMessageBox sizes itself to its text.
+void MakeRoomForCaption(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid) return;
+  QFont title_font = box.font();
+  title_font.setBold(true);
+  const int title_bar_button = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+  const int width = QFontMetrics(title_font).horizontalAdvance(box.windowTitle()) + 5 * title_bar_button;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                grid->columnCount());
+}
+
+}  // namespace
+
 int QtPlatform::MessageBox(Dialog* owner, std::string_view text, std::string_view caption, unsigned style) {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   switch (style & kMbIconMask) {
@@ -126,6 +149,7 @@ int QtPlatform::MessageBox(Dialog* owner, std::string_view text, std::string_vie
       break;
   }
   box.setDefaultButton(choices.front().button);
+  MakeRoomForCaption(box);
   box.exec();
   for (const Choice& choice : choices) {
     if (box.clickedButton() == choice.button) return choice.result;
@@ -134,17 +158,36 @@ int QtPlatform::MessageBox(Dialog* owner, std::string_view text, std::string_vie
   return (style & kMbButtonMask) == kMbOkCancel ? IDCANCEL : choices.front().result;
 }
 
-std::optional<std::vector<std::string>> QtPlatform::OpenFiles(Dialog* owner, const OpenFileOptions& options) {
-  QFileDialog dialog(OwnerWindow(owner), QString::fromUtf16(u"打开"), QDir::homePath());
+namespace {
+
+// The folder a dialog for `purpose` opens in: the one remembered for it, else the home folder.
+QString StartFolder(FolderPurpose purpose) {
+  if (auto folder = FolderMemory(Profile()).Recall(purpose)) return ToQString(*folder);
+  return QDir::homePath();
+}
+
+void RememberFolder(FolderPurpose purpose, const QString& folder) {
+  FolderMemory(Profile()).Remember(purpose, FromQString(QDir::toNativeSeparators(folder)));
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> QtPlatform::OpenFiles(Dialog* owner, const OpenFileOptions& options,
+                                                              FolderPurpose purpose) {
+  QFileDialog dialog(OwnerWindow(owner), QString::fromUtf16(u"打开"), StartFolder(purpose));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(options.multiple_selection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
   dialog.setNameFilters(FileDialogFilters(options.filter));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return AcceptChosenPaths(owner, NativePaths(dialog.selectedFiles()));
+  std::optional<std::vector<std::string>> accepted =
+      AcceptChosenPaths(owner, NativePaths(dialog.selectedFiles()));
+  if (accepted) RememberFolder(purpose, QFileInfo(dialog.selectedFiles().front()).absolutePath());
+  return accepted;
 }
 
-std::optional<std::string> QtPlatform::SaveFile(Dialog* owner, const SaveFileOptions& options) {
-  QFileDialog dialog(OwnerWindow(owner), QString::fromUtf16(u"另存为"), QDir::homePath());
+std::optional<std::string> QtPlatform::SaveFile(Dialog* owner, const SaveFileOptions& options,
+                                                FolderPurpose purpose) {
+  QFileDialog dialog(OwnerWindow(owner), QString::fromUtf16(u"另存为"), StartFolder(purpose));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.overwrite_prompt);
@@ -161,15 +204,21 @@ std::optional<std::string> QtPlatform::SaveFile(Dialog* owner, const SaveFileOpt
     dialog.setDefaultSuffix(suffix);
   });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return AcceptedPath(owner, dialog.selectedFiles().front());
+  const QString path = dialog.selectedFiles().front();
+  std::optional<std::string> accepted = AcceptedPath(owner, path);
+  if (accepted) RememberFolder(purpose, QFileInfo(path).absolutePath());
+  return accepted;
 }
 
-std::optional<std::string> QtPlatform::BrowseFolder(std::string_view prompt) {
-  QFileDialog dialog(TopWindow(), ToQString(prompt), QDir::homePath());
+std::optional<std::string> QtPlatform::BrowseFolder(std::string_view prompt, FolderPurpose purpose) {
+  QFileDialog dialog(TopWindow(), ToQString(prompt), StartFolder(purpose));
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly, true);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return AcceptedPath(nullptr, dialog.selectedFiles().front());
+  const QString folder = dialog.selectedFiles().front();
+  std::optional<std::string> accepted = AcceptedPath(nullptr, folder);
+  if (accepted) RememberFolder(purpose, QFileInfo(folder).absoluteFilePath());
+  return accepted;
 }
 
 std::optional<std::string> QtPlatform::ClipboardText() {

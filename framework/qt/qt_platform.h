@@ -27,9 +27,13 @@ class QtPlatform : public Platform {
   // Platform
   int RunModal(Dialog& dialog) override;
   int MessageBox(Dialog* owner, std::string_view text, std::string_view caption, unsigned style) override;
-  std::optional<std::vector<std::string>> OpenFiles(Dialog* owner, const OpenFileOptions& options) override;
-  std::optional<std::string> SaveFile(Dialog* owner, const SaveFileOptions& options) override;
-  std::optional<std::string> BrowseFolder(std::string_view prompt) override;
+  // The file and folder dialogs open where the profile store's FolderMemory says and tell it the folder
+  // chosen from.
+  std::optional<std::vector<std::string>> OpenFiles(Dialog* owner, const OpenFileOptions& options,
+                                                    FolderPurpose purpose) override;
+  std::optional<std::string> SaveFile(Dialog* owner, const SaveFileOptions& options,
+                                      FolderPurpose purpose) override;
+  std::optional<std::string> BrowseFolder(std::string_view prompt, FolderPurpose purpose) override;
   std::optional<std::string> ClipboardText() override;
   bool SetClipboardText(std::string_view text) override;
   bool ShellOpen(std::string_view address) override;

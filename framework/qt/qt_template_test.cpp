@@ -3,11 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPixmap>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -26,13 +23,9 @@ std::vector<int> TemplateIds() {
   return ids;
 }
 
-std::string ScreenshotPath(int template_id) {
-  const char* build = std::getenv("TALLYVANE_BUILD_DIR");
-  QString folder = QString::fromUtf8(build ? build : ".") + QStringLiteral("/screenshots");
-  QDir().mkpath(folder);
-  std::string name = template_id == resource::kMainWindow ? "main_window.png"
-                                                          : "dialog_" + std::to_string(template_id) + ".png";
-  return (folder + u'/' + QString::fromStdString(name)).toStdString();
+std::string ScreenshotName(int template_id) {
+  return template_id == resource::kMainWindow ? "main_window.png"
+                                              : "dialog_" + std::to_string(template_id) + ".png";
 }
 
 // The text a person sees on the control, or nothing for controls without a caption of their own.
@@ -100,8 +93,7 @@ TEST_P(EveryTemplate, BuildsEachControlAtItsPlaceWithItsCaption) {
         EXPECT_EQ(peer.Text(c.id), c.caption);
       }
     }
-    std::string path = ScreenshotPath(t.id);
-    EXPECT_TRUE(window.grab().save(QString::fromStdString(path), "PNG")) << path;
+    EXPECT_TRUE(SaveScreenshot(window, ScreenshotName(t.id)));
   });
   EXPECT_TRUE(painted);
 }

@@ -28,12 +28,17 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "framework/qt/busy_repaint.h"
 #include "framework/qt/owner_data_list_view.h"
 #include "framework/qt/qt_controls.h"
 #include "framework/qt/qt_platform.h"
 #include "framework/qt/qt_text.h"
 
 namespace {
+
+// Room around a row's text: list rows as close as the platform's, tree rows with the air its trees have.
+constexpr int kListRowPadding = 2;
+constexpr int kTreeRowPadding = 6;
 
 QTreeWidgetItem* TreeNode(TreeItem item) { return reinterpret_cast<QTreeWidgetItem*>(item); }
 TreeItem TreeHandle(QTreeWidgetItem* node) { return reinterpret_cast<TreeItem>(node); }
@@ -189,6 +194,7 @@ QWidget* QtWindow::CreateControl(const ControlTemplate& c) {
       list->setHorizontalScrollBarPolicy((c.style & kHorizontalScroll) ? Qt::ScrollBarAsNeeded
                                                                        : Qt::ScrollBarAlwaysOff);
       list->setUniformItemSizes(true);
+      list->setItemDelegate(new TextRowDelegate(list, kListRowPadding));
       QObject::connect(list, &QListWidget::itemSelectionChanged, this,
                        [this, id] { Notify(id, Notification::kSelectionChanged); });
       QObject::connect(list, &QListWidget::itemDoubleClicked, this,
@@ -211,6 +217,7 @@ QWidget* QtWindow::CreateControl(const ControlTemplate& c) {
       list->setSelectionMode((c.style & kMultipleSelection) ? QAbstractItemView::ExtendedSelection
                                                             : QAbstractItemView::SingleSelection);
       list->setUniformItemSizes(true);
+      list->setItemDelegate(new TextRowDelegate(list, kListRowPadding));
       QObject::connect(list, &QListWidget::itemChanged, this,
                        [this, id] { Notify(id, Notification::kItemChanged); });
       QObject::connect(list, &QListWidget::itemSelectionChanged, this,
@@ -222,6 +229,7 @@ QWidget* QtWindow::CreateControl(const ControlTemplate& c) {
       tree->setHeaderHidden(true);
       tree->setColumnCount(1);
       tree->setRootIsDecorated(c.style & kTreeLines);
+      tree->setItemDelegate(new TextRowDelegate(tree, kTreeRowPadding));
       const bool single_expand = c.style & kSingleExpand;
       QObject::connect(tree, &QTreeWidget::currentItemChanged, this,
                        [this, id, single_expand](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
@@ -281,8 +289,16 @@ QWidget* QtWindow::TemplateWidget(size_t index) const {
 }
 
 void QtWindow::Notify(int id, Notification code) {
+  if (RepaintingWhileBusy()) {
+    // Something posted earlier (a menu's command) must not run inside the handler at work: it arrives
+    // once the event loop runs again, as it would have without the repaint.
+    QTimer::singleShot(0, this, [this, id, code] { Notify(id, code); });
+    return;
+  }
   if (!detached_) dialog_.HandleCommand(id, code);
 }
+
+bool QtWindow::Listening() const { return !detached_ && !RepaintingWhileBusy(); }
 
 void QtWindow::OnRadioClicked(int id) {
   for (int member : template_.RadioGroup(id)) {
@@ -538,8 +554,10 @@ void QtWindow::SetProgressPos(int id, int pos) {
   auto* bar = dynamic_cast<QProgressBar*>(Find(id).widget);
   if (!bar) return;
   // The handler that moves the bar keeps the event loop waiting until it is done; QProgressBar paints
-  // every visible change of its value at once, so the bar moves all the same.
+  // every visible change of its value at once, and the rest of the windows are repainted with it.
+  const int before = bar->value();
   bar->setValue(std::clamp(pos, 0, 100));
+  if (bar->value() != before) RepaintWhileBusy();
 }
 
 int QtWindow::ProgressPos(int id) const {
@@ -567,7 +585,8 @@ void QtWindow::KillTimer(int timer_id) {
 void QtWindow::timerEvent(QTimerEvent* event) {
   for (const auto& [timer_id, qt_id] : timers_) {
     if (qt_id == event->timerId()) {
-      if (!detached_) dialog_.HandleTimer(timer_id);
+      // A tick that comes while a handler works is skipped; the next one follows.
+      if (Listening()) dialog_.HandleTimer(timer_id);
       return;
     }
   }
@@ -623,7 +642,7 @@ void QtWindow::contextMenuEvent(QContextMenuEvent* event) {
     }
   }
   QAction* chosen = menu.exec(event->globalPos());
-  if (chosen && chosen->data().isValid() && !detached_) dialog_.HandleSysCommand(chosen->data().toInt());
+  if (chosen && chosen->data().isValid() && Listening()) dialog_.HandleSysCommand(chosen->data().toInt());
 }
 
 void QtWindow::CreatePane(int id, Rect rect) {
@@ -680,7 +699,11 @@ void QtWindow::SetTextColors(int id, ColorRef text, ColorRef background) {
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, color(text));
   label->setPalette(palette);
-  label->SetTextBackground(color(background));
+  if (background == kDialogFaceColor) {
+    label->SetTextBackground(std::nullopt);
+  } else {
+    label->SetTextBackground(color(background));
+  }
 }
 
 void QtWindow::SetIcon(int icon_id) {
@@ -715,7 +738,7 @@ void QtWindow::keyPressEvent(QKeyEvent* event) {
 void QtWindow::closeEvent(QCloseEvent* event) {
   // The close box asks; the dialog closes itself through EndDialog if it agrees.
   event->ignore();
-  if (!detached_) dialog_.HandleSysCommand(kSysCommandClose);
+  if (Listening()) dialog_.HandleSysCommand(kSysCommandClose);
 }
 
 namespace {
@@ -731,7 +754,8 @@ std::vector<std::string> DroppedPaths(const QMimeData* mime) {
 }  // namespace
 
 void QtWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if ((template_.style & kAcceptFiles) && !DroppedPaths(event->mimeData()).empty()) {
+  // Files dropped while a handler works would be read into the lists that handler is working on.
+  if (Listening() && (template_.style & kAcceptFiles) && !DroppedPaths(event->mimeData()).empty()) {
     event->acceptProposedAction();
   } else {
     event->ignore();
@@ -739,12 +763,16 @@ void QtWindow::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void QtWindow::dragMoveEvent(QDragMoveEvent* event) {
-  if (template_.style & kAcceptFiles) event->acceptProposedAction();
+  if (Listening() && (template_.style & kAcceptFiles)) {
+    event->acceptProposedAction();
+  } else {
+    event->ignore();
+  }
 }
 
 void QtWindow::dropEvent(QDropEvent* event) {
   std::vector<std::string> paths = DroppedPaths(event->mimeData());
-  if (!(template_.style & kAcceptFiles) || paths.empty()) {
+  if (!Listening() || !(template_.style & kAcceptFiles) || paths.empty()) {
     event->ignore();
     return;
   }

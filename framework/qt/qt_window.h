@@ -106,6 +106,9 @@ class QtWindow : public QDialog, public WindowPeer {
   Control& Find(int id);
   const Control& Find(int id) const;
   void Notify(int id, Notification code);
+  // Whether the dialog hears what happens now: not after its destroy handling, and not while its own
+  // handlers work and the windows are only being repainted.
+  bool Listening() const;
   void OnRadioClicked(int id);
 
   Dialog& dialog_;

@@ -119,7 +119,7 @@ int ScriptedPlatform::RunModal(Dialog& dialog) {
       Perform(*line);
       continue;
     }
-    dialog.HandleSysCommand(kSysCommandClose);
+    dialog.HandleSessionEnd();
     if (!dialog.end_requested())
       throw ScriptError(lines_given_, "the script ended and the window would not close");
   }
@@ -156,12 +156,14 @@ std::optional<std::vector<std::string>> ScriptedPlatform::AwaitFileAnswer(const 
   return AcceptChosenPaths(TopDialog(), line->args);
 }
 
-std::optional<std::vector<std::string>> ScriptedPlatform::OpenFiles(Dialog*, const OpenFileOptions& options) {
+std::optional<std::vector<std::string>> ScriptedPlatform::OpenFiles(Dialog*, const OpenFileOptions& options,
+                                                                    FolderPurpose) {
   Emit({"open-file", options.filter});
   return AwaitFileAnswer("open-file", "files");
 }
 
-std::optional<std::string> ScriptedPlatform::SaveFile(Dialog*, const SaveFileOptions& options) {
+std::optional<std::string> ScriptedPlatform::SaveFile(Dialog*, const SaveFileOptions& options,
+                                                      FolderPurpose) {
   Emit({"save-file", options.filter});
   // A name typed into the script has passed the overwrite prompt: the person chose it knowingly.
   auto answer = AwaitFileAnswer("save-file", "save");
@@ -169,7 +171,7 @@ std::optional<std::string> ScriptedPlatform::SaveFile(Dialog*, const SaveFileOpt
   return answer->front();
 }
 
-std::optional<std::string> ScriptedPlatform::BrowseFolder(std::string_view prompt) {
+std::optional<std::string> ScriptedPlatform::BrowseFolder(std::string_view prompt, FolderPurpose) {
   Emit({"folder", std::string(prompt)});
   auto answer = AwaitFileAnswer("folder", "folder");
   if (!answer) return std::nullopt;

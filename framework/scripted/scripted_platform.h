@@ -18,8 +18,9 @@
 // window on top; what a person would see (message boxes, dialogs, file dialogs, the clipboard, programs
 // started) is written as a transcript, one tab-separated UTF-8 line per event. Modal runs, message boxes
 // that ask and file dialogs take the next script lines as the person's input, exactly where a real
-// desktop would wait for it. When the lines run out, a waiting modal window is closed as its close box
-// would close it. Any line that cannot be performed throws ScriptError.
+// desktop would wait for it. When the lines run out, the session ends for each waiting modal window
+// (Dialog::HandleSessionEnd): it closes as its close box would, without a question. Any line that
+// cannot be performed throws ScriptError.
 //
 // Lines that act on the window on top: press ID (a button), click ID (a static that reports clicks, such
 // as a link label), type ID TEXT, set ID TEXT, select ID ITEM..., dblclick ID ITEM, tree ID PATH,
@@ -59,9 +60,12 @@ class ScriptedPlatform : public Platform {
   // Platform
   int RunModal(Dialog& dialog) override;
   int MessageBox(Dialog* owner, std::string_view text, std::string_view caption, unsigned style) override;
-  std::optional<std::vector<std::string>> OpenFiles(Dialog* owner, const OpenFileOptions& options) override;
-  std::optional<std::string> SaveFile(Dialog* owner, const SaveFileOptions& options) override;
-  std::optional<std::string> BrowseFolder(std::string_view prompt) override;
+  // A script's answers name whole paths, so no folder is remembered for any purpose.
+  std::optional<std::vector<std::string>> OpenFiles(Dialog* owner, const OpenFileOptions& options,
+                                                    FolderPurpose purpose) override;
+  std::optional<std::string> SaveFile(Dialog* owner, const SaveFileOptions& options,
+                                      FolderPurpose purpose) override;
+  std::optional<std::string> BrowseFolder(std::string_view prompt, FolderPurpose purpose) override;
   std::optional<std::string> ClipboardText() override { return clipboard_; }
   bool SetClipboardText(std::string_view text) override;
   // Writes "shell-open ADDRESS"; the headless desktop always takes it.

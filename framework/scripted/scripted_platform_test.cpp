@@ -51,7 +51,7 @@ class TestDialog : public Dialog {
     OnClicked(kOpen, [this] {
       OpenFileOptions options;
       options.multiple_selection = true;
-      opened = CurrentPlatform().OpenFiles(this, options);
+      opened = CurrentPlatform().OpenFiles(this, options, FolderPurpose::kImport);
     });
     On(kList, Notification::kDoubleClicked, [this] { ++double_clicks; });
     On(kTree, Notification::kSelectionChanged, [this] {
