@@ -4,21 +4,17 @@
 
 #include "framework/files.h"
 
-std::string OutputBaseName(const std::string& chosen_path, bool lower_case) {
-  std::string base = chosen_path;
-  if (lower_case) {
-    // ASCII letters only, so the second bytes of GBK characters stay as they are.
-    for (size_t i = 0; i < base.size(); ++i) {
-      unsigned char c = static_cast<unsigned char>(base[i]);
-      if (c >= 0x81 && i + 1 < base.size()) {
-        ++i;
-      } else if (c >= 'A' && c <= 'Z') {
-        base[i] = static_cast<char>(c - 'A' + 'a');
-      }
-    }
+std::string OutputBaseName(const std::string& chosen_path, bool any_case) {
+  static constexpr std::string_view kExtension = ".txt";
+  if (chosen_path.size() < kExtension.size()) return chosen_path;
+  const size_t at = chosen_path.size() - kExtension.size();
+  for (size_t i = 0; i < kExtension.size(); ++i) {
+    char c = chosen_path[at + i];
+    // Four characters of their own: "." is never the second byte of a GBK character.
+    if (any_case && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != kExtension[i]) return chosen_path;
   }
-  if (base.size() >= 4 && base.compare(base.size() - 4, 4, ".txt") == 0) base.resize(base.size() - 4);
-  return base;
+  return chosen_path.substr(0, at);
 }
 
 std::string FinalName(const std::string& working, int count) {

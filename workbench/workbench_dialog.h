@@ -9,9 +9,9 @@
 #include "export/grouped_export.h"
 #include "framework/controls.h"
 #include "framework/dialog.h"
+#include "lists/number_list.h"
 #include "online/notice_view.h"
 #include "online/online_services.h"
-#include "lists/number_list.h"
 
 // The main window: the source list above, the target list below, a counter under each, the progress
 // bar every long operation moves, and a button for every operation. Each button's handler works to its
@@ -78,7 +78,7 @@ class WorkbenchDialog : public Dialog {
   std::optional<std::string> AskExportPath();
   // Shows the message of a failed export; true when there was one.
   bool ReportExportFailure(ExportResult result, const std::string& path, const char* caption);
-  void RunGroupedExport(Side side, const std::string& prefix, const GroupLabelRule& rule);
+  void RunGroupedExport(Side side, const std::string& prefix, const EntryLabeler& label_of);
   void OnExportAll();
   void OnExportBatches();
   void OnExportByPrefix();
