@@ -47,10 +47,11 @@ TEST(GroupLabels, RepeatCountLabelsEachTextOnceAtItsFirstCopy) {
   std::vector<std::string> labels;
   for (uint32_t g = 0; g < groups.group_count(); ++g) {
     labels.push_back(groups.Label(g));
-    EXPECT_EQ(groups.Members(g).size(), 1u);
+    EXPECT_EQ(groups.Size(g), 1u);
   }
   EXPECT_EQ(labels, (std::vector<std::string>{"重复3次", "重复2次", "重复1次"}));
-  EXPECT_EQ(groups.Members(0)[0], 0u);
-  EXPECT_EQ(groups.Members(1)[0], 1u);
-  EXPECT_EQ(groups.Members(2)[0], 3u);
+  std::vector<uint32_t> group_of;
+  for (size_t i = 0; i < groups.entry_count(); ++i) group_of.push_back(groups.GroupOf(i));
+  const uint32_t none = EntryGroups::kNoGroup;
+  EXPECT_EQ(group_of, (std::vector<uint32_t>{0, 1, none, 2, none, none}));
 }

@@ -9,11 +9,13 @@
 #include "lists/number_list.h"
 
 // Where the entries of grouped work go: working file `prefix` + label per group.
-struct GroupFileNames {
+struct GroupFileOptions {
   std::string prefix;
   // A file that no working file may be (the input a tool is reading); a working name that names it is
   // replaced by the next free one. Empty: none.
   std::string never_write;
+  // The most bytes of entries held in memory at a time (tests make it small).
+  size_t batch_bytes = size_t{64} << 20;
 };
 
 // What WriteGroupFiles did.
@@ -25,7 +27,9 @@ struct GroupFilesWritten {
 
 // Writes the entries of each group into its working file, one file at a time, start to end, groups in
 // the order of their first entries, each group's entries in list order, each followed by CR LF; only one
-// file is open at any time, however many groups there are. A working file that exists (a leftover of an
+// file is open at any time, however many groups there are. The list is read front to back, once for the
+// sizes and once per batch of groups that fits `batch_bytes`; a group larger than that goes from the list
+// straight into its file. A working file that exists (a leftover of an
 // interrupted export) is appended to, after a line end when it stops in mid-line. The bar goes from
 // `from` to `to` with the entries written.
 //
@@ -33,7 +37,7 @@ struct GroupFilesWritten {
 // neither be opened nor created, ends the work with kCreateFailed; a failed write or close with
 // kWriteFailed. Either way the groups before it are complete in their working files.
 GroupFilesWritten WriteGroupFiles(const NumberList& list, const EntryGroups& groups,
-                                  const GroupFileNames& names, Progress& progress, int from = 0,
+                                  const GroupFileOptions& names, Progress& progress, int from = 0,
                                   int to = 100);
 
 // The grouped export pass: every entry of `list` that label_of gives a label goes into the working file

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "export/group_labels.h"
 #include "framework/files.h"
@@ -150,6 +151,32 @@ TEST(GroupedExportPass, FailuresLeaveTheListAndNameNothing) {
     EXPECT_EQ(failed, dir / "out-138");
     EXPECT_EQ(list.Size(), 100000);
     EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"out-138"}));
+  }
+}
+
+// However little may be held in memory, each file receives its group's entries in list order: groups
+// gathered many to a batch, one to a batch, or too large for one and written straight from the list.
+TEST(WriteGroupFiles, TheSameFilesWhateverTheBatchSize) {
+  NumberList list;
+  std::vector<std::string> labels;
+  for (int i = 0; i < 400; ++i) {
+    list.Append(std::to_string(13800000000LL + i));
+    labels.push_back(i % 3 == 0 ? "big" : std::to_string(i % 7));
+  }
+  EntryGroups groups = GroupEntries(list, Labels(labels));
+  std::map<std::string, std::string> expected;
+  for (int i = 0; i < 400; ++i) expected[labels[i]] += std::to_string(13800000000LL + i) + "\r\n";
+  for (size_t batch_bytes : {size_t{1}, size_t{40}, size_t{700}, size_t{1} << 20}) {
+    TempDir dir;
+    NullProgress progress;
+    GroupFileOptions options{dir / "out-", "", batch_bytes};
+    GroupFilesWritten written = WriteGroupFiles(list, groups, options, progress);
+    ASSERT_EQ(written.result, ExportResult::kDone) << batch_bytes;
+    ASSERT_EQ(written.working.size(), expected.size());
+    for (uint32_t g = 0; g < groups.group_count(); ++g) {
+      EXPECT_EQ(written.working[g], dir / "out-" + groups.Label(g));
+      EXPECT_EQ(Read(written.working[g]), expected[groups.Label(g)]) << batch_bytes << " " << groups.Label(g);
+    }
   }
 }
 

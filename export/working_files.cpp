@@ -36,8 +36,8 @@ std::optional<std::string> CreateWorkingFile(FileWriter& out, const std::string&
 }
 
 bool OpenGroupFile(FileWriter& out, const std::string& path) {
-  // A file made between the two tries is appended to like any other.
-  if (out.OpenForAppend(path) || out.CreateNew(path) || out.OpenForAppend(path)) {
+  // Mostly there is no leftover: creating comes first. A file made between the tries is appended to.
+  if (out.CreateNew(path) || out.OpenForAppend(path)) {
     if (!out.AtLineStart()) out.WriteLineEnd();
     return true;
   }

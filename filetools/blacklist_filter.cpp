@@ -109,7 +109,7 @@ FilterFileOutcome FilterAndExportFile(const std::string& input, const std::strin
   }
 
   for (uint32_t g : groups.InLabelOrder()) {
-    const std::string final_name = FinalName(written.working[g], static_cast<int>(groups.Members(g).size()));
+    const std::string final_name = FinalName(written.working[g], static_cast<int>(groups.Size(g)));
     const bool renamed = RenameNoReplace(written.working[g], final_name);
     outcome.listed.push_back(final_name);
     if (renamed && filter.options().order != 0 &&

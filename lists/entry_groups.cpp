@@ -2,40 +2,53 @@
 
 #include <algorithm>
 
+namespace {
+
+// FNV-1a: labels are a few bytes long, and this needs no more than a multiply per byte.
+uint64_t HashOf(std::string_view label) {
+  uint64_t hash = 14695981039346656037ull;
+  for (char c : label) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return hash;
+}
+
+}  // namespace
+
+uint32_t EntryGroups::Find(std::string_view label) {
+  if (2 * (labels_.size() + 1) > slots_.size()) Grow();
+  const uint64_t hash = HashOf(label);
+  const size_t mask = slots_.size() - 1;
+  for (size_t at = hash & mask;; at = (at + 1) & mask) {
+    Slot& slot = slots_[at];
+    if (slot.group_plus_one == 0) {
+      labels_.emplace_back(label);
+      sizes_.push_back(0);
+      slot = {hash, static_cast<uint32_t>(labels_.size())};
+      return slot.group_plus_one - 1;
+    }
+    if (slot.hash == hash && labels_[slot.group_plus_one - 1] == label) return slot.group_plus_one - 1;
+  }
+}
+
+void EntryGroups::Grow() {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(std::max<size_t>(64, 2 * old.size()), Slot());
+  const size_t mask = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.group_plus_one == 0) continue;
+    size_t at = slot.hash & mask;
+    while (slots_[at].group_plus_one != 0) at = (at + 1) & mask;
+    slots_[at] = slot;
+  }
+}
+
 void EntryGroups::Add(std::string_view label) {
-  ++entry_count_;
-  if (last_ != kNoGroup && labels_[last_] == label) {
-    group_of_.push_back(last_);
-    return;
-  }
-  auto it = ids_.find(label);
-  if (it == ids_.end()) {
-    labels_.emplace_back(label);
-    it = ids_.emplace(labels_.back(), static_cast<uint32_t>(labels_.size() - 1)).first;
-  }
-  last_ = it->second;
+  if (last_ == kNoGroup || labels_[last_] != label) last_ = Find(label);
   group_of_.push_back(last_);
+  ++sizes_[last_];
+  ++grouped_;
 }
 
-void EntryGroups::Skip() {
-  ++entry_count_;
-  group_of_.push_back(kNoGroup);
-}
-
-void EntryGroups::Bucket() {
-  const size_t groups = labels_.size();
-  starts_.assign(groups + 1, 0);
-  for (uint32_t group : group_of_) {
-    if (group != kNoGroup) ++starts_[group + 1];
-  }
-  for (size_t g = 1; g <= groups; ++g) starts_[g] += starts_[g - 1];
-  members_.resize(starts_[groups]);
-  std::vector<size_t> next(starts_.begin(), starts_.end() - 1);
-  for (size_t i = 0; i < group_of_.size(); ++i) {
-    if (group_of_[i] != kNoGroup) members_[next[group_of_[i]]++] = static_cast<uint32_t>(i);
-  }
-  std::vector<uint32_t>().swap(group_of_);
-}
+void EntryGroups::Skip() { group_of_.push_back(kNoGroup); }
 
 std::vector<uint32_t> EntryGroups::InLabelOrder() const {
   std::vector<uint32_t> order(labels_.size());
@@ -57,6 +70,5 @@ EntryGroups GroupEntries(const NumberList& list, const EntryLabeler& label_of) {
       groups.Skip();
     }
   }
-  groups.Bucket();
   return groups;
 }

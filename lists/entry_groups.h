@@ -1,62 +1,62 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "lists/large_allocator.h"
 #include "lists/number_list.h"
 
-// Entries sorted into groups by a text label, for work that writes one file per group. Each entry is
-// given its group in one pass (one hash lookup per entry, none while the label stays the same); then the
-// entry indices are bucketed by group with a counting sort, so that the entries of a group can be taken
-// together, in their order, with no further comparison, however scattered the group is.
-//
-// Groups are numbered in the order of their first entries. A label is any text, the empty one included.
-// Not shared between threads.
+// Entries sorted into groups by a text label, for work that writes one file per group: each entry is
+// given its group in one pass, one lookup in a flat hash table per entry (none while the label stays the
+// same), and the groups are then taken by number, not by text. Groups are numbered in the order of their
+// first entries; a label is any text, the empty one included. Not shared between threads.
 class EntryGroups {
  public:
+  static constexpr uint32_t kNoGroup = UINT32_MAX;
+
   // Entry number entry_count() belongs to the group labelled `label`; the label is copied the first
-  // time it is seen. Only before Bucket.
+  // time it is seen.
   void Add(std::string_view label);
-  // Entry number entry_count() belongs to no group. Only before Bucket.
+  // Entry number entry_count() belongs to no group.
   void Skip();
-  // Buckets the entries added so far; from then on Members answers and nothing more can be added.
-  void Bucket();
 
   // The entries added, grouped or not.
-  size_t entry_count() const { return entry_count_; }
+  size_t entry_count() const { return group_of_.size(); }
   // The entries that belong to a group.
-  size_t grouped_count() const { return members_.size(); }
+  size_t grouped_count() const { return grouped_; }
   uint32_t group_count() const { return static_cast<uint32_t>(labels_.size()); }
   const std::string& Label(uint32_t group) const { return labels_[group]; }
-  // The indices of the group's entries, ascending. Only after Bucket.
-  std::span<const uint32_t> Members(uint32_t group) const {
-    return std::span<const uint32_t>(members_).subspan(starts_[group], starts_[group + 1] - starts_[group]);
-  }
+  // The number of entries in the group.
+  size_t Size(uint32_t group) const { return sizes_[group]; }
+  // The group of entry `index`, or kNoGroup.
+  uint32_t GroupOf(size_t index) const { return group_of_[index]; }
   // Every group, in ascending byte order of the labels.
   std::vector<uint32_t> InLabelOrder() const;
 
  private:
-  static constexpr uint32_t kNoGroup = UINT32_MAX;
+  // Open addressing: a slot holds a label's hash and its group + 1 (0: empty); at most half are used.
+  struct Slot {
+    uint64_t hash = 0;
+    uint32_t group_plus_one = 0;
+  };
+  uint32_t Find(std::string_view label);  // adds the group when the label is new
+  void Grow();
 
-  std::vector<uint32_t> group_of_;  // per entry until Bucket
-  std::deque<std::string> labels_;  // stable addresses: ids_ views point into it
-  std::unordered_map<std::string_view, uint32_t> ids_;
+  LargeVector<uint32_t> group_of_;  // per entry
+  std::vector<size_t> sizes_;       // per group
+  std::vector<std::string> labels_;
+  std::vector<Slot> slots_;
   uint32_t last_ = kNoGroup;
-  size_t entry_count_ = 0;
-  std::vector<uint32_t> members_;  // entry indices, group after group
-  std::vector<size_t> starts_;     // group g's members are members_[starts_[g] .. starts_[g + 1])
+  size_t grouped_ = 0;
 };
 
 // The label of an entry (given its text and index), or nothing to leave it out of every group. The view
 // needs to stay valid only until the next call.
 using EntryLabeler = std::function<std::optional<std::string_view>(std::string_view text, int index)>;
 
-// Groups every entry of `list` by its label, and buckets them.
+// Groups every entry of `list` by its label.
 EntryGroups GroupEntries(const NumberList& list, const EntryLabeler& label_of);

@@ -8,9 +8,13 @@ namespace {
 
 using Indices = std::vector<uint32_t>;
 
+// The indices of the entries of `group`, ascending.
 Indices MembersOf(const EntryGroups& groups, uint32_t group) {
-  auto members = groups.Members(group);
-  return Indices(members.begin(), members.end());
+  Indices members;
+  for (size_t i = 0; i < groups.entry_count(); ++i) {
+    if (groups.GroupOf(i) == group) members.push_back(static_cast<uint32_t>(i));
+  }
+  return members;
 }
 
 }  // namespace
@@ -43,13 +47,13 @@ TEST(EntryGroups, ScatteredAndContiguousGroupsKeepTheirOrder) {
         groups.Add(label);
       }
     }
-    groups.Bucket();
     EXPECT_EQ(groups.entry_count(), c.labels.size());
     ASSERT_EQ(groups.group_count(), c.groups.size());
     size_t grouped = 0;
     for (uint32_t g = 0; g < groups.group_count(); ++g) {
       EXPECT_EQ(groups.Label(g), c.groups[g]);
       EXPECT_EQ(MembersOf(groups, g), c.members[g]) << c.groups[g];
+      EXPECT_EQ(groups.Size(g), c.members[g].size()) << c.groups[g];
       grouped += c.members[g].size();
     }
     EXPECT_EQ(groups.grouped_count(), grouped);
