@@ -1,10 +1,12 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -40,3 +42,29 @@ inline ChildRun RunChild(const std::vector<std::string>& argv, const std::string
   run.ok = child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return run;
 }
+
+// Ours beside the anchor over a benchmark's iterations. Each iteration's time is ours; the counters give
+// the anchor's mean time, ours ÷ anchor over all iterations, and the peak memory of each side (0 for a
+// side measured inside the benchmark's own process).
+class BesideAnchor {
+ public:
+  explicit BesideAnchor(benchmark::State& state) : state_(state) {}
+  void Add(const ChildRun& ours, const ChildRun& anchor) {
+    state_.SetIterationTime(ours.seconds);
+    ours_ += ours.seconds;
+    anchor_ += anchor.seconds;
+    ours_peak_ = std::max(ours_peak_, ours.peak_mb);
+    anchor_peak_ = std::max(anchor_peak_, anchor.peak_mb);
+  }
+  void Report() {
+    state_.counters["anchor_s"] = anchor_ / static_cast<double>(state_.iterations());
+    state_.counters["ours_vs_anchor"] = ours_ / anchor_;
+    state_.counters["ours_peak_MB"] = ours_peak_;
+    state_.counters["anchor_peak_MB"] = anchor_peak_;
+  }
+  double ours_seconds() const { return ours_; }
+
+ private:
+  benchmark::State& state_;
+  double ours_ = 0, anchor_ = 0, ours_peak_ = 0, anchor_peak_ = 0;
+};

@@ -93,7 +93,7 @@ void Compare(benchmark::State& state, const std::string& presses,
              const std::function<std::vector<std::string>(const std::string&)>& anchor) {
   const int entries = static_cast<int>(state.range(0));
   const std::string list = ListFile(entries);
-  double ours_total = 0, anchor_total = 0, ours_peak = 0, anchor_peak = 0;
+  BesideAnchor runs(state);
   for (auto _ : state) {
     const std::string ours_folder = OutputFolder("ours");
     std::vector<std::string> ours_argv = Workbench(list, presses, ours_folder);
@@ -110,18 +110,11 @@ void Compare(benchmark::State& state, const std::string& presses,
       state.SkipWithError("ours and the anchor wrote different amounts");
       return;
     }
-    state.SetIterationTime(ours.seconds);
-    ours_total += ours.seconds;
-    anchor_total += theirs.seconds;
-    ours_peak = std::max(ours_peak, ours.peak_mb);
-    anchor_peak = std::max(anchor_peak, theirs.peak_mb);
+    runs.Add(ours, theirs);
   }
-  const double runs = static_cast<double>(state.iterations());
-  state.counters["anchor_s"] = anchor_total / runs;
-  state.counters["ours_vs_anchor"] = ours_total / anchor_total;
-  state.counters["ours_peak_MB"] = ours_peak;
-  state.counters["anchor_peak_MB"] = anchor_peak;
-  state.counters["ns_per_entry"] = ours_total / runs * 1e9 / entries;
+  runs.Report();
+  state.counters["ns_per_entry"] =
+      runs.ours_seconds() / static_cast<double>(state.iterations()) * 1e9 / entries;
 }
 
 // By segment prefix, N = 7: one file per segment. The anchor keeps one handle per group open.

@@ -27,34 +27,30 @@ const std::string& Folder() {
   return folder;
 }
 
-// Ours in this process (as the loader thread does it); the anchor keeps segment -> "province::city" too.
+// Ours in this process, as the loader thread does it; the anchor keeps segment -> "province::city" too.
 void BM_LoadRegionTable(benchmark::State& state) {
   std::vector<std::string> anchor = {"mawk", "{ region[$2] = $3 \"::\" $4 } END { print length(region) }"};
   for (const std::string& name : RegionDataFiles(RegionFolder())) anchor.push_back(RegionFolder() + name);
-  double ours_total = 0, anchor_total = 0, anchor_peak = 0;
+  BesideAnchor runs(state);
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     RegionTable table;
     LoadRegionFiles(RegionFolder(), table);
-    const double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    benchmark::DoNotOptimize(table.size());
+    ChildRun ours;
+    ours.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ChildRun theirs = RunChild(anchor, Folder());
     if (!theirs.ok || table.size() != 317822) {
       state.SkipWithError("the anchor failed or the table is incomplete");
       return;
     }
-    state.SetIterationTime(ours);
-    ours_total += ours;
-    anchor_total += theirs.seconds;
-    anchor_peak = std::max(anchor_peak, theirs.peak_mb);
+    runs.Add(ours, theirs);
   }
-  state.counters["anchor_s"] = anchor_total / static_cast<double>(state.iterations());
-  state.counters["ours_vs_anchor"] = ours_total / anchor_total;
-  state.counters["anchor_peak_MB"] = anchor_peak;
+  runs.Report();
 }
 
-// A script that only shows the window's state, with the shipped region data beside the program and
-// with none: the loader starts and is stopped when the window closes, so the data costs it nothing.
+// A script that only shows the window's state, with the shipped region data beside the program; the
+// anchor is the same run with none. The loader starts and is stopped when the window closes, so the data
+// should cost it nothing.
 void BM_ShowOnlyScript(benchmark::State& state) {
   const std::string script = Folder() + "/show.tvs";
   std::ofstream(script) << "show\n";
@@ -63,7 +59,7 @@ void BM_ShowOnlyScript(benchmark::State& state) {
                      Folder() + "/profile.ini"},
                     Folder());
   };
-  double with_total = 0, without_total = 0, with_peak = 0, without_peak = 0;
+  BesideAnchor runs(state);
   for (auto _ : state) {
     ChildRun with_data = run(TALLYVANE_BUILD_DIR);
     ChildRun without_data = run(Folder() + "/empty");
@@ -71,16 +67,9 @@ void BM_ShowOnlyScript(benchmark::State& state) {
       state.SkipWithError("the workbench failed");
       return;
     }
-    state.SetIterationTime(with_data.seconds);
-    with_total += with_data.seconds;
-    without_total += without_data.seconds;
-    with_peak = std::max(with_peak, with_data.peak_mb);
-    without_peak = std::max(without_peak, without_data.peak_mb);
+    runs.Add(with_data, without_data);
   }
-  state.counters["without_data_s"] = without_total / static_cast<double>(state.iterations());
-  state.counters["with_vs_without"] = with_total / without_total;
-  state.counters["peak_MB"] = with_peak;
-  state.counters["without_data_peak_MB"] = without_peak;
+  runs.Report();
 }
 
 }  // namespace

@@ -29,15 +29,15 @@ struct GroupFilesWritten {
 // the order of their first entries, each group's entries in list order, each followed by CR LF; only one
 // file is open at any time, however many groups there are. The list is read front to back, once for the
 // sizes and once per batch of groups that fits `batch_bytes`; a group larger than that goes from the list
-// straight into its file. A working file that exists (a leftover of an
-// interrupted export) is appended to, after a line end when it stops in mid-line. The bar goes from
-// `from` to `to` with the entries written.
+// straight into its file. A working file that exists (a leftover of an interrupted export) is appended
+// to, after a line end when it stops in mid-line. The bar goes from `from` to `to` with the entries
+// written. Memory beyond the list: 4 bytes per entry and one batch.
 //
 // A group whose label cannot name a file of the folder (NamesAFileOfTheFolder), or whose working file can
 // neither be opened nor created, ends the work with kCreateFailed; a failed write or close with
 // kWriteFailed. Either way the groups before it are complete in their working files.
 GroupFilesWritten WriteGroupFiles(const NumberList& list, const EntryGroups& groups,
-                                  const GroupFileOptions& names, Progress& progress, int from = 0,
+                                  const GroupFileOptions& options, Progress& progress, int from = 0,
                                   int to = 100);
 
 // The grouped export pass: every entry of `list` that label_of gives a label goes into the working file
