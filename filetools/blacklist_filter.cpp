@@ -40,6 +40,34 @@ bool ReadAcceptedLines(LineReader& reader, const BlacklistFilter& filter, Progre
   return !reader.failed();
 }
 
+// The file each accepted line goes to; a repeat, any copy after the first of a text wherever it stands in
+// the file, goes nowhere when repeats are removed.
+EntryGroups GroupAcceptedLines(const NumberList& accepted, const BlacklistFilter& filter) {
+  std::vector<int> first_copy_counts;
+  const bool remove_repeats = filter.options().remove_repeats != 0;
+  if (remove_repeats) first_copy_counts = accepted.FirstCopyCounts();
+  std::string label;
+  return GroupEntries(accepted, [&](std::string_view line, int index) -> std::optional<std::string_view> {
+    if (remove_repeats && first_copy_counts[static_cast<size_t>(index)] == 0) return std::nullopt;
+    return filter.GroupLabel(line, label);
+  });
+}
+
+// Renames each working file, in ascending order of the names, to carry its number of lines; lists every
+// final name, and reorders the files that took theirs. A reordering that fails is reported once.
+void RenameAndReorder(const EntryGroups& groups, const std::vector<std::string>& working, int order,
+                      Progress& progress, FilterFileOutcome& outcome) {
+  for (uint32_t g : groups.InLabelOrder()) {
+    const std::string final_name = FinalName(working[g], static_cast<int>(groups.Size(g)));
+    const bool renamed = RenameNoReplace(working[g], final_name);
+    outcome.listed.push_back(final_name);
+    if (renamed && order != 0 && !ReorderFile(final_name, order, progress) && !outcome.write_failed) {
+      outcome.write_failed = true;
+      outcome.failed_path = final_name;
+    }
+  }
+}
+
 }  // namespace
 
 bool BlacklistFilter::Passes(const std::string& line) const {
@@ -88,35 +116,14 @@ FilterFileOutcome FilterAndExportFile(const std::string& input, const std::strin
     return outcome;
   }
   reader.Close();
-
-  // A repeat is any copy after the first of a text, wherever it stands in the file.
-  std::vector<int> first_copy_counts;
-  const bool remove_repeats = filter.options().remove_repeats != 0;
-  if (remove_repeats) first_copy_counts = accepted.FirstCopyCounts();
-  std::string label;
-  const EntryGroups groups =
-      GroupEntries(accepted, [&](std::string_view line, int index) -> std::optional<std::string_view> {
-        if (remove_repeats && first_copy_counts[static_cast<size_t>(index)] == 0) return std::nullopt;
-        return filter.GroupLabel(line, label);
-      });
+  const EntryGroups groups = GroupAcceptedLines(accepted, filter);
   GroupFilesWritten written = WriteGroupFiles(accepted, groups, {base, input}, progress, 40, 80);
-  if (written.result != ExportResult::kDone) {
+  if (written.result == ExportResult::kDone) {
+    RenameAndReorder(groups, written.working, filter.options().order, progress, outcome);
+  } else {
     outcome.create_failed = written.result == ExportResult::kCreateFailed;
     outcome.write_failed = written.result == ExportResult::kWriteFailed;
     outcome.failed_path = written.failed_path;
-    progress.SetPos(0);
-    return outcome;
-  }
-
-  for (uint32_t g : groups.InLabelOrder()) {
-    const std::string final_name = FinalName(written.working[g], static_cast<int>(groups.Size(g)));
-    const bool renamed = RenameNoReplace(written.working[g], final_name);
-    outcome.listed.push_back(final_name);
-    if (renamed && filter.options().order != 0 &&
-        !ReorderFile(final_name, filter.options().order, progress) && !outcome.write_failed) {
-      outcome.write_failed = true;
-      outcome.failed_path = final_name;
-    }
   }
   progress.SetPos(0);
   return outcome;

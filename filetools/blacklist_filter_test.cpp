@@ -136,6 +136,7 @@ TEST(ReorderFile, KeepsTheFileWhenTheNewOneCannotBeWritten) {
   TempDir dir;
   Lines lines;
   for (int i = 0; i < 20000; ++i) lines.push_back(std::to_string(13900000000LL - 7 * i));
+  lines.insert(lines.begin() + 5, {"", " 139", "abc"});  // a leftover's lines may be anything
   const std::string path = dir.Write("list.txt", Text(lines));
   NullProgress progress;
   {
