@@ -4,13 +4,15 @@
 #include <cstdio>
 
 #include "export/line_layout_walk.h"
+#include "export/working_files.h"
 #include "framework/files.h"
 #include "rules/carrier_rules.h"
 
 ExportResult ExportAllNumbers(const NumberList& list, const std::string& base, const LineLayout& layout,
                               Progress& progress, std::string* failed_path) {
   FileWriter out;
-  if (!out.Create(base)) {
+  const std::optional<std::string> working = CreateWorkingFile(out, base);
+  if (!working) {
     if (failed_path) *failed_path = base;
     return ExportResult::kCreateFailed;
   }
@@ -23,10 +25,10 @@ ExportResult ExportAllNumbers(const NumberList& list, const std::string& base, c
       },
       [&out] { out.WriteLineEnd(); });
   if (!out.Close()) {
-    if (failed_path) *failed_path = base;
+    if (failed_path) *failed_path = *working;
     return ExportResult::kWriteFailed;
   }
-  RenameToFinalName(base, list.Size());
+  RenameToFinalName(*working, list.Size());
   return ExportResult::kDone;
 }
 
@@ -48,10 +50,10 @@ ExportResult BatchExport(NumberList& list, const std::string& base, int per_file
   ExportResult result = ExportResult::kDone;
   std::string entry;
   for (int batch = 0; written < total; ++batch) {
-    std::string working = BatchName(base, batch);
     FileWriter out;
-    if (!out.Create(working)) {
-      if (failed_path) *failed_path = working;
+    const std::optional<std::string> working = CreateWorkingFile(out, BatchName(base, batch));
+    if (!working) {
+      if (failed_path) *failed_path = BatchName(base, batch);
       result = ExportResult::kCreateFailed;
       break;
     }
@@ -66,11 +68,11 @@ ExportResult BatchExport(NumberList& list, const std::string& base, int per_file
     }
     if (!out.Close()) {
       // Nothing of a file that may be incomplete is taken out of the list.
-      if (failed_path) *failed_path = working;
+      if (failed_path) *failed_path = *working;
       result = ExportResult::kWriteFailed;
       break;
     }
-    RenameToFinalName(working, static_cast<int>(in_file));
+    RenameToFinalName(*working, static_cast<int>(in_file));
     written += in_file;
     if (!automatic) break;
   }
@@ -82,36 +84,40 @@ ExportResult BatchExport(NumberList& list, const std::string& base, int per_file
 ExportResult CarrierExport(const NumberList& list, const std::string& prefix, Progress& progress,
                            std::string* failed_path) {
   std::array<FileWriter, 4> files;
+  std::array<std::string, 4> working;
   for (size_t g = 0; g < files.size(); ++g) {
-    if (!files[g].Create(prefix + kCarrierSuffixes[g])) {
+    std::optional<std::string> created = CreateWorkingFile(files[g], prefix + kCarrierSuffixes[g]);
+    if (!created) {
       if (failed_path) *failed_path = prefix + kCarrierSuffixes[g];
       return ExportResult::kCreateFailed;
     }
+    working[g] = std::move(*created);
   }
   std::array<int, 4> counts{};
   const int64_t n = list.Size();
+  std::string entry;
   for (int64_t i = 0; i < n; ++i) {
     progress.SetPos(static_cast<int>(i * 100 / n));
-    std::string entry = list.EntryAt(static_cast<int>(i));
+    entry.clear();
+    list.AppendEntryTo(static_cast<int>(i), entry);
     size_t group = static_cast<size_t>(ClassifyCarrier(entry));
+    entry += "\r\n";
     files[group].Write(entry);
-    files[group].WriteLineEnd();
     ++counts[group];
   }
   ExportResult result = ExportResult::kDone;
   for (size_t g = 0; g < files.size(); ++g) {
     if (!files[g].Close() && result == ExportResult::kDone) {
-      if (failed_path) *failed_path = prefix + kCarrierSuffixes[g];
+      if (failed_path) *failed_path = working[g];
       result = ExportResult::kWriteFailed;
     }
   }
   if (result != ExportResult::kDone) return result;
   for (size_t g = 0; g < files.size(); ++g) {
-    std::string working = prefix + kCarrierSuffixes[g];
     if (counts[g] > 0) {
-      RenameToFinalName(working, counts[g]);
+      RenameToFinalName(working[g], counts[g]);
     } else {
-      RemoveFile(working);
+      RemoveFile(working[g]);
     }
   }
   return ExportResult::kDone;

@@ -8,7 +8,9 @@
 
 // The exports that write files of their own shape. Each writes the list's entries exactly as stored,
 // lines ended by CR LF, and renames every complete working file to its final name; the handler shows the
-// messages and refreshes the view. `failed_path` receives the file a failure is about.
+// messages and refreshes the view. `failed_path` receives the file a failure is about. A working file is
+// created only where no file of its name exists: when the name is taken (a leftover of an earlier export)
+// the next free one is used (CreateWorkingFile), so that no earlier file is ever truncated.
 
 // The line layout of "导出全部号码": N numbers per line, each followed by the separator S, and an empty
 // line after every M lines. "全部导出" is N = 1, S = "", M = 999999999.
@@ -35,8 +37,8 @@ ExportResult BatchExport(NumberList& list, const std::string& base, int per_file
 inline constexpr const char* kCarrierSuffixes[4] = {"移动号码", "联通号码", "电信号码", "小灵通号码"};
 
 // Writes each entry into the working file prefix + the suffix of its carrier (by ClassifyCarrier on the
-// trimmed text), renames the non-empty files with their counts and deletes the empty ones. The list is
-// left alone (the handler clears it after kDone). When the k-th file cannot be created, the files made
-// before it stay, empty.
+// trimmed text), renames the non-empty files with their counts and deletes the empty ones it made. The
+// list is left alone (the handler clears it after kDone). When the k-th file cannot be created, the files
+// made before it stay, empty.
 ExportResult CarrierExport(const NumberList& list, const std::string& prefix, Progress& progress,
                            std::string* failed_path);

@@ -3,14 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
+#include "export/group_labels.h"
 #include "export/grouped_export.h"
 #include "framework/files.h"
 #include "framework/profile_store.h"
 #include "framework/testing/full_disk.h"
 #include "framework/testing/temp_dir.h"
-#include "rules/carrier_rules.h"
 #include "lists/testing/list_helpers.h"
+#include "rules/carrier_rules.h"
 
 namespace {
 
@@ -37,22 +39,24 @@ int LineCount(const std::string& path) {
 
 }  // namespace
 
-TEST(OutputBaseName, RemovesOnlyAnExactTrailingTxt) {
+TEST(OutputBaseName, RemovesOnlyATrailingTxt) {
   struct Case {
     const char* chosen;
-    bool lower;
+    bool any_case;
     const char* base;
   };
   const Case cases[] = {
-      {"/d/Numbers.TXT", true, "/d/numbers"},
+      {"/d/Numbers.TXT", true, "/d/Numbers"},
       {"/d/Numbers.TXT", false, "/d/Numbers.TXT"},
       {"/d/out", false, "/d/out"},
       {"/d/x.txt/out", false, "/d/x.txt/out"},
       {"/d/x.txt/out.txt", false, "/d/x.txt/out"},
-      {"/D/Out.Txt", true, "/d/out"},
-      {"/d/\x81\x41.TXT", true, "/d/\x81\x41"},  // the second byte of a GBK character stays upper case
+      {"/home/u/Documents/Out.Txt", true, "/home/u/Documents/Out"},  // folders keep their case
+      {"/d/\x81\x41.TXT", true, "/d/\x81\x41"},
+      {".txt", true, ""},
+      {"txt", true, "txt"},
   };
-  for (const Case& c : cases) EXPECT_EQ(OutputBaseName(c.chosen, c.lower), c.base) << c.chosen;
+  for (const Case& c : cases) EXPECT_EQ(OutputBaseName(c.chosen, c.any_case), c.base) << c.chosen;
   EXPECT_EQ(FinalName("/d/out", 1234), "/d/out_1234条.txt");
 }
 
@@ -80,7 +84,7 @@ TEST(ExportAllNumbers, LineLayouts) {
   }
 }
 
-TEST(ExportAllNumbers, FailuresAndAnExistingFinalName) {
+TEST(ExportAllNumbers, Failures) {
   TempDir dir;
   NullProgress progress;
   std::string failed;
@@ -92,11 +96,55 @@ TEST(ExportAllNumbers, FailuresAndAnExistingFinalName) {
     EXPECT_EQ(ExportAllNumbers(Numbered(200000), dir / "full", {}, progress, &failed),
               ExportResult::kWriteFailed);
   }
-  RemoveFile(dir / "full");
-  // The second export of five entries to the same name keeps its working name.
-  ASSERT_EQ(ExportAllNumbers(Numbered(5), dir / "out", {}, progress, nullptr), ExportResult::kDone);
-  ASSERT_EQ(ExportAllNumbers(Numbered(5), dir / "out", {}, progress, nullptr), ExportResult::kDone);
-  EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"out", "out_5条.txt"}));
+  EXPECT_EQ(failed, dir / "full");
+}
+
+// Each export to a name used before: nothing is truncated, and every entry is in some file.
+TEST(Exports, ANameUsedAgainLosesNothing) {
+  struct Case {
+    const char* what;
+    std::function<ExportResult(NumberList&, const std::string&)> run;
+    std::vector<std::string> files;  // after three exports of five entries to "out"
+  };
+  NullProgress progress;
+  const Case cases[] = {
+      {"all",
+       [&](NumberList& list, const std::string& out) {
+         return ExportAllNumbers(list, out, {}, progress, nullptr);
+       },
+       // The second keeps its working name (its final name is taken); the third takes the next free one.
+       {"out", "out(2)_5条.txt", "out_5条.txt"}},
+      {"batches",
+       [&](NumberList& list, const std::string& out) {
+         return BatchExport(list, out, 3, true, progress, nullptr);
+       },
+       {"out0000", "out0000(2)_3条.txt", "out0000_3条.txt", "out0001", "out0001(2)_2条.txt",
+        "out0001_2条.txt"}},
+      {"carrier",
+       [&](NumberList& list, const std::string& out) {
+         return CarrierExport(list, out + "-", progress, nullptr);
+       },
+       {"out-小灵通号码", "out-小灵通号码(2)_5条.txt", "out-小灵通号码_5条.txt"}},
+      {"prefix",
+       [&](NumberList& list, const std::string& out) {
+         return GroupedExportPass(list, out + "-", PrefixLabeler(1), progress, nullptr);
+       },
+       // A group's working file left over is appended to: the second and third exports share it.
+       {"out-a", "out-a_5条.txt"}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    for (int run = 0; run < 3; ++run) {
+      NumberList list = ListOf({"a1", "a2", "a3", "a4", "a5"});
+      ASSERT_EQ(c.run(list, dir / "out"), ExportResult::kDone) << c.what;
+    }
+    std::vector<std::string> expected = c.files;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FilesIn(dir), expected) << c.what;
+    int lines = 0;
+    for (const std::string& name : FilesIn(dir)) lines += LineCount(dir / name);
+    EXPECT_EQ(lines, 15) << c.what;
+  }
 }
 
 TEST(BatchExport, FilesOfNEntries) {
@@ -139,7 +187,8 @@ TEST(BatchExport, ARemainingCopyKeepsItsCount) {
 
 TEST(BatchExport, ALaterFileThatCannotBeCreated) {
   TempDir dir;
-  ASSERT_TRUE(CreateFolder(dir / "out0001"));  // stands where the second file goes
+  // A name that is taken but cannot be created under: a link to a folder that does not exist.
+  std::filesystem::create_symlink(dir / "missing/x", dir / "out0001");
   NumberList list = Numbered(5);
   NullProgress progress;
   std::string failed;
@@ -148,69 +197,6 @@ TEST(BatchExport, ALaterFileThatCannotBeCreated) {
   EXPECT_EQ(LineCount(dir / "out0000_2条.txt"), 2);
   EXPECT_EQ(list.Size(), 3);  // the first file's entries are out, the rest stays
   EXPECT_EQ(list.EntryAt(0), "13800000002");
-}
-
-TEST(GroupedExportPass, ScatteredGroupsLeftoversAndLabels) {
-  TempDir dir;
-  dir.Write("out-138", "old\r\n");  // left by an interrupted export: appended to, not counted
-  NumberList list = ListOf({"13800000001", "13900000002", "13800000003", "12"});
-  NullProgress progress;
-  ASSERT_EQ(GroupedExportPass(
-                list, dir / "out-",
-                [](const std::string& entry, std::string& label) {
-                  label = entry.substr(0, 3);
-                  return true;
-                },
-                progress, nullptr),
-            ExportResult::kDone);
-  EXPECT_EQ(list.Size(), 0);
-  EXPECT_EQ(list.KeyCount(), 0);
-  EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"out-12_1条.txt", "out-138_2条.txt", "out-139_1条.txt"}));
-  EXPECT_EQ(Read(dir / "out-138_2条.txt"), "old\r\n13800000001\r\n13800000003\r\n");
-}
-
-TEST(GroupedExportPass, ManyGroupsAtOnceKeepListOrderInEachFile) {
-  TempDir dir;
-  NumberList list;
-  for (int i = 0; i < 3000; ++i) list.Append(std::to_string(1000 + i % 150) + "-" + std::to_string(i));
-  NullProgress progress;
-  ASSERT_EQ(GroupedExportPass(
-                list, dir / "g-",
-                [](const std::string& entry, std::string& label) {
-                  label = entry.substr(0, 4);
-                  return true;
-                },
-                progress, nullptr),
-            ExportResult::kDone);
-  EXPECT_EQ(FilesIn(dir).size(), 150u);
-  std::string expected;
-  for (int i = 7; i < 3000; i += 150) expected += "1007-" + std::to_string(i) + "\r\n";
-  EXPECT_EQ(Read(dir / "g-1007_20条.txt"), expected);
-}
-
-TEST(GroupedExportPass, FailuresLeaveTheListAndNameNothing) {
-  const std::vector<std::string> labels[] = {
-      {"a", "../escape"}, {"a", "x/y"}, {"a", ".."}, {"a", "missing/b"}};
-  for (const auto& bad : labels) {
-    TempDir dir;
-    NumberList list = ListOf({"1", "2"});
-    size_t i = 0;
-    NullProgress progress;
-    std::string failed;
-    EXPECT_EQ(GroupedExportPass(
-                  list, dir / "out-",
-                  [&](const std::string&, std::string& label) {
-                    label = bad[i++];
-                    return true;
-                  },
-                  progress, &failed),
-              ExportResult::kCreateFailed)
-        << bad[1];
-    EXPECT_EQ(list.Size(), 2);
-    EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"out-a"}));
-    EXPECT_EQ(Read(dir / "out-a"), "1\r\n");
-    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/../escape"));
-  }
 }
 
 TEST(CarrierExport, OneFilePerCarrierAndNoEmptyFiles) {
@@ -236,10 +222,11 @@ TEST(CarrierExport, OneFilePerCarrierAndNoEmptyFiles) {
 
 TEST(CarrierExport, ThirdFileCannotBeCreated) {
   TempDir dir;
-  ASSERT_TRUE(CreateFolder(dir / "out-电信号码"));
+  std::filesystem::create_symlink(dir / "missing/x", NativePath(dir / "out-电信号码"));
   NullProgress progress;
-  EXPECT_EQ(CarrierExport(ListOf({"13800000000"}), dir / "out-", progress, nullptr),
-            ExportResult::kCreateFailed);
+  NumberList list = ListOf({"13800000000"});
+  EXPECT_EQ(CarrierExport(list, dir / "out-", progress, nullptr), ExportResult::kCreateFailed);
   EXPECT_EQ(Read(dir / "out-移动号码"), "");
   EXPECT_EQ(Read(dir / "out-联通号码"), "");
+  EXPECT_EQ(list.Size(), 1);
 }

@@ -4,21 +4,16 @@
 
 #include "framework/files.h"
 
-std::string OutputBaseName(const std::string& chosen_path, bool lower_case) {
-  std::string base = chosen_path;
-  if (lower_case) {
-    // ASCII letters only, so the second bytes of GBK characters stay as they are.
-    for (size_t i = 0; i < base.size(); ++i) {
-      unsigned char c = static_cast<unsigned char>(base[i]);
-      if (c >= 0x81 && i + 1 < base.size()) {
-        ++i;
-      } else if (c >= 'A' && c <= 'Z') {
-        base[i] = static_cast<char>(c - 'A' + 'a');
-      }
-    }
+std::string WithoutExtension(const std::string& path, std::string_view extension, bool any_case) {
+  if (path.size() < extension.size()) return path;
+  const size_t at = path.size() - extension.size();
+  for (size_t i = 0; i < extension.size(); ++i) {
+    char c = path[at + i];
+    // ASCII characters of their own: "." is never the second byte of a GBK character.
+    if (any_case && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != extension[i]) return path;
   }
-  if (base.size() >= 4 && base.compare(base.size() - 4, 4, ".txt") == 0) base.resize(base.size() - 4);
-  return base;
+  return path.substr(0, at);
 }
 
 std::string FinalName(const std::string& working, int count) {

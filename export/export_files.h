@@ -1,13 +1,20 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // How exports name their files. The user picks a path in the save dialog; every file is first written
 // under a provisional working name and, once complete, renamed to carry its number of entries.
 
-// The output base name: the chosen path less a trailing ".txt" (compared exactly; the export of all
-// numbers lowers ASCII letters first, so that ".TXT" goes too and the files get lower-case names).
-std::string OutputBaseName(const std::string& chosen_path, bool lower_case);
+// `path` less a trailing `extension` (given in lower case): compared exactly, or, with `any_case`, with its
+// letters in any case. Nothing else of the path changes: its folders are the user's, whatever their case.
+std::string WithoutExtension(const std::string& path, std::string_view extension, bool any_case);
+
+// The output base name: the chosen path less a trailing ".txt"; for the export of all numbers
+// (`any_case`) ".TXT" goes too.
+inline std::string OutputBaseName(const std::string& chosen_path, bool any_case) {
+  return WithoutExtension(chosen_path, ".txt", any_case);
+}
 
 // "%s_%d条.txt": the final name of working file `working` holding `count` entries.
 std::string FinalName(const std::string& working, int count);

@@ -1,7 +1,5 @@
 #include "export/export_format_dialog.h"
 
-#include <climits>
-
 #include "framework/data_exchange.h"
 #include "framework/profile_store.h"
 #include "resources/resource_ids.h"
@@ -21,8 +19,9 @@ ExportFormatDialog::ExportFormatDialog() : Dialog(resource::kExportFormatDialog)
 void ExportFormatDialog::DoDataExchange(DataExchange& dx) {
   dx.Radio(e::kAllRadio, layout);
   dx.Text(e::kNumbersPerLine, numbers_per_line);
-  dx.MinMax(numbers_per_line, 1, INT_MAX);
+  dx.MinMax(numbers_per_line, 1, kMostNumbersPerLine);
   dx.Text(e::kSeparator, separator);
+  dx.MaxChars(separator, kLongestSeparator);
   dx.Text(e::kBlankLineInterval, blank_line_interval);
 }
 

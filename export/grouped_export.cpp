@@ -1,33 +1,167 @@
 #include "export/grouped_export.h"
 
-#include <map>
+#include <algorithm>
+#include <cstring>
+#include <numeric>
 
 #include "export/working_files.h"
+#include "framework/files.h"
+#include "lists/large_allocator.h"
 
-ExportResult GroupedExportPass(NumberList& list, const std::string& prefix, const GroupLabelRule& rule,
-                               Progress& progress, std::string* failed_path) {
-  const int64_t n = list.Size();
-  std::map<std::string, int> counts;  // byte-wise label order
-  WorkingFiles files;
-  std::string entry, label;
-  for (int64_t i = 0; i < n; ++i) {
-    progress.SetPos(static_cast<int>(i * 100 / n));
-    entry = list.EntryAt(static_cast<int>(i));
-    if (!rule(entry, label)) continue;
-    std::string path = prefix + label;
-    FileWriter* file = NamesAFileOfTheFolder(label) ? files.Get(path) : nullptr;
-    if (!file) {
-      bool write_failed = !files.failed().empty();
-      if (failed_path) *failed_path = write_failed ? files.failed() : path;
-      files.CloseAll(nullptr);
-      return write_failed ? ExportResult::kWriteFailed : ExportResult::kCreateFailed;
-    }
-    file->Write(entry);
-    file->WriteLineEnd();
-    ++counts[label];
+namespace {
+
+// Opens the working file of the group labelled `label`; its name, or nothing when it cannot be opened.
+std::optional<std::string> OpenWorkingFile(const GroupFileOptions& options, const std::string& label,
+                                           FileWriter& out) {
+  if (!NamesAFileOfTheFolder(label)) return std::nullopt;
+  std::string path = options.prefix + label;
+  // The file being read is no leftover to append to: the group takes a free name beside it.
+  if (!options.never_write.empty() && SameFile(path, options.never_write))
+    return CreateWorkingFile(out, path);
+  if (!OpenGroupFile(out, path)) return std::nullopt;
+  return path;
+}
+
+// Calls take(group, text) for every entry of a group that `wanted` accepts, in list order: one pass over
+// the list, reading it front to back.
+template <typename Wanted, typename Take>
+void ForEachGroupedEntry(const NumberList& list, const EntryGroups& groups, Wanted wanted, Take take) {
+  std::string text;
+  for (int i = 0; i < list.Size(); ++i) {
+    const uint32_t group = groups.GroupOf(static_cast<size_t>(i));
+    if (group == EntryGroups::kNoGroup || !wanted(group)) continue;
+    text.clear();
+    list.AppendEntryTo(i, text);
+    take(group, std::string_view(text));
   }
-  if (!files.CloseAll(failed_path)) return ExportResult::kWriteFailed;
+}
+
+// Writes the files of the groups one after the other, stopping at the first that fails, and moves the
+// bar with the entries written.
+class GroupFileWriter {
+ public:
+  GroupFileWriter(const EntryGroups& groups, const GroupFileOptions& options, Progress& progress, int from,
+                  int to)
+      : groups_(groups), options_(options), progress_(progress), from_(from), to_(to) {}
+
+  // Opens the file of `group`; false (and the failure noted) when it cannot be.
+  bool Open(uint32_t group) {
+    std::optional<std::string> path = OpenWorkingFile(options_, groups_.Label(group), out_);
+    if (!path) {
+      written_.result = ExportResult::kCreateFailed;
+      written_.failed_path = options_.prefix + groups_.Label(group);
+      return false;
+    }
+    written_.working.push_back(std::move(*path));
+    return true;
+  }
+  void Write(std::string_view bytes) { out_.Write(bytes); }
+  // Closes the file of `group`; false (and the failure noted) when a write or the close failed.
+  bool Close(uint32_t group) {
+    if (!out_.Close()) {
+      written_.result = ExportResult::kWriteFailed;
+      written_.failed_path = written_.working.back();
+      return false;
+    }
+    done_ += groups_.Size(group);
+    progress_.SetPos(from_ + static_cast<int>(static_cast<int64_t>(done_) * (to_ - from_) /
+                                              static_cast<int64_t>(groups_.grouped_count())));
+    return true;
+  }
+  GroupFilesWritten& written() { return written_; }
+
+ private:
+  const EntryGroups& groups_;
+  const GroupFileOptions& options_;
+  Progress& progress_;
+  const int from_, to_;
+  size_t done_ = 0;
+  FileWriter out_;  // one for all groups: its buffer is allocated once
+  GroupFilesWritten written_;
+};
+
+// What each group's file receives: its entries and their line ends, in bytes.
+std::vector<size_t> GroupBytes(const NumberList& list, const EntryGroups& groups) {
+  std::vector<size_t> bytes(groups.group_count(), 0);
+  ForEachGroupedEntry(
+      list, groups, [](uint32_t) { return true; },
+      [&bytes](uint32_t group, std::string_view text) { bytes[group] += text.size() + 2; });
+  return bytes;
+}
+
+// A group too large to gather: its entries go from the list straight into its file.
+bool WriteStraight(const NumberList& list, const EntryGroups& groups, uint32_t group,
+                   GroupFileWriter& files) {
+  if (!files.Open(group)) return false;
+  ForEachGroupedEntry(
+      list, groups, [group](uint32_t g) { return g == group; },
+      [&files](uint32_t, std::string_view text) {
+        files.Write(text);
+        files.Write("\r\n");
+      });
+  return files.Close(group);
+}
+
+// Groups first .. end - 1, whose texts fit `batch`: gathered group after group by one pass over the list
+// (a counting sort of their bytes), then each written with one call.
+bool WriteGathered(const NumberList& list, const EntryGroups& groups, uint32_t first, uint32_t end,
+                   const std::vector<size_t>& bytes, LargeVector<char>& batch, GroupFileWriter& files) {
+  std::vector<size_t> cursor(end - first, 0);
+  for (uint32_t g = first + 1; g < end; ++g) cursor[g - first] = cursor[g - first - 1] + bytes[g - 1];
+  ForEachGroupedEntry(
+      list, groups, [first, end](uint32_t group) { return group >= first && group < end; },
+      [&](uint32_t group, std::string_view text) {
+        char* at = batch.data() + cursor[group - first];
+        std::memcpy(at, text.data(), text.size());
+        std::memcpy(at + text.size(), "\r\n", 2);
+        cursor[group - first] += text.size() + 2;
+      });
+  size_t at = 0;
+  for (uint32_t g = first; g < end; ++g) {
+    if (!files.Open(g)) return false;
+    files.Write(std::string_view(batch.data() + at, bytes[g]));
+    at += bytes[g];
+    if (!files.Close(g)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Each group's file is written once, start to end. Reading the list at random, group by group, would
+// miss the processor's cache on nearly every entry of a large list; instead the entries' texts are
+// bucketed by group (a counting sort of their bytes) in batches of at most options.batch_bytes, each
+// gathered by one pass over the list, read front to back.
+GroupFilesWritten WriteGroupFiles(const NumberList& list, const EntryGroups& groups,
+                                  const GroupFileOptions& options, Progress& progress, int from, int to) {
+  const std::vector<size_t> bytes = GroupBytes(list, groups);
+  // Huge pages where the system has them: the writes of a batch go to thousands of places at once, too
+  // many for the processor's table of 4 KiB pages.
+  LargeVector<char> batch(
+      std::min(options.batch_bytes, std::accumulate(bytes.begin(), bytes.end(), size_t{0})));
+  GroupFileWriter files(groups, options, progress, from, to);
+  const uint32_t count = groups.group_count();
+  for (uint32_t first = 0, end; first < count; first = end) {
+    size_t size = bytes[first];
+    for (end = first + 1; end < count && size + bytes[end] <= options.batch_bytes; ++end) size += bytes[end];
+    const bool ok = size > options.batch_bytes ? WriteStraight(list, groups, first, files)
+                                               : WriteGathered(list, groups, first, end, bytes, batch, files);
+    if (!ok) break;
+  }
+  return std::move(files.written());
+}
+
+ExportResult GroupedExportPass(NumberList& list, const std::string& prefix, const EntryLabeler& label_of,
+                               Progress& progress, std::string* failed_path) {
+  const EntryGroups groups = GroupEntries(list, label_of);
+  GroupFilesWritten written = WriteGroupFiles(list, groups, {prefix, ""}, progress);
+  if (written.result != ExportResult::kDone) {
+    if (failed_path) *failed_path = written.failed_path;
+    return written.result;
+  }
   list.Clear();
-  for (const auto& [group, count] : counts) RenameToFinalName(prefix + group, count);
+  for (uint32_t g : groups.InLabelOrder()) {
+    RenameToFinalName(written.working[g], static_cast<int>(groups.Size(g)));
+  }
   return ExportResult::kDone;
 }

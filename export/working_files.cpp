@@ -1,37 +1,45 @@
 #include "export/working_files.h"
 
-bool NamesAFileOfTheFolder(const std::string& label) {
-  return label.find('/') == std::string::npos && label.find('\\') == std::string::npos && label != "." &&
-         label != ".." && label.find('\0') == std::string::npos;
-}
+namespace {
 
-FileWriter* WorkingFiles::Get(const std::string& path) {
-  for (auto it = recent_.begin(); it != recent_.end(); ++it) {
-    if (it->first == path) {
-      recent_.splice(recent_.begin(), recent_, it);
-      return recent_.front().second.get();
+bool IsGbkLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+bool IsGbkTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
+
+// The most alternatives tried for a taken name; beyond them the folder is not one a person keeps.
+constexpr int kMostAlternatives = 10000;
+
+}  // namespace
+
+bool NamesAFileOfTheFolder(std::string_view label) {
+  if (label == "." || label == "..") return false;
+  for (size_t i = 0; i < label.size(); ++i) {
+    const auto c = static_cast<unsigned char>(label[i]);
+    if (IsGbkLeadByte(c) && i + 1 < label.size() &&
+        IsGbkTrailByte(static_cast<unsigned char>(label[i + 1]))) {
+      ++i;  // the trail byte belongs to the character
+    } else if (c == '/' || c == '\0') {
+      return false;
     }
   }
-  if (recent_.size() == kMaxOpen) {
-    bool closed = recent_.back().second->Close();
-    if (!closed) failed_ = recent_.back().first;
-    recent_.pop_back();
-    if (!closed) return nullptr;
-  }
-  auto file = std::make_unique<FileWriter>();
-  if (!file->OpenForAppend(path) && !file->Create(path)) return nullptr;
-  recent_.emplace_front(path, std::move(file));
-  return recent_.front().second.get();
+  return true;
 }
 
-bool WorkingFiles::CloseAll(std::string* failed_path) {
-  bool ok = true;
-  while (!recent_.empty()) {
-    if (!recent_.back().second->Close() && ok) {
-      ok = false;
-      if (failed_path) *failed_path = recent_.back().first;
-    }
-    recent_.pop_back();
+std::optional<std::string> CreateWorkingFile(FileWriter& out, const std::string& wanted) {
+  std::string name = wanted;
+  for (int k = 2; k <= kMostAlternatives; ++k) {
+    if (out.CreateNew(name)) return name;
+    // Only a taken name is worth another try; a missing folder or a full disk stays what it is.
+    if (!PathExists(name)) return std::nullopt;
+    name = wanted + "(" + std::to_string(k) + ")";
   }
-  return ok;
+  return std::nullopt;
+}
+
+bool OpenGroupFile(FileWriter& out, const std::string& path) {
+  // Mostly there is no leftover: creating comes first. A file made between the tries is appended to.
+  if (out.CreateNew(path) || out.OpenForAppend(path)) {
+    if (!out.AtLineStart()) out.WriteLineEnd();
+    return true;
+  }
+  return false;
 }

@@ -1,34 +1,26 @@
 #pragma once
 
-#include <list>
-#include <memory>
+#include <optional>
 #include <string>
-#include <utility>
+#include <string_view>
 
 #include "framework/files.h"
 
-// Whether a group label can name a file of the chosen folder: no path separator, not "." or "..".
-// Labels come from the entries and from the region data, and must not lead a file elsewhere.
-bool NamesAFileOfTheFolder(const std::string& label);
+// The working files of the exports and the blacklist tool: every output is first written under a
+// provisional name and renamed once complete. None of these ever truncates a file.
 
-// The working files an export writes into, one per group. A working file that exists already (left by an
-// interrupted export) is appended to. When the group changes, the file of the last group stays open, so
-// that a list whose groups are scattered does not close and reopen a file for nearly every entry; only
-// the files used last stay open, the others are closed and appended to again when their group returns.
-// The files receive exactly what closing and reopening at every change of group would write.
-class WorkingFiles {
- public:
-  static constexpr size_t kMaxOpen = 64;
+// Whether a group label can name a file of the chosen folder. Labels come from the entries and from the
+// region data and must not lead a file elsewhere: "/" and a zero byte are refused wherever they stand
+// as characters of their own, and so are "." and "..". A double-byte GBK character is one character,
+// whatever its second byte (孿 is 8C 5C and names a file like any other).
+bool NamesAFileOfTheFolder(std::string_view label);
 
-  // The file of `path`, opened to append (or created) if it is not open. Null when it cannot be, or when
-  // closing a file to make room failed (then failed() names that file).
-  FileWriter* Get(const std::string& path);
-  // Closes every file; false when any write or close failed (its name in `failed_path`).
-  bool CloseAll(std::string* failed_path);
-  // The file whose closing failed while making room, if any.
-  const std::string& failed() const { return failed_; }
+// Creates the working file `wanted`, or, when a file of that name exists (a leftover of an earlier
+// export), the first free name of "wanted(2)", "wanted(3)", ...: exclusively, so that nothing is ever
+// truncated. The name used, or nothing when the file cannot be created.
+std::optional<std::string> CreateWorkingFile(FileWriter& out, const std::string& wanted);
 
- private:
-  std::list<std::pair<std::string, std::unique_ptr<FileWriter>>> recent_;
-  std::string failed_;
-};
+// Opens the working file of a group to add its entries. An existing file (left by an interrupted export)
+// is appended to, after a line end when it stops in the middle of a line, so that the next entry keeps a
+// line of its own; a missing one is created. False when neither works.
+bool OpenGroupFile(FileWriter& out, const std::string& path);

@@ -1,6 +1,7 @@
 #include "export/xlsx_export.h"
 
 #include "export/line_layout_walk.h"
+#include "export/working_files.h"
 #include "framework/files.h"
 #include "sheets/xlsx_writer.h"
 
@@ -11,13 +12,11 @@ constexpr std::string_view kXlsxExtension = ".xlsx";
 }  // namespace
 
 bool IsXlsxPath(const std::string& chosen_path) {
-  return OutputBaseName(chosen_path, true).ends_with(kXlsxExtension);
+  return XlsxBaseName(chosen_path).size() != chosen_path.size();
 }
 
 std::string XlsxBaseName(const std::string& chosen_path) {
-  std::string base = OutputBaseName(chosen_path, true);
-  if (base.ends_with(kXlsxExtension)) base.resize(base.size() - kXlsxExtension.size());
-  return base;
+  return WithoutExtension(chosen_path, kXlsxExtension, true);
 }
 
 ExportResult ExportAllNumbersToXlsx(const NumberList& list, const std::string& base, const LineLayout& layout,
@@ -26,8 +25,16 @@ ExportResult ExportAllNumbersToXlsx(const NumberList& list, const std::string& b
     if (failed_path) *failed_path = base;
     return result;
   };
+  // The working name is taken exclusively first; the workbook writer then fills that fresh file.
+  FileWriter reserved;
+  const std::optional<std::string> working = CreateWorkingFile(reserved, base);
+  if (!working) return fail(ExportResult::kCreateFailed);
+  reserved.Close();
   XlsxWriter out;
-  if (!out.Create(base)) return fail(ExportResult::kCreateFailed);
+  if (!out.Create(*working)) {
+    RemoveFile(*working);
+    return fail(ExportResult::kCreateFailed);
+  }
   // A row of cells stands for a line: the separator has no place between cells.
   bool complete = WalkLineLayout(
       list, layout, progress, [&out](const std::string& entry) { return out.Put(entry); },
@@ -37,6 +44,6 @@ ExportResult ExportAllNumbersToXlsx(const NumberList& list, const std::string& b
     return fail(ExportResult::kWriteFailed);
   }
   if (!out.Close()) return fail(ExportResult::kWriteFailed);
-  RenameNoReplace(base, base + "_" + std::to_string(list.Size()) + "条.xlsx");
+  RenameNoReplace(*working, *working + "_" + std::to_string(list.Size()) + "条.xlsx");
   return ExportResult::kDone;
 }

@@ -14,10 +14,11 @@ inline constexpr const char* kExportAllSaveFilter = "文本文件(*.txt)|*.txt|E
 
 // Whether the chosen path names an xlsx file (".xlsx" in any case).
 bool IsXlsxPath(const std::string& chosen_path);
-// The working name: the chosen path in lower case (as the text export makes it), less ".xlsx".
+// The output base name: the chosen path less ".xlsx" in any case.
 std::string XlsxBaseName(const std::string& chosen_path);
 
-// Writes every entry as a text cell of the working file `base`, in `layout`: N entries fill a row across
+// Writes every entry as a text cell of a working file named `base` (or the next free name, as the text
+// export's working files are: nothing is ever truncated), in `layout`: N entries fill a row across
 // its columns (the separator has no place between cells) and an empty row follows every M rows; rows
 // past a sheet's last go on in the next sheet. Renames the complete file to "%s_%d条.xlsx". The list is
 // left alone (the handler clears it after kDone). kWriteFailed also when an entry is longer than a cell

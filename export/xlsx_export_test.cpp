@@ -24,7 +24,8 @@ std::vector<std::string> FilesIn(const TempDir& dir) {
 
 TEST(XlsxExport, NamesFollowTheTextExport) {
   const std::tuple<const char*, bool, const char*> cases[] = {
-      {"/d/Numbers.XLSX", true, "/d/numbers"},
+      {"/d/Numbers.XLSX", true, "/d/Numbers"},
+      {"/d/Documents/out.xlsx", true, "/d/Documents/out"},
       {"/d/out.xlsx", true, "/d/out"},
       {"/d/x.xlsx/out.txt", false, "/d/x.xlsx/out"},
       {"/d/out", false, "/d/out"},

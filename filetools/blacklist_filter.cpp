@@ -1,13 +1,15 @@
 #include "filetools/blacklist_filter.h"
 
 #include <algorithm>
-#include <map>
 
 #include "export/export_files.h"
-#include "export/region_label.h"
+#include "export/group_labels.h"
+#include "export/grouped_export.h"
 #include "export/working_files.h"
 #include "framework/crt_random.h"
 #include "framework/files.h"
+#include "lists/entry_groups.h"
+#include "lists/number_list.h"
 #include "rules/carrier_rules.h"
 
 const std::vector<std::string> kBuiltInProvinces = {
@@ -17,69 +19,64 @@ const std::vector<std::string> kBuiltInProvinces = {
 
 namespace {
 
-const std::string* RegionOf(const RegionTable& table, const std::string& line) {
-  return table.Lookup(std::string_view(line).substr(0, 7));
-}
-
-const char* CarrierSuffix(const std::string& line) {
-  if (MatchesCarrier(line, Carrier::Mobile)) return "_移动";
-  if (MatchesCarrier(line, Carrier::Unicom)) return "_联通";
-  if (MatchesCarrier(line, Carrier::Telecom)) return "_电信";
+const char* CarrierSuffix(std::string_view line) {
+  const std::string text(line);
+  if (MatchesCarrier(text, Carrier::Mobile)) return "_移动";
+  if (MatchesCarrier(text, Carrier::Unicom)) return "_联通";
+  if (MatchesCarrier(text, Carrier::Telecom)) return "_电信";
   return "_其它";
 }
 
-std::vector<std::string> ReadLines(const std::string& path, Progress& progress, int from, int to) {
-  std::vector<std::string> lines;
-  LineReader reader;
-  if (!reader.Open(path)) return lines;
+// The lines of an opened input that pass the filter, in file order. False when the file could not be
+// read to its end.
+bool ReadAcceptedLines(LineReader& reader, const BlacklistFilter& filter, Progress& progress,
+                       NumberList& accepted) {
   const int64_t length = reader.Length();
   std::string line;
   while (reader.ReadLine(line)) {
-    lines.push_back(line);
-    if (length > 0) progress.SetPos(from + static_cast<int>(reader.Position() * (to - from) / length));
+    if (length > 0) progress.SetPos(static_cast<int>(reader.Position() * 40 / length));
+    if (filter.Passes(line)) accepted.Append(line);
   }
-  return lines;
+  return !reader.failed();
 }
 
-void WriteLines(const std::string& path, const std::vector<std::string>& lines, Progress& progress, int from,
-                int to) {
-  FileWriter out;
-  if (!out.Create(path)) return;
-  const int64_t n = static_cast<int64_t>(lines.size());
-  for (int64_t i = 0; i < n; ++i) {
-    progress.SetPos(from + static_cast<int>(i * (to - from) / n));
-    out.Write(lines[static_cast<size_t>(i)]);
-    out.WriteLineEnd();
-  }
-  out.Close();
+// The file each accepted line goes to; a repeat, any copy after the first of a text wherever it stands in
+// the file, goes nowhere when repeats are removed.
+EntryGroups GroupAcceptedLines(const NumberList& accepted, const BlacklistFilter& filter) {
+  std::vector<int> first_copy_counts;
+  const bool remove_repeats = filter.options().remove_repeats != 0;
+  if (remove_repeats) first_copy_counts = accepted.FirstCopyCounts();
+  std::string label;
+  return GroupEntries(accepted, [&](std::string_view line, int index) -> std::optional<std::string_view> {
+    if (remove_repeats && first_copy_counts[static_cast<size_t>(index)] == 0) return std::nullopt;
+    return filter.GroupLabel(line, label);
+  });
 }
 
-// Re-sorts or re-shuffles a finished output file in place.
-void Reorder(const std::string& path, int order, Progress& progress) {
-  if (order == 1) {
-    std::vector<std::string> lines = ReadLines(path, progress, 80, 90);
-    std::sort(lines.begin(), lines.end());  // std::string orders bytes as unsigned: the multibyte order
-    WriteLines(path, lines, progress, 90, 100);
-  } else if (order == 2) {
-    std::vector<std::string> lines = ReadLines(path, progress, 80, 90);
-    for (size_t i = 1; i < lines.size(); ++i) std::swap(lines[i], lines[static_cast<size_t>(CrtUniform(i))]);
-    WriteLines(path, lines, progress, 90, 100);
+// Renames each working file, in ascending order of the names, to carry its number of lines; lists every
+// final name, and reorders the files that took theirs. A reordering that fails is reported once.
+void RenameAndReorder(const EntryGroups& groups, const std::vector<std::string>& working, int order,
+                      Progress& progress, FilterFileOutcome& outcome) {
+  for (uint32_t g : groups.InLabelOrder()) {
+    const std::string final_name = FinalName(working[g], static_cast<int>(groups.Size(g)));
+    const bool renamed = RenameNoReplace(working[g], final_name);
+    outcome.listed.push_back(final_name);
+    if (renamed && order != 0 && !ReorderFile(final_name, order, progress) && !outcome.write_failed) {
+      outcome.write_failed = true;
+      outcome.failed_path = final_name;
+    }
   }
 }
 
 }  // namespace
 
-std::string BlacklistFilter::ProvinceLabel(const std::string& line) const {
-  return RegionLabel(table_, line, false);
-}
-
 bool BlacklistFilter::Passes(const std::string& line) const {
   if (line.size() < 7) return false;
   if (blacklist_.count(line)) return false;
   if (!options_.all_regions) {
-    const std::string* region = RegionOf(table_, line);
+    const Region* region = table_.Lookup(std::string_view(line).substr(0, 7));
     if (!region) return options_.export_unrecognised != 0;
-    if (!provinces_.count(region->substr(0, region->find("::")))) return false;
+    if (!provinces_.count(std::string(region->province()))) return false;
   }
   if (options_.all_carriers) return true;
   return (options_.mobile && MatchesCarrier(line, Carrier::Mobile)) ||
@@ -87,27 +84,23 @@ bool BlacklistFilter::Passes(const std::string& line) const {
          (options_.telecom && MatchesCarrier(line, Carrier::Telecom));
 }
 
-std::string BlacklistFilter::WorkingName(const std::string& base, const std::string& line) const {
-  switch (options_.export_mode) {
-    case 0:
-      return base + "_" + ProvinceLabel(line) + CarrierSuffix(line);
-    case 1:
-      return base + "_" + ProvinceLabel(line);
-    case 2:
-      return base + CarrierSuffix(line);
-    default:
-      return base;
+std::string_view BlacklistFilter::GroupLabel(std::string_view line, std::string& label) const {
+  label.clear();
+  if (options_.export_mode == 0 || options_.export_mode == 1) {
+    label.append("_").append(RegionLabel(table_, line, false));
   }
+  if (options_.export_mode == 0 || options_.export_mode == 2) label.append(CarrierSuffix(line));
+  return label;
 }
 
-std::unordered_set<std::string> LoadBlacklist(const std::string& path) {
-  std::unordered_set<std::string> blacklist;
+bool LoadBlacklist(const std::string& path, std::unordered_set<std::string>& blacklist) {
+  blacklist.clear();
   LineReader reader;
-  if (!reader.Open(path)) return blacklist;
+  if (!reader.Open(path)) return true;
   blacklist.reserve(static_cast<size_t>(std::max<int64_t>(1, reader.Length() * 130 / 1100)));
   std::string line;
   while (reader.ReadLine(line)) blacklist.insert(line);
-  return blacklist;
+  return !reader.failed();
 }
 
 FilterFileOutcome FilterAndExportFile(const std::string& input, const std::string& base,
@@ -115,42 +108,59 @@ FilterFileOutcome FilterAndExportFile(const std::string& input, const std::strin
   FilterFileOutcome outcome;
   LineReader reader;
   if (!reader.Open(input)) return outcome;
-  const int64_t length = reader.Length();
-  std::unordered_set<std::string> accepted;
-  std::map<std::string, int> counts;  // working name -> lines, in byte-wise name order
-  WorkingFiles files;
-  std::string line;
-  while (reader.ReadLine(line)) {
-    if (length > 0) progress.SetPos(static_cast<int>(reader.Position() * 80 / length));
-    if (!filter.Passes(line)) continue;
-    if (filter.options().remove_repeats && !accepted.insert(line).second) continue;
-    std::string working = filter.WorkingName(base, line);
-    // A province label from the region data must not lead the file out of the folder.
-    bool safe = NamesAFileOfTheFolder(working.substr(base.size()));
-    FileWriter* file = safe ? files.Get(working) : nullptr;
-    if (!file) {
-      outcome.create_failed = files.failed().empty();
-      outcome.write_failed = !outcome.create_failed;
-      outcome.failed_path = files.failed().empty() ? working : files.failed();
-      files.CloseAll(nullptr);
-      progress.SetPos(0);
-      return outcome;
-    }
-    file->Write(line);
-    file->WriteLineEnd();
-    ++counts[working];
-  }
-  if (!files.CloseAll(&outcome.failed_path)) {
-    outcome.write_failed = true;
+  NumberList accepted;
+  if (!ReadAcceptedLines(reader, filter, progress, accepted)) {
+    outcome.read_failed = true;
+    outcome.failed_path = input;
     progress.SetPos(0);
     return outcome;
   }
-  for (const auto& [working, count] : counts) {
-    std::string final_name = FinalName(working, count);
-    bool renamed = RenameNoReplace(working, final_name);
-    outcome.listed.push_back(final_name);
-    if (renamed) Reorder(final_name, filter.options().order, progress);
+  reader.Close();
+  const EntryGroups groups = GroupAcceptedLines(accepted, filter);
+  GroupFilesWritten written = WriteGroupFiles(accepted, groups, {base, input}, progress, 40, 80);
+  if (written.result == ExportResult::kDone) {
+    RenameAndReorder(groups, written.working, filter.options().order, progress, outcome);
+  } else {
+    outcome.create_failed = written.result == ExportResult::kCreateFailed;
+    outcome.write_failed = written.result == ExportResult::kWriteFailed;
+    outcome.failed_path = written.failed_path;
   }
   progress.SetPos(0);
   return outcome;
+}
+
+bool ReorderFile(const std::string& path, int order, Progress& progress) {
+  NumberList lines;
+  {
+    LineReader reader;
+    if (!reader.Open(path)) return false;
+    const int64_t length = reader.Length();
+    std::string line;
+    while (reader.ReadLine(line)) {
+      lines.Append(line);
+      if (length > 0) progress.SetPos(80 + static_cast<int>(reader.Position() * 10 / length));
+    }
+    if (reader.failed()) return false;
+  }
+  NullProgress unseen;  // the bar shows the reading and the writing
+  if (order == 1) {
+    lines.RebuildFromCounts(unseen);  // every copy of a text, in ascending text order
+  } else {
+    lines.Shuffle([](size_t i) { return CrtUniform(i); }, unseen);
+  }
+  FileWriter out;
+  const std::optional<std::string> reordered = CreateWorkingFile(out, path + ".part");
+  if (!reordered) return false;
+  const int64_t n = lines.Size();
+  std::string line;
+  for (int64_t i = 0; i < n; ++i) {
+    progress.SetPos(90 + static_cast<int>(i * 10 / n));
+    line.clear();
+    lines.AppendEntryTo(static_cast<int>(i), line);
+    line += "\r\n";
+    out.Write(line);
+  }
+  if (out.Close() && RenameReplacing(*reordered, path)) return true;
+  RemoveFile(*reordered);
+  return false;
 }

@@ -229,10 +229,19 @@ void FileToolsDialog::OnBlacklist() {
   EnsureFolder(output_folder_);
   BlacklistDialog dialog;
   if (dialog.DoModal() != IDOK) return;
+  const std::string caption = CurrentPlatform().AppName();
+  auto report_read_failure = [&](const std::string& path) {
+    std::string text = kFileReadFailedFormat;
+    MessageBox(text.replace(text.find("%s"), 2, path), caption, kMbOk | kMbIconExclamation);
+  };
+  std::unordered_set<std::string> blacklist;
+  if (!LoadBlacklist(dialog.blacklist_path, blacklist)) {
+    report_read_failure(dialog.blacklist_path);  // nothing is filtered against a part of it
+    return;
+  }
   const RegionTable& table = RegionTable::Instance();
   table.WaitUntilLoaded();
-  BlacklistFilter filter(dialog.options, dialog.chosen_provinces, LoadBlacklist(dialog.blacklist_path),
-                         table);
+  BlacklistFilter filter(dialog.options, dialog.chosen_provinces, std::move(blacklist), table);
   for (int i = inputs_.Count() - 1; i >= 0; --i) {
     const std::string input = inputs_.ItemText(i);
     // With the change-path flag the folder text loses its trailing separators and gets exactly one.
@@ -240,7 +249,8 @@ void FileToolsDialog::OnBlacklist() {
     while (!folder.empty() && folder.back() == '/') folder.pop_back();
     const std::string base = (change_path_ ? folder + "/" : FolderOf(input)) + NameWithoutExtension(input);
     FilterFileOutcome outcome = FilterAndExportFile(input, base, filter, progress_);
-    if (outcome.create_failed) MessageBox(kCreateFailedMessage, CurrentPlatform().AppName(), kMbOk);
+    if (outcome.read_failed) report_read_failure(outcome.failed_path);
+    if (outcome.create_failed) MessageBox(kCreateFailedMessage, caption, kMbOk);
     if (outcome.write_failed) Report(ToolOutcome::Failure(ToolOutcome::kWriteFailed, outcome.failed_path));
     for (const std::string& listed : outcome.listed) results_.InsertString(0, listed);
     UpdateScrollWidth(results_);

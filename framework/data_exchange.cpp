@@ -80,6 +80,11 @@ void DataExchange::MinMax(int value, int min, int max) {
   }
 }
 
+void DataExchange::MaxChars(const std::string& value, size_t max) {
+  if (failed_ || !saving_) return;
+  if (value.size() > max) Fail(Substitute(kTextTooLongMessage, "%1", std::to_string(max)));
+}
+
 void DataExchange::Check(int id, int& value) {
   if (failed_) return;
   if (saving_) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -298,6 +299,16 @@ bool RenameNoReplace(std::string_view from_gbk, std::string_view to_gbk) {
   if (::link(from.c_str(), to.c_str()) != 0) return false;
   ::unlink(from.c_str());
   return true;
+}
+
+bool RenameReplacing(std::string_view from_gbk, std::string_view to_gbk) {
+  return ::rename(NativePath(from_gbk).c_str(), NativePath(to_gbk).c_str()) == 0;
+}
+
+bool SameFile(std::string_view a_gbk, std::string_view b_gbk) {
+  struct stat a, b;
+  return ::stat(NativePath(a_gbk).c_str(), &a) == 0 && ::stat(NativePath(b_gbk).c_str(), &b) == 0 &&
+         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 bool RemoveFile(std::string_view gbk_path) { return ::unlink(NativePath(gbk_path).c_str()) == 0; }

@@ -144,6 +144,11 @@ class FileWriter {
 
 // Renames `from` to `to` unless `to` already exists; never replaces a file. False when nothing was renamed.
 bool RenameNoReplace(std::string_view from_gbk, std::string_view to_gbk);
+// Renames `from` to `to`, replacing a file of that name in one step: a reader sees the old file or the new
+// one, never a part. False when nothing was renamed.
+bool RenameReplacing(std::string_view from_gbk, std::string_view to_gbk);
+// True when both paths name one existing file (the same device and inode, whatever links lead to it).
+bool SameFile(std::string_view a_gbk, std::string_view b_gbk);
 bool RemoveFile(std::string_view gbk_path);
 bool PathExists(std::string_view gbk_path);
 bool IsFolder(std::string_view gbk_path);

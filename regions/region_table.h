@@ -1,46 +1,111 @@
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <cstdint>
+#include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
-// The process-wide table from a 7-byte number segment to its region, "province::city". A loader thread
-// fills it at start-up and then sets the loaded flag as its very last action; there is no lock. Readers
-// on the user-interface thread call WaitUntilLoaded before their first look at the table in an
-// operation. The flag is published with release and read with acquire, so a reader that sees it set
-// also sees every pair the loader stored.
+// A region as the region data names it: the text "province::city" and its two parts.
+class Region {
+ public:
+  explicit Region(std::string text);
+
+  const std::string& text() const { return text_; }
+  // Whether the text holds "::"; without it neither part exists.
+  bool has_parts() const { return separator_ != std::string::npos; }
+  // The text before the first "::" (the whole text when there is none).
+  std::string_view province() const { return std::string_view(text_).substr(0, separator_); }
+  // The text after the first "::" (empty when there is none).
+  std::string_view city() const {
+    return has_parts() ? std::string_view(text_).substr(separator_ + 2) : std::string_view();
+  }
+
+ private:
+  std::string text_;
+  size_t separator_;
+};
+
+// The process-wide table from a 7-byte number segment to its region. A loader thread fills it at
+// start-up and then sets the loaded flag as its very last action; there is no lock. Readers on the
+// user-interface thread call WaitUntilLoaded before their first look at the table in an operation. The
+// flag is published with release and read with acquire, so a reader that sees it set also sees every
+// pair the loader stored.
+//
+// Representation: each distinct region text is kept once. A segment of "1" and six digits (all real
+// ones) indexes a page of 10,000 slots per 3-digit beginning, so a lookup is two array reads and
+// allocates nothing; any other 7-byte segment sits in a small ordered side table. About 40 KB per
+// beginning in use, 1.4 MB for today's 35.
 class RegionTable {
  public:
   static RegionTable& Instance();
 
-  // Loader side.
+  RegionTable() = default;
+  RegionTable(const RegionTable&) = delete;
+  RegionTable& operator=(const RegionTable&) = delete;
+
+  // Loader side: the loader thread only, while the flag is clear.
   void MarkLoading() { loaded_.store(false, std::memory_order_release); }
-  void Store(const std::string& segment, const std::string& region) { pairs_[segment] = region; }
+  // Gives `segment` the region `text`; a segment stored again takes the later text.
+  void Store(std::string_view segment, std::string_view text);
   void MarkLoaded() { loaded_.store(true, std::memory_order_release); }
 
   // Reader side.
   bool loaded() const { return loaded_.load(std::memory_order_acquire); }
   // Returns once the loaded flag is set, testing it every 10 ms.
   void WaitUntilLoaded() const;
-  // The region of `segment`, or null when the table does not hold it.
-  const std::string* Lookup(std::string_view segment) const;
-  const std::map<std::string, std::string, std::less<>>& pairs() const { return pairs_; }
-  // Empties the table; only after WaitUntilLoaded (the window's destroy handling).
-  void Clear() { pairs_.clear(); }
+  // The region of `segment`, or null when the table does not hold it. Allocates nothing; the region
+  // lives until Clear.
+  const Region* Lookup(std::string_view segment) const;
+  // The number of segments held.
+  size_t size() const { return size_; }
+  // Calls visit(segment, region) for every pair, in ascending byte order of the segments. The segment
+  // view is valid only during the call.
+  template <typename Visit>
+  void ForEach(Visit visit) const;
+  // Empties the table; only while no loader runs (the window's destroy handling stops it first).
+  void Clear();
 
  private:
-  std::map<std::string, std::string, std::less<>> pairs_;
+  static constexpr int kPages = 100;  // the two digits after the leading "1"
+  static constexpr int kSlots = 10000;
+  using Page = std::unique_ptr<uint32_t[]>;  // region index + 1 per segment; 0 when not held
+
+  // The page and slot of a segment "1" + six digits; false for any other segment.
+  static bool PageAndSlot(std::string_view segment, int& page, int& slot);
+  uint32_t RegionIndex(std::string_view text);
+
+  std::array<Page, kPages> pages_;
+  std::map<std::string, uint32_t, std::less<>> other_segments_;
+  std::deque<Region> regions_;  // stable addresses: region_ids_ views point into it
+  std::unordered_map<std::string_view, uint32_t> region_ids_;
+  size_t size_ = 0;
   std::atomic<bool> loaded_{false};
 };
 
-// Reads every "*.dll" region data file of `folder` (GBK path ending in "/") into `table`, files in the
-// order the folder lists them, lines in file order; a segment read again takes its later value. A line is
-// a record when its first four blank-separated fields are there, the second is 7 bytes beginning "1" and
-// no field is longer than 255 bytes; everything else is skipped. A missing folder or an unreadable file
-// is skipped too. Does not touch the loaded flag.
-void LoadRegionFiles(const std::string& folder, RegionTable& table);
-
-// Clears the loaded flag and starts the loader thread, which reads the region data files of the folder
-// "addrdat" beside the program and then sets the flag. The caller does not keep the thread.
-void StartRegionLoader();
+template <typename Visit>
+void RegionTable::ForEach(Visit visit) const {
+  auto other = other_segments_.begin();
+  char digits[7] = {'1'};
+  for (int page = 0; page < kPages; ++page) {
+    if (!pages_[page]) continue;
+    for (int slot = 0; slot < kSlots; ++slot) {
+      uint32_t id = pages_[page][slot];
+      if (id == 0) continue;
+      digits[1] = static_cast<char>('0' + page / 10);
+      digits[2] = static_cast<char>('0' + page % 10);
+      for (int i = 6, rest = slot; i >= 3; --i, rest /= 10) digits[i] = static_cast<char>('0' + rest % 10);
+      const std::string_view segment(digits, sizeof digits);
+      for (; other != other_segments_.end() && std::string_view(other->first) < segment; ++other) {
+        visit(std::string_view(other->first), regions_[other->second - 1]);
+      }
+      visit(segment, regions_[id - 1]);
+    }
+  }
+  for (; other != other_segments_.end(); ++other)
+    visit(std::string_view(other->first), regions_[other->second - 1]);
+}

@@ -100,16 +100,16 @@ void SegmentPickerDialog::OnTreeSelection() {
     const std::string city = tree_.ItemText(node);
     const RegionTable& table = RegionTable::Instance();
     table.WaitUntilLoaded();
-    const int64_t pairs = static_cast<int64_t>(table.pairs().size());
+    const int64_t pairs = static_cast<int64_t>(table.size());
     int64_t step = 0;
-    for (const auto& [segment, region] : table.pairs()) {
+    table.ForEach([&](std::string_view segment, const Region& region) {
       step += 100;
       progress_.SetPos(static_cast<int>(step / pairs));
       // A substring of "province::city": a city named inside another name collects that one's segments too.
-      if (region.find(city) == std::string::npos) continue;
-      city_segments_.push_back(segment);
-      if (PassesFilter(segment)) shown_segments_.push_back(segment);
-    }
+      if (region.text().find(city) == std::string::npos) return;
+      city_segments_.emplace_back(segment);
+      if (PassesFilter(city_segments_.back())) shown_segments_.push_back(city_segments_.back());
+    });
     progress_.SetPos(0);
   }
   ShowSegments();

@@ -5,10 +5,10 @@
 #include "export/batch_save_dialog.h"
 #include "export/export_engines.h"
 #include "export/export_format_dialog.h"
+#include "export/group_labels.h"
 #include "export/grouped_export.h"
 #include "export/prefix_export_dialog.h"
 #include "export/region_kind_dialog.h"
-#include "export/region_label.h"
 #include "export/xlsx_export.h"
 #include "framework/profile_store.h"
 #include "workbench/workbench_dialog.h"
@@ -79,9 +79,9 @@ void WorkbenchDialog::OnExportBatches() {
   Refresh(side);
 }
 
-void WorkbenchDialog::RunGroupedExport(Side side, const std::string& prefix, const GroupLabelRule& rule) {
+void WorkbenchDialog::RunGroupedExport(Side side, const std::string& prefix, const EntryLabeler& label_of) {
   std::string failed;
-  ExportResult result = GroupedExportPass(ListOf(side), prefix, rule, progress_, &failed);
+  ExportResult result = GroupedExportPass(ListOf(side), prefix, label_of, progress_, &failed);
   if (ReportExportFailure(result, failed, CurrentPlatform().AppName().c_str())) return;
   Refresh(side);
 }
@@ -93,12 +93,8 @@ void WorkbenchDialog::OnExportByPrefix() {
   if (!path) return;
   PrefixExportDialog prefix;
   if (prefix.DoModal() != IDOK) return;
-  const size_t length = static_cast<size_t>(prefix.prefix_length);
   RunGroupedExport(side, OutputBaseName(*path, false) + "-",
-                   [length](const std::string& entry, std::string& label) {
-                     label = entry.substr(0, length);
-                     return true;
-                   });
+                   PrefixLabeler(static_cast<size_t>(prefix.prefix_length)));
 }
 
 void WorkbenchDialog::OnExportByRepeatCount() {
@@ -106,16 +102,7 @@ void WorkbenchDialog::OnExportByRepeatCount() {
   if (!HasEntriesToExport(side)) return;
   std::optional<std::string> path = AskExportPath();
   if (!path) return;
-  // Each distinct entry once, at its first copy, under the count the list had when the export began.
-  std::vector<int> first_copy_counts = ListOf(side).FirstCopyCounts();
-  size_t index = 0;
-  RunGroupedExport(side, OutputBaseName(*path, false) + "-",
-                   [&first_copy_counts, &index](const std::string&, std::string& label) {
-                     int count = first_copy_counts[index++];
-                     if (count == 0) return false;
-                     label = "重复" + std::to_string(count) + "次";
-                     return true;
-                   });
+  RunGroupedExport(side, OutputBaseName(*path, false) + "-", RepeatCountLabeler(ListOf(side)));
 }
 
 void WorkbenchDialog::OnExportByCarrier() {
@@ -140,10 +127,5 @@ void WorkbenchDialog::OnExportByRegion() {
   // The table may still be loading shortly after start-up; the export reads it only once it is complete.
   const RegionTable& table = RegionTable::Instance();
   table.WaitUntilLoaded();
-  const bool by_city = kind.grouping == 1;
-  RunGroupedExport(side, OutputBaseName(*path, false) + "-",
-                   [&table, by_city](const std::string& entry, std::string& label) {
-                     label = RegionLabel(table, entry, by_city);
-                     return true;
-                   });
+  RunGroupedExport(side, OutputBaseName(*path, false) + "-", RegionLabeler(table, kind.grouping == 1));
 }

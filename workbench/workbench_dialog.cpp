@@ -4,7 +4,7 @@
 
 #include "framework/data_exchange.h"
 #include "framework/files.h"
-#include "regions/region_table.h"
+#include "regions/region_loader.h"
 #include "resources/resource_ids.h"
 #include "rules/carrier_rules.h"
 
@@ -150,8 +150,8 @@ void WorkbenchDialog::OnHelpMenuButton() { peer().TrackPopupMenu(resource::kHelp
 void WorkbenchDialog::OnDestroy() {
   source_.Clear();
   target_.Clear();
-  RegionTable::Instance().WaitUntilLoaded();
-  RegionTable::Instance().Clear();
+  // A loader still reading is stopped, not waited for: what it would read is thrown away here anyway.
+  StopRegionLoader();
   online_.Stop();
   KillTimer(mw::kNoticeTimer);
 }

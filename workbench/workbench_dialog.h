@@ -67,7 +67,8 @@ class WorkbenchDialog : public Dialog {
   void OnPaste();
   void OnExtract();
   void OnFileTools();
-  // Appends the list files (and spreadsheets) in order; stops at the first that cannot be opened or read, with a message.
+  // Appends the list files (and spreadsheets) in order; stops at the first that cannot be opened or read,
+  // with a message.
   void AppendListFiles(const std::vector<std::string>& paths);
   // Shows the message for a list file that could not be opened or read to its end; true when there
   // was one.
@@ -89,7 +90,7 @@ class WorkbenchDialog : public Dialog {
   std::optional<std::string> AskExportPath();
   // Shows the message of a failed export; true when there was one.
   bool ReportExportFailure(ExportResult result, const std::string& path, const char* caption);
-  void RunGroupedExport(Side side, const std::string& prefix, const GroupLabelRule& rule);
+  void RunGroupedExport(Side side, const std::string& prefix, const EntryLabeler& label_of);
   void OnExportAll();
   void OnExportBatches();
   void OnExportByPrefix();

@@ -51,6 +51,59 @@ std::pair<std::string, std::string> SplitOnce(const std::string& text, char sepa
   return {text.substr(0, at), text.substr(at + 1)};
 }
 
+// Names as the program needs them. The table lists some places twice, under a short name and under
+// their full one (延边 and 延边朝鲜族自治州): the short name becomes the full one. Then no city name is
+// found inside another place's "province::city" text, since the segment picker collects a city's segments
+// by that search: the few short names that other names hold get their full names too. A "/" cannot be
+// part of a file name, and the export by region names its files after the cities.
+class PlaceNames {
+ public:
+  void Add(const std::string& province, const std::string& city) { cities_[province].insert(city); }
+
+  // The name to use for `city` of `province` (UTF-8 in, UTF-8 out).
+  std::string City(const std::string& province, const std::string& city) const {
+    static const std::map<std::pair<std::string, std::string>, std::string> kFullNames = {
+        {{"吉林", "吉林"}, "吉林市"},  // else it is found in every "吉林::..." text
+        {{"辽宁", "鞍山"}, "鞍山市"},  // else it is found in "安徽::马鞍山"
+    };
+    std::string name = city;
+    if (auto full = kFullNames.find({province, city}); full != kFullNames.end()) name = full->second;
+    std::string longer;
+    for (const std::string& other : cities_.at(province)) {
+      if (other.size() > city.size() && other.compare(0, city.size(), city) == 0) {
+        if (!longer.empty()) return Clean(name);  // two candidates: not clearly the same place
+        longer = other;
+      }
+    }
+    return Clean(longer.empty() ? name : longer);
+  }
+
+ private:
+  static std::string Clean(std::string name) {
+    for (size_t at; (at = name.find('/')) != std::string::npos;) name.replace(at, 1, "、");
+    return name;
+  }
+
+  std::map<std::string, std::set<std::string>> cities_;
+};
+
+struct Block {
+  std::string header;
+  std::vector<std::string> lines;
+};
+
+std::vector<Block> Blocks(const std::vector<std::string>& lines) {
+  std::vector<Block> blocks;
+  size_t i = 0;
+  while (i < lines.size()) {
+    Block block{lines[i++], {}};
+    while (i < lines.size() && lines[i] != "----------") block.lines.push_back(lines[i++]);
+    ++i;  // the separator
+    blocks.push_back(std::move(block));
+  }
+  return blocks;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,45 +112,43 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    std::vector<std::string> lines = ReadLines(argv[1]);
+    std::vector<Block> blocks = Blocks(ReadLines(argv[1]));
     std::string out_folder = argv[2];
     mkdir(out_folder.c_str(), 0777);
     mkdir((out_folder + "/addrdat").c_str(), 0777);
 
-    std::map<std::string, std::string> carriers;                     // type id -> name (GBK)
-    std::map<std::string, std::pair<std::string, std::string>> areas;  // area id -> province, city (GBK)
-    std::map<std::string, std::set<std::string>> cities;             // province -> cities
-    size_t i = 0;
-    while (i < lines.size()) {
-      const std::string header = lines[i++];
-      std::vector<std::string> block;
-      while (i < lines.size() && lines[i] != "----------") block.push_back(lines[i++]);
-      ++i;  // the separator
-      if (header == "type") {
-        for (const std::string& line : block) {
-          auto [id, name] = SplitOnce(line, ',');
-          carriers[id] = ToGbk(name);
+    std::map<std::string, std::string> carriers;                       // type id -> name (GBK)
+    std::map<std::string, std::pair<std::string, std::string>> areas;  // area id -> province, city (UTF-8)
+    PlaceNames names;
+    for (const Block& block : blocks) {
+      for (const std::string& line : block.lines) {
+        auto [id, value] = SplitOnce(line, ',');
+        if (block.header == "type") carriers[id] = ToGbk(value);
+        if (block.header == "area") {
+          areas[id] = SplitOnce(value, ' ');
+          names.Add(areas[id].first, areas[id].second);
         }
-      } else if (header == "area") {
-        for (const std::string& line : block) {
-          auto [id, place] = SplitOnce(line, ',');
-          auto [province, city] = SplitOnce(place, ' ');
-          areas[id] = {ToGbk(province), ToGbk(city)};
-          cities[areas[id].first].insert(areas[id].second);
-        }
-      } else if (header.rfind("number-", 0) == 0) {
-        std::string prefix = header.substr(7);
-        std::ofstream out(out_folder + "/addrdat/" + prefix + ".dll", std::ios::binary);
-        int record = 0;
-        for (size_t n = 0; n < block.size(); ++n) {
-          if (block[n].empty()) continue;
-          auto [area, type] = SplitOnce(block[n], ',');
-          // The block's line n is the segment PPP followed by n in four digits.
-          std::string segment = prefix + std::to_string(10000 + n).substr(1);
-          const auto& [province, city] = areas.at(area);
-          std::string carrier = carriers.count(type) ? carriers[type] : "-";
-          out << ++record << ' ' << segment << ' ' << province << ' ' << city << ' ' << carrier << "\r\n";
-        }
+      }
+    }
+    std::map<std::string, std::pair<std::string, std::string>> gbk_areas;  // area id -> province, city
+    std::map<std::string, std::set<std::string>> cities;                   // province -> cities (GBK)
+    for (const auto& [id, place] : areas) {
+      gbk_areas[id] = {ToGbk(place.first), ToGbk(names.City(place.first, place.second))};
+      cities[gbk_areas[id].first].insert(gbk_areas[id].second);
+    }
+    for (const Block& block : blocks) {
+      if (block.header.rfind("number-", 0) != 0) continue;
+      std::string prefix = block.header.substr(7);
+      std::ofstream out(out_folder + "/addrdat/" + prefix + ".dll", std::ios::binary);
+      int record = 0;
+      for (size_t n = 0; n < block.lines.size(); ++n) {
+        if (block.lines[n].empty()) continue;
+        auto [area, type] = SplitOnce(block.lines[n], ',');
+        // The block's line n is the segment PPP followed by n in four digits.
+        std::string segment = prefix + std::to_string(10000 + n).substr(1);
+        const auto& [province, city] = gbk_areas.at(area);
+        std::string carrier = carriers.count(type) ? carriers[type] : "-";
+        out << ++record << ' ' << segment << ' ' << province << ' ' << city << ' ' << carrier << "\r\n";
       }
     }
     std::ofstream add(out_folder + "/add.dat", std::ios::binary);

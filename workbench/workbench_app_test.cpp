@@ -1,0 +1,39 @@
+#include "workbench/workbench_app.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "framework/files.h"
+#include "framework/profile_store.h"
+#include "framework/testing/temp_dir.h"
+#include "online/online_services.h"
+#include "regions/region_table.h"
+#include "workbench/script_mode.h"
+
+// However the run ends, no region loader outlives it: a script that stops with an error skips the
+// window's destroy handling, and a loader left running would write into a table the exit destroys.
+TEST(WorkbenchApp, NoRegionLoaderOutlivesTheRun) {
+  struct Case {
+    const char* script;
+    int exit_code;
+  };
+  const Case cases[] = {{"show\n", 0}, {"press 1074\n", 2}};  // 1074 is hidden: the script stops there
+  TempDir dir;
+  CreateFolder(dir / "addrdat");
+  std::string data;
+  for (int i = 0; i < 300000; ++i) data += "1 " + std::to_string(1300000 + i) + " 省 市\n";
+  dir.Write("addrdat/big.dll", data);
+  SetProgramFolder(dir.path());
+  SetProfilePath(dir / "profile.ini");
+  for (const Case& c : cases) {
+    std::ostringstream transcript, errors;
+    EXPECT_EQ(RunScript(dir.Write("script.tvs", c.script), OnlineOptions{.deployment = {}, .network = StartupNetwork::kOff},
+                        transcript, errors),
+              c.exit_code)
+        << errors.str();
+    EXPECT_TRUE(RegionTable::Instance().loaded()) << c.script;
+    EXPECT_EQ(RegionTable::Instance().size(), 0u) << c.script;
+  }
+  SetProgramFolder("");
+}
