@@ -1,31 +1,29 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "framework/progress.h"
 #include "lists/large_allocator.h"
+#include "lists/packed_key.h"
+#include "lists/text_keys.h"
 
 // One of the workbench's two lists: entries in display order, and the occurrence count of every text,
 // kept in byte-wise text order (138 < 1380 < 139 < 14). Entries are any non-empty GBK texts; nothing is
 // validated on the way in.
 //
-// Representation: an entry is an 8-byte key. A text of 1 to 15 ASCII digits is packed into the key
-// itself, one digit per 4 bits from the top, so that comparing two packed keys as integers compares the
-// texts byte-wise; any other text lives once in a side table and its key holds the table index. The
-// occurrence counts are a sorted array of keys with their counts, derived from the entries when first
-// needed after a change (a radix sort, no comparison sort for digit texts), so appending stays a plain
-// array append. The counts may also be changed on their own (RemoveOneOccurrence); the entries then
-// follow the counts at the next RebuildFromCounts.
+// Representation: an entry is an 8-byte key of the list's TextKeys (a digit text packed into the key,
+// any other text stored once; see lists/text_keys.h). The occurrence counts are a sorted array of keys with
+// their counts, derived from the entries when first needed after a change (a radix sort, no comparison sort
+// for digit texts), so appending stays a plain array append. The counts may also be changed on their own
+// (RemoveOneOccurrence); the entries then follow the counts at the next RebuildFromCounts.
 //
 // No locking: user-interface thread only.
 class NumberList {
  public:
-  using Key = uint64_t;
+  using Key = PackedKey;
 
   void Append(std::string_view text);
   // Appends entry `index` of `other` (a copy of its text).
@@ -43,7 +41,14 @@ class NumberList {
   void Clear();
 
   int Size() const { return static_cast<int>(entries_.size()); }
-  std::string EntryAt(int index) const { return TextOf(entries_[static_cast<size_t>(index)]); }
+  std::string EntryAt(int index) const;
+  // The text of entry `index` without a copy: digits are unpacked into `digits`, which must outlive the
+  // view; other texts are viewed where the list keeps them (valid until the list is cleared).
+  std::string_view EntryView(int index, DigitBuffer& digits) const {
+    return keys_.View(entries_[static_cast<size_t>(index)], digits);
+  }
+  // The key of entry `index`: tests on the digits of an entry can read a packed key directly.
+  Key KeyAt(int index) const { return entries_[static_cast<size_t>(index)]; }
   // Appends the text of entry `index` to `out`.
   void AppendEntryTo(int index, std::string& out) const;
   // Copies entry `index` into a display buffer of `size` bytes (at most size - 1 bytes and a zero).
@@ -73,20 +78,12 @@ class NumberList {
   bool CountsMatchEntries() const;
 
  private:
-  static constexpr Key kTextTag = 1ull << 63;
   enum class CountsState {
     kStale,     // must be derived from the entries before use
     kFresh,     // describe the entries exactly
     kDiverged,  // changed on their own; the entries follow at the next rebuild
   };
 
-  static bool IsText(Key key) { return key & kTextTag; }
-  Key KeyFor(std::string_view text);                    // interns a non-digit text
-  bool FindKey(std::string_view text, Key& key) const;  // without interning
-  std::string TextOf(Key key) const;
-  std::string_view ViewOf(Key key, char (&digits)[16]) const;
-  bool KeyLess(Key a, Key b) const;
-  void SortKeys(LargeVector<Key>& keys) const;
   // Derives the counts from keys that stand in ascending order.
   void CountSortedKeys(const LargeVector<Key>& sorted) const;
   void EnsureCounts() const;
@@ -96,8 +93,7 @@ class NumberList {
   void DropOccurrence(Key key);
 
   LargeVector<Key> entries_;
-  std::deque<std::string> texts_;  // stable addresses: text_ids_ views point into it
-  std::unordered_map<std::string_view, uint32_t> text_ids_;
+  TextKeys keys_;
 
   mutable CountsState counts_state_ = CountsState::kFresh;
   mutable LargeVector<Key> count_keys_;   // ascending text order
@@ -108,9 +104,9 @@ class NumberList {
 template <typename Visit>
 void NumberList::ForEachCount(Visit visit) const {
   EnsureCounts();
-  char digits[16];
+  DigitBuffer digits;
   for (size_t i = 0; i < count_keys_.size(); ++i) {
-    if (counts_[i] > 0) visit(ViewOf(count_keys_[i], digits), static_cast<int>(counts_[i]));
+    if (counts_[i] > 0) visit(keys_.View(count_keys_[i], digits), static_cast<int>(counts_[i]));
   }
 }
 
