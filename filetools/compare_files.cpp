@@ -21,10 +21,8 @@ void OpenInputs(OpenedInputs& in, const std::string& file_a, const std::string& 
     in.status = ToolOutcome::kOpenFailed;
     return;
   }
-  if (const std::string* clash = OutputThatIsAnInput(outputs, {IdentifyFile(file_a), IdentifyFile(file_b)})) {
-    in.status = ToolOutcome::kOutputIsInput;
-    in.failed_path = *clash;
-  }
+  in.failed_path = OutputThatIsAnInput(outputs, {IdentifyFile(file_a), IdentifyFile(file_b)});
+  if (!in.failed_path.empty()) in.status = ToolOutcome::kOutputIsInput;
 }
 
 // Sorts keys into text order and keeps each text once.
@@ -34,7 +32,8 @@ void SortWithoutRepeats(const TextKeys& keys, LargeVector<PackedKey>& sorted) {
 }
 
 ToolOutcome Closed(ToolOutputs& out, ToolOutcome outcome) {
-  if (!out.CloseAll(&outcome.failed_path)) return ToolOutcome::Failure(ToolOutcome::kWriteFailed, outcome.failed_path);
+  if (!out.CloseAll(&outcome.failed_path))
+    return ToolOutcome::Failure(ToolOutcome::kWriteFailed, outcome.failed_path);
   return outcome;
 }
 
@@ -72,7 +71,8 @@ ToolOutcome CompareIntoTwoFiles(const std::string& file_a, const std::string& fi
   ToolOutputs out;
   if (!head.empty() && head.size() < 5) {
     // Too short for a middle: only A's head is written, and B is not read.
-    if (!out.Create({common_path, rest_path}, nullptr)) return ToolOutcome::Failure(ToolOutcome::kCreateFailed);
+    if (!out.Create({common_path, rest_path}, nullptr))
+      return ToolOutcome::Failure(ToolOutcome::kCreateFailed);
     write_mobile_lines(out[0], head);
     return Closed(out, ToolOutcome::Failure(ToolOutcome::kShortFile, common_path));
   }
@@ -140,7 +140,8 @@ ToolOutcome CompareIntoThreeFiles(const std::string& file_a, const std::string& 
     return ToolOutcome::Failure(ToolOutcome::kCreateFailed);
   MergeSortedKeys(
       keys, in_a, in_b, [&](PackedKey key) { WriteKey(out[0], keys, key); },
-      [&](PackedKey key) { WriteKey(out[1], keys, key); }, [&](PackedKey key) { WriteKey(out[2], keys, key); });
+      [&](PackedKey key) { WriteKey(out[1], keys, key); },
+      [&](PackedKey key) { WriteKey(out[2], keys, key); });
   outcome.listed = {common_path, only_a_path, only_b_path};
   return Closed(out, outcome);
 }

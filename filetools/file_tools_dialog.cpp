@@ -100,7 +100,9 @@ std::string FileToolsDialog::ToolFolder(const std::string& reference_file) const
 void FileToolsDialog::Report(const ToolOutcome& outcome) {
   const std::string caption = CurrentPlatform().AppName();
   // The path in place of the format's %s, however long it is.
-  auto naming = [&outcome](std::string format) { return format.replace(format.find("%s"), 2, outcome.failed_path); };
+  auto naming = [&outcome](std::string format) {
+    return format.replace(format.find("%s"), 2, outcome.failed_path);
+  };
   switch (outcome.status) {
     case ToolOutcome::kOpenFailed:
       MessageBox("打开文件失败!", caption, kMbOk);
@@ -205,8 +207,9 @@ void FileToolsDialog::OnExit() {
 void FileToolsDialog::OnCompare(bool three_files) {
   UpdateData(true);
   const std::string folder = ToolFolder(file_a_);
-  ToolOutcome outcome = three_files ? CompareIntoThreeFiles(file_a_, file_b_, folder, progress_)
-                                    : CompareIntoTwoFiles(file_a_, file_b_, folder, change_path_ != 0, progress_);
+  ToolOutcome outcome = three_files
+                            ? CompareIntoThreeFiles(file_a_, file_b_, folder, progress_)
+                            : CompareIntoTwoFiles(file_a_, file_b_, folder, change_path_ != 0, progress_);
   progress_.SetPos(0);
   Report(outcome);
 }

@@ -6,59 +6,8 @@
 #include "filetools/compare_files.h"
 #include "filetools/merge_files.h"
 #include "filetools/output_folder.h"
+#include "filetools/testing/tool_test_fixture.h"
 #include "framework/files.h"
-#include "framework/profile_store.h"
-#include "framework/testing/temp_dir.h"
-#include "rules/carrier_rules.h"
-
-namespace {
-
-using Lines = std::vector<std::string>;
-
-// Mobile numbers 138000000NN for NN = from .. to.
-Lines Numbers(int from, int to) {
-  Lines lines;
-  for (int i = from; i <= to; ++i) lines.push_back(std::to_string(13800000000LL + i));
-  return lines;
-}
-
-Lines Join(std::initializer_list<Lines> parts) {
-  Lines all;
-  for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
-
-class FileToolsTest : public testing::Test {
- protected:
-  FileToolsTest() {
-    SetProfilePath(dir_ / "profile.ini");
-    LoadCarrierPrefixes();
-  }
-  std::string Write(const std::string& name, const Lines& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    FileWriter out;
-    std::string path = dir_ / name;
-    EXPECT_TRUE(out.Create(path));
-    out.Write(text);
-    out.Close();
-    return path;
-  }
-  // The lines of an output named by a GBK path.
-  static Lines Read(const std::string& path) {
-    LineReader reader;
-    Lines lines;
-    if (!reader.Open(path)) return {"<missing>"};
-    std::string line;
-    while (reader.ReadLine(line)) lines.push_back(line);
-    return lines;
-  }
-  std::string folder() const { return dir_.path() + "/"; }
-  TempDir dir_;
-  NullProgress progress_;
-};
-
-}  // namespace
 
 TEST(OutputFolder, RuleAndNames) {
   EXPECT_EQ(OutputFolder(true, "/out", "/in/a.txt"), "/out/");
@@ -117,8 +66,10 @@ TEST_F(FileToolsTest, TwoFileComparisonNamesAndFailures) {
   ToolOutcome changed = CompareIntoTwoFiles(a, b, other.path() + "/", true, progress_);
   ASSERT_EQ(changed.status, ToolOutcome::kDone);
   EXPECT_EQ(changed.listed, (Lines{other.path() + "/a剩余数据.txt", other.path() + "/a对比结果.txt"}));
-  EXPECT_EQ(CompareIntoTwoFiles(dir_ / "missing.txt", b, folder(), false, progress_).status, ToolOutcome::kOpenFailed);
-  EXPECT_EQ(CompareIntoTwoFiles(a, b, dir_ / "no/such/", false, progress_).status, ToolOutcome::kCreateFailed);
+  EXPECT_EQ(CompareIntoTwoFiles(dir_ / "missing.txt", b, folder(), false, progress_).status,
+            ToolOutcome::kOpenFailed);
+  EXPECT_EQ(CompareIntoTwoFiles(a, b, dir_ / "no/such/", false, progress_).status,
+            ToolOutcome::kCreateFailed);
 }
 
 TEST_F(FileToolsTest, ThreeFileComparison) {

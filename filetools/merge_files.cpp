@@ -55,8 +55,8 @@ ToolOutcome MergeIntoTwoFiles(const std::vector<std::string>& inputs, const std:
   const std::string repeats_path = name + "重复数据.txt";
   const std::string others_path = name + "其它数据.txt";
   const MergeInputs files(inputs);
-  if (const std::string* clash = OutputThatIsAnInput({repeats_path, others_path}, files.identities))
-    return ToolOutcome::Failure(ToolOutcome::kOutputIsInput, *clash);
+  if (std::string clash = OutputThatIsAnInput({repeats_path, others_path}, files.identities); !clash.empty())
+    return ToolOutcome::Failure(ToolOutcome::kOutputIsInput, clash);
   ToolOutputs out;
   if (!out.Create({repeats_path, others_path}, &outcome.failed_path))
     return ToolOutcome::Failure(ToolOutcome::kCreateFailed);
@@ -104,8 +104,8 @@ ToolOutcome MergeIntoManyFiles(const std::vector<std::string>& inputs, const std
   std::vector<std::string> outputs = fixed;
   for (int count = 2; count <= 9; ++count) outputs.push_back(RepeatPath(folder, count));
   const MergeInputs files(inputs);
-  if (const std::string* clash = OutputThatIsAnInput(outputs, files.identities))
-    return ToolOutcome::Failure(ToolOutcome::kOutputIsInput, *clash);
+  if (std::string clash = OutputThatIsAnInput(outputs, files.identities); !clash.empty())
+    return ToolOutcome::Failure(ToolOutcome::kOutputIsInput, clash);
   ToolOutputs out;
   if (!out.Create(fixed, &outcome.failed_path)) return ToolOutcome::Failure(ToolOutcome::kCreateFailed);
 

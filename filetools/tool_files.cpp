@@ -100,15 +100,15 @@ FileIdentity IdentifyFile(const std::string& gbk_path) {
   return identity;
 }
 
-const std::string* OutputThatIsAnInput(const std::vector<std::string>& outputs,
-                                       const std::vector<FileIdentity>& inputs) {
+std::string OutputThatIsAnInput(const std::vector<std::string>& outputs,
+                                const std::vector<FileIdentity>& inputs) {
   for (const std::string& output : outputs) {
     FileIdentity identity = IdentifyFile(output);
     for (const FileIdentity& input : inputs) {
-      if (identity.SameFileAs(input)) return &output;
+      if (identity.SameFileAs(input)) return output;
     }
   }
-  return nullptr;
+  return {};
 }
 
 void ReadProgress::Show(int64_t bytes) {

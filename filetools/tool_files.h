@@ -70,10 +70,11 @@ struct FileIdentity {
 };
 FileIdentity IdentifyFile(const std::string& gbk_path);
 
-// The first of `outputs` that names the same file as one of the inputs, or null. Every output of a tool
-// is checked before anything is created: creating it would empty an input before it is read.
-const std::string* OutputThatIsAnInput(const std::vector<std::string>& outputs,
-                                       const std::vector<FileIdentity>& inputs);
+// The first of `outputs` that names the same file as one of the inputs, or "" when none does. Every
+// output of a tool is checked before anything is created: creating it would empty an input before it
+// is read.
+std::string OutputThatIsAnInput(const std::vector<std::string>& outputs,
+                                const std::vector<FileIdentity>& inputs);
 
 // Moves a progress bar by the bytes read over all inputs of a tool: (bytes of the files already read +
 // position in the current one) * 100 / total, set only when the percentage changes.
