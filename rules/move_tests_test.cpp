@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "framework/profile_store.h"
 #include "framework/testing/temp_dir.h"
@@ -163,12 +164,21 @@ TEST(MoveTests, PackedEntriesGetTheAnswersOfTheirTexts) {
   const FeatureTest feature(features);
   const EntryTest* tests[] = {&digits_a, &digits_b, &digits_none, &digits_letter, &digits_pasted, &mobile,
                               &unicom,   &telecom,  &range,       &letters,       &feature};
+  // The range's borders and their neighbours, then random texts: any first three digits, and few kinds
+  // of digit after them so that places, runs and tail shapes often match.
+  std::vector<std::string> texts = {"13850000000",  "13849999999", "13899999999", "13900000000", "1385",
+                                    "138500000000", "1",           "13",          "134",         "1345"};
   std::mt19937 random(11);
+  const char later_digits[] = "0589";
   for (int i = 0; i < 20000; ++i) {
     size_t length = i % 3 ? 11 : 1 + random() % 15;
-    std::string text = "1" + std::string(length - 1, '0');
-    for (size_t k = 1; k < length; ++k)
-      text[k] = static_cast<char>('0' + random() % (k < 3 ? 10 : 3) + (k < 3 ? 0 : 7));
+    std::string text = "1";
+    for (size_t k = 1; k < length; ++k) {
+      text += k < 3 ? static_cast<char>('0' + random() % 10) : later_digits[random() % 4];
+    }
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
     PackedKey key = 0;
     ASSERT_TRUE(PackDigits(text, key));
     for (const EntryTest* test : tests) ASSERT_EQ(test->MatchesPacked(key), test->MatchesText(text)) << text;
