@@ -32,23 +32,29 @@ void Show(ScriptedPlatform& platform, const ScriptLine& line) {
   platform.Emit({"target-list", window.IsItemVisible(mw::kTargetList) ? "shown" : "hidden"});
 }
 
-// dump source|target|clipboard PATH: the entries (each followed by CR LF) or the clipboard text.
+// dump source|target|clipboard PATH: the entries (each followed by CR LF) or the clipboard text, written
+// as they are read from the list, so a list of millions costs no copy of itself.
 void Dump(ScriptedPlatform& platform, const ScriptLine& line) {
   const std::string& what = line.Arg(0);
   std::string path = Utf8ToGbk(line.Arg(1));
-  std::string bytes;
-  if (what == "clipboard") {
-    bytes = platform.ClipboardText().value_or("");
-  } else if (what == "source" || what == "target") {
+  const NumberList* list = nullptr;
+  if (what == "source" || what == "target") {
     WorkbenchDialog& window = MainWindowFor(line);
-    NumberList& list = what == "source" ? window.source() : window.target();
-    for (int i = 0; i < list.Size(); ++i) bytes += list.EntryAt(i) + "\r\n";
-  } else {
+    list = what == "source" ? &window.source() : &window.target();
+  } else if (what != "clipboard") {
     throw ScriptError(line.number, "dump takes source, target or clipboard");
   }
   FileWriter out;
   if (!out.Create(path)) throw ScriptError(line.number, "cannot write " + line.Arg(1));
-  out.Write(bytes);
+  if (list) {
+    DigitBuffer digits;
+    for (int i = 0; i < list->Size(); ++i) {
+      out.Write(list->EntryView(i, digits));
+      out.WriteLineEnd();
+    }
+  } else {
+    out.Write(platform.ClipboardText().value_or(""));
+  }
   if (!out.Close()) throw ScriptError(line.number, "cannot write " + line.Arg(1));
 }
 
