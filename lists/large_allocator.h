@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -56,3 +57,13 @@ class LargeAllocator {
 
 template <typename T>
 using LargeVector = std::vector<T, LargeAllocator<T>>;
+
+// Appends to a large array that grows by four times its size instead of the usual two. Fresh pages are
+// zeroed by the system when first touched, and a copy touches the whole new block: growing by four
+// touches and copies about a third of the final array once more instead of the whole of it, while the
+// pages reserved but never written cost nothing.
+template <typename T>
+void AppendGrowingFast(LargeVector<T>& array, T value) {
+  if (array.size() == array.capacity()) array.reserve(std::max<size_t>(1024, 4 * array.capacity()));
+  array.push_back(value);
+}

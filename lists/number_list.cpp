@@ -66,9 +66,9 @@ void NumberList::DropOccurrence(Key key) {
   if (--counts_[static_cast<size_t>(at)] == 0) --distinct_;
 }
 
-void NumberList::Append(std::string_view text) {
+void NumberList::AppendAny(std::string_view text) {
   Key key = keys_.KeyFor(text);
-  entries_.push_back(key);
+  AppendGrowingFast(entries_, key);
   if (counts_state_ == CountsState::kFresh) {
     counts_state_ = CountsState::kStale;
   } else if (counts_state_ == CountsState::kDiverged) {
@@ -92,7 +92,7 @@ void NumberList::AppendEntryOf(const NumberList& other, int index) {
     DigitBuffer digits;
     Append(other.EntryView(index, digits));
   } else {
-    entries_.push_back(key);
+    AppendGrowingFast(entries_, key);
     counts_state_ = CountsState::kStale;
   }
 }
@@ -105,14 +105,39 @@ void NumberList::RemoveAt(int index) {
 
 void NumberList::RemoveMarked(const std::vector<bool>& marked) {
   size_t kept = 0;
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    if (!marked[i]) {
-      entries_[kept++] = entries_[i];
-    } else if (counts_state_ == CountsState::kDiverged) {
-      DropOccurrence(entries_[i]);
+  if (counts_state_ == CountsState::kDiverged) {
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      if (!marked[i]) {
+        entries_[kept++] = entries_[i];
+      } else {
+        DropOccurrence(entries_[i]);
+      }
     }
+  } else {
+    // Every entry is written to the next free place and kept only when unmarked: no branch to mispredict.
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      entries_[kept] = entries_[i];
+      kept += !marked[i];
+    }
+    if (counts_state_ == CountsState::kFresh) counts_state_ = CountsState::kStale;
   }
   entries_.resize(kept);
+}
+
+void NumberList::TakeOver(NumberList& origin, size_t index) {
+  const Key key = origin.entries_[index];
+  if (IsPackedDigits(key) && counts_state_ != CountsState::kDiverged) {
+    AppendGrowingFast(entries_, key);
+    counts_state_ = CountsState::kStale;
+  } else {
+    AppendEntryOf(origin, static_cast<int>(index));
+  }
+  if (origin.counts_state_ == CountsState::kDiverged) origin.DropOccurrence(key);
+  origin.entries_[index] = kRemoved;
+}
+
+void NumberList::DropRemoved() {
+  entries_.erase(std::remove(entries_.begin(), entries_.end(), kRemoved), entries_.end());
   if (counts_state_ == CountsState::kFresh) counts_state_ = CountsState::kStale;
 }
 

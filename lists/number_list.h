@@ -25,7 +25,16 @@ class NumberList {
  public:
   using Key = PackedKey;
 
-  void Append(std::string_view text);
+  void Append(std::string_view text) {
+    // The common case inline: a digit text while the counts wait to be derived.
+    Key key;
+    if (counts_state_ != CountsState::kDiverged && PackDigits(text, key)) {
+      AppendGrowingFast(entries_, key);
+      counts_state_ = CountsState::kStale;
+      return;
+    }
+    AppendAny(text);
+  }
   // Appends entry `index` of `other` (a copy of its text).
   void AppendEntryOf(const NumberList& other, int index);
   // Removes the entry at `index` (later entries move down) and one occurrence of its text.
@@ -33,6 +42,13 @@ class NumberList {
   // Removes every entry whose index is marked (marked.size() == Size()), keeping the order of the rest,
   // and one occurrence of each removed text; one pass, however many are removed.
   void RemoveMarked(const std::vector<bool>& marked);
+  // Asks take(index, key) for every entry from the last to the first and moves each entry it accepts to
+  // the end of `destination` at once, so the moved entries arrive in the order they were asked; the
+  // entries below `index` are untouched when it is asked (EntryView and KeyAt answer for them). The rest
+  // keep their order, and both lists' counts follow. One pass, however many move. `destination` is
+  // another list.
+  template <typename Take>
+  void MoveWhere(NumberList& destination, Take take);
   // Removes the first `count` entries and one occurrence of each of their texts, in one step.
   void RemoveFirst(int count);
   // Lowers the count of `text` by one (erasing it at zero), leaving the entries as they are until the
@@ -84,6 +100,7 @@ class NumberList {
     kDiverged,  // changed on their own; the entries follow at the next rebuild
   };
 
+  void AppendAny(std::string_view text);
   // Derives the counts from keys that stand in ascending order.
   void CountSortedKeys(const LargeVector<Key>& sorted) const;
   void EnsureCounts() const;
@@ -91,6 +108,13 @@ class NumberList {
   // Index of `key` in the counts, or -1.
   long FindCount(Key key) const;
   void DropOccurrence(Key key);
+  // Appends entry `index` of `origin` and leaves kRemoved in its place.
+  void TakeOver(NumberList& origin, size_t index);
+  // Closes the gaps TakeOver left.
+  void DropRemoved();
+
+  // No key is 0: a packed key holds at least one digit, a stored text's key carries its tag.
+  static constexpr Key kRemoved = 0;
 
   LargeVector<Key> entries_;
   TextKeys keys_;
@@ -108,6 +132,17 @@ void NumberList::ForEachCount(Visit visit) const {
   for (size_t i = 0; i < count_keys_.size(); ++i) {
     if (counts_[i] > 0) visit(keys_.View(count_keys_[i], digits), static_cast<int>(counts_[i]));
   }
+}
+
+template <typename Take>
+void NumberList::MoveWhere(NumberList& destination, Take take) {
+  bool moved = false;
+  for (size_t i = entries_.size(); i-- > 0;) {
+    if (!take(static_cast<int>(i), entries_[i])) continue;
+    destination.TakeOver(*this, i);
+    moved = true;
+  }
+  if (moved) DropRemoved();
 }
 
 template <typename Choose>

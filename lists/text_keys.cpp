@@ -55,9 +55,7 @@ void TextKeys::GrowIndex() {
   }
 }
 
-PackedKey TextKeys::KeyFor(std::string_view text) {
-  PackedKey key;
-  if (PackDigits(text, key)) return key;
+PackedKey TextKeys::StoredKeyFor(std::string_view text) {
   // Half full at most, so that probes stay short.
   if (2 * (views_.size() + 1) > index_.size()) GrowIndex();
   size_t slot = Slot(text, HashOf(text));
@@ -75,11 +73,6 @@ bool TextKeys::FindKey(std::string_view text, PackedKey& key) const {
   if (id == 0) return false;
   key = kInternedTag | (id - 1);
   return true;
-}
-
-std::string_view TextKeys::View(PackedKey key, DigitBuffer& digits) const {
-  if (!IsPackedDigits(key)) return views_[static_cast<size_t>(key & ~kInternedTag)];
-  return std::string_view(digits, UnpackDigits(key, digits));
 }
 
 bool TextKeys::TextLess(PackedKey a, PackedKey b) const {

@@ -26,12 +26,18 @@ class TextKeys {
   TextKeys& operator=(const TextKeys&) = delete;
 
   // The key of `text`, storing the text when it is new and cannot be packed.
-  PackedKey KeyFor(std::string_view text);
+  PackedKey KeyFor(std::string_view text) {
+    PackedKey key;
+    return PackDigits(text, key) ? key : StoredKeyFor(text);
+  }
   // The key of `text` without storing anything: false for a text that is neither packable nor stored
   // (no key of this table can then be that text).
   bool FindKey(std::string_view text, PackedKey& key) const;
   // The text of `key`; digits are unpacked into `digits`, which must outlive the view.
-  std::string_view View(PackedKey key, DigitBuffer& digits) const;
+  std::string_view View(PackedKey key, DigitBuffer& digits) const {
+    if (IsPackedDigits(key)) return std::string_view(digits, UnpackDigits(key, digits));
+    return views_[static_cast<size_t>(key & ~kInternedTag)];
+  }
   // Byte-wise text order.
   bool Less(PackedKey a, PackedKey b) const {
     return IsPackedDigits(a) && IsPackedDigits(b) ? a < b : TextLess(a, b);
@@ -43,6 +49,7 @@ class TextKeys {
   void Clear();
 
  private:
+  PackedKey StoredKeyFor(std::string_view text);
   bool TextLess(PackedKey a, PackedKey b) const;
   std::string_view Store(std::string_view text);
   // The slot of `text` in the index: the one holding its id, or the empty one where it would go.

@@ -160,6 +160,21 @@ TEST(PackedKey, ReadsDigitsStraightFromTheKey) {
   for (const char* unpackable : {"", "1234567890123456", "13a", " 1"}) {
     EXPECT_FALSE(PackDigits(unpackable, key)) << unpackable;
   }
+  // One byte that is not a digit, at every place of texts of 8 to 15 bytes (the first eight are checked
+  // together), is always noticed.
+  for (size_t length = 8; length <= 15; ++length) {
+    for (size_t at = 0; at < length; ++at) {
+      for (char bad : {'/', ':', ' ', 'a', '\0', '\x80', '\xff'}) {
+        std::string text(length, '9');
+        text[at] = bad;
+        EXPECT_FALSE(PackDigits(text, key)) << length << " " << at << " " << int(bad);
+      }
+    }
+    std::string digits = std::string("0918273645918273").substr(0, length);
+    ASSERT_TRUE(PackDigits(digits, key));
+    DigitBuffer back;
+    EXPECT_EQ(std::string_view(back, UnpackDigits(key, back)), digits);
+  }
 }
 
 TEST(SortedRuns, CountsIntersectsAndDiffers) {
