@@ -136,6 +136,9 @@ void NumberList::ForEachCount(Visit visit) const {
 
 template <typename Take>
 void NumberList::MoveWhere(NumberList& destination, Take take) {
+  // Room for the most that can move: pages are only touched as entries arrive, and the destination is
+  // never copied to grow.
+  destination.entries_.reserve(destination.entries_.size() + entries_.size());
   bool moved = false;
   for (size_t i = entries_.size(); i-- > 0;) {
     if (!take(static_cast<int>(i), entries_[i])) continue;
