@@ -29,10 +29,10 @@ inline size_t CountRuns(const LargeVector<PackedKey>& sorted) {
   return runs;
 }
 
-// Keeps one key of each run and gives back the memory of the rest.
+// Keeps one key of each run and gives the memory of the rest back to the system, in place.
 inline void KeepOnePerRun(LargeVector<PackedKey>& sorted) {
   sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-  sorted.shrink_to_fit();
+  ReleaseUnused(sorted);
 }
 
 // Walks two sorted arrays without repeats side by side, in ascending text order (`order` made both

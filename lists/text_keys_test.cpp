@@ -130,7 +130,10 @@ TEST(TextKeys, SortGivesByteOrderOnALargeMix) {
 TEST(RadixSort, SortsWholeIntegerRange) {
   std::mt19937_64 random(7);
   LargeVector<uint64_t> keys;
+  // Random keys, small keys that agree in all but the last byte, and a run of one key far above any
+  // small bucket.
   for (int i = 0; i < 100'000; ++i) keys.push_back(i % 3 ? random() : random() % 50);
+  keys.insert(keys.end(), 5000, 0x0123456789ABCDEFull);
   std::vector<uint64_t> expected(keys.begin(), keys.end());
   std::sort(expected.begin(), expected.end());
   RadixSort(keys);
@@ -199,4 +202,18 @@ TEST(SortedRuns, CountsIntersectsAndDiffers) {
       [&](PackedKey k) { walk += "a:" + TextOf(keys, k) + " "; },
       [&](PackedKey k) { walk += "b:" + TextOf(keys, k) + " "; });
   EXPECT_EQ(walk, "a: a:138 b:1380 both:139 both:x b:y ");
+}
+
+TEST(LargeVector, ReleasingTheUnusedTailKeepsTheKeysAndRoomToGrow) {
+  LargeVector<uint64_t> keys;
+  for (uint64_t i = 0; i < 1'000'000; ++i) keys.push_back(i * 7);
+  const size_t capacity = keys.capacity();
+  keys.resize(1000);
+  ReleaseUnused(keys);
+  EXPECT_EQ(keys.capacity(), capacity);
+  for (uint64_t i = 0; i < 1000; ++i) ASSERT_EQ(keys[i], i * 7);
+  for (uint64_t i = 1000; i < 900'000; ++i) keys.push_back(i);
+  EXPECT_EQ(keys.capacity(), capacity);  // written into the released pages, not moved
+  EXPECT_EQ(keys[999], 999u * 7);
+  EXPECT_EQ(keys.back(), 899'999u);
 }
