@@ -31,12 +31,6 @@ void SortWithoutRepeats(const TextKeys& keys, LargeVector<PackedKey>& sorted) {
   KeepOnePerRun(sorted);
 }
 
-ToolOutcome Closed(ToolOutputs& out, ToolOutcome outcome) {
-  if (!out.CloseAll(&outcome.failed_path))
-    return ToolOutcome::Failure(ToolOutcome::kWriteFailed, outcome.failed_path);
-  return outcome;
-}
-
 }  // namespace
 
 ToolOutcome CompareIntoTwoFiles(const std::string& file_a, const std::string& file_b,
@@ -74,7 +68,7 @@ ToolOutcome CompareIntoTwoFiles(const std::string& file_a, const std::string& fi
     if (!out.Create({common_path, rest_path}, nullptr))
       return ToolOutcome::Failure(ToolOutcome::kCreateFailed);
     write_mobile_lines(out[0], head);
-    return Closed(out, ToolOutcome::Failure(ToolOutcome::kShortFile, common_path));
+    return out.Finish(ToolOutcome::Failure(ToolOutcome::kShortFile, common_path));
   }
   SortWithoutRepeats(keys, middle);
   // Only texts that A's middle holds can be common, so B's other texts are not even stored.
@@ -102,7 +96,7 @@ ToolOutcome CompareIntoTwoFiles(const std::string& file_a, const std::string& fi
       [](PackedKey) {});
   write_mobile_lines(out[0], tail);
   outcome.listed = {rest_path, common_path};
-  return Closed(out, outcome);
+  return out.Finish(outcome);
 }
 
 ToolOutcome CompareIntoThreeFiles(const std::string& file_a, const std::string& file_b,
@@ -143,5 +137,5 @@ ToolOutcome CompareIntoThreeFiles(const std::string& file_a, const std::string& 
       [&](PackedKey key) { WriteKey(out[1], keys, key); },
       [&](PackedKey key) { WriteKey(out[2], keys, key); });
   outcome.listed = {common_path, only_a_path, only_b_path};
-  return Closed(out, outcome);
+  return out.Finish(outcome);
 }

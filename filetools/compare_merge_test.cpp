@@ -12,6 +12,7 @@
 #include "filetools/compare_files.h"
 #include "filetools/merge_files.h"
 #include "filetools/testing/tool_test_fixture.h"
+#include "framework/testing/full_disk.h"
 #include "framework/testing/recording_progress.h"
 
 namespace {
@@ -272,4 +273,35 @@ TEST_F(FileToolsTest, ManyFilesAgreeWithAPlainModel) {
   EXPECT_EQ(Read(folder() + "文件交集.txt"), both);
   EXPECT_EQ(Read(folder() + "in0去除交集.txt"), only_a);
   EXPECT_EQ(Read(folder() + "in1去除交集.txt"), only_b);
+}
+
+TEST_F(FileToolsTest, AFullDiskIsReportedAndNothingListed) {
+  const std::string a = Write("a.txt", Numbers(1, 40)), b = Write("b.txt", Numbers(1, 40));
+  struct Case {
+    const char* what;
+    std::function<ToolOutcome()> run;
+    std::string failed;
+  };
+  const std::string f = folder();
+  const Case cases[] = {
+      {"two files", [&] { return CompareIntoTwoFiles(a, b, f, false, progress_); }, f + "a对比后结果.txt"},
+      {"three files", [&] { return CompareIntoThreeFiles(a, b, f, progress_); }, f + "文件交集.txt"},
+      {"merge into two",
+       [&] {
+         return MergeIntoTwoFiles({a, b}, f, progress_);
+       },
+       f + "a重复数据.txt"},
+      {"merge into many",
+       [&] {
+         return MergeIntoManyFiles({a, b}, f, nullptr, progress_);
+       },
+       f + "重复2次数据.txt"},
+  };
+  for (const Case& c : cases) {
+    FullDiskAfter full(100);
+    ToolOutcome outcome = c.run();
+    EXPECT_EQ(outcome.status, ToolOutcome::kWriteFailed) << c.what;
+    EXPECT_EQ(outcome.failed_path, c.failed) << c.what;
+    EXPECT_TRUE(outcome.listed.empty()) << c.what;
+  }
 }

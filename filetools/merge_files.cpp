@@ -87,10 +87,8 @@ ToolOutcome MergeIntoTwoFiles(const std::vector<std::string>& inputs, const std:
   // Repeated numbers follow the marker lines; numbers seen once go to the other file.
   SortKeys(keys, counted, true);
   ForEachRun(counted, [&](PackedKey key, size_t count) { WriteKey(out[count > 1 ? 0 : 1], keys, key); });
-  if (!out.CloseAll(&outcome.failed_path))
-    return ToolOutcome::Failure(ToolOutcome::kWriteFailed, outcome.failed_path);
   outcome.listed = {repeats_path, others_path};
-  return outcome;
+  return out.Finish(outcome);
 }
 
 ToolOutcome MergeIntoManyFiles(const std::vector<std::string>& inputs, const std::string& folder,

@@ -31,6 +31,12 @@ bool ToolOutputs::CloseAll(std::string* failed) {
   return ok;
 }
 
+ToolOutcome ToolOutputs::Finish(ToolOutcome done) {
+  std::string failed;
+  if (!CloseAll(&failed)) return ToolOutcome::Failure(ToolOutcome::kWriteFailed, failed);
+  return done;
+}
+
 void ToolOutputs::WriteEntry(FileWriter& out, std::string_view entry) {
   out.Write(entry);
   out.WriteLineEnd();

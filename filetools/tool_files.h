@@ -17,6 +17,27 @@
 // What the comparisons and merges share: their output files, the test of which entries are mobile
 // numbers (on keys), the check that no output is one of the inputs, and the progress by bytes read.
 
+// How a comparison or merge ended: what the handler shows and lists.
+struct ToolOutcome {
+  enum Status {
+    kDone,
+    kOpenFailed,     // an input file cannot be opened: nothing created
+    kCreateFailed,   // an output cannot be created: those before it stay, empty
+    kShortFile,      // two-file comparison: A has 1 to 4 lines, only output 1 is written
+    kSameNames,      // three-file comparison: A and B have the same name, their outputs would collide
+    kOutputIsInput,  // an output is one of the inputs (`failed_path`): nothing created
+    kReadFailed,     // reading the input `failed_path` failed part-way; treated like one not opened
+    kWriteFailed,    // writing an output failed (a full disk); `failed_path` names it
+  };
+  Status status = kDone;
+  // The outputs to show in the result file list, each inserted at its top in this order.
+  std::vector<std::string> listed;
+  // The file the message names: output 1 for kShortFile, else the file that failed or clashed.
+  std::string failed_path;
+
+  static ToolOutcome Failure(Status status, std::string path = {}) { return {status, {}, std::move(path)}; }
+};
+
 // Output files of the file tools: created empty (replacing a file of the same name), one entry per line,
 // each followed by CR LF.
 class ToolOutputs {
@@ -28,6 +49,9 @@ class ToolOutputs {
   void WriteLine(size_t index, std::string_view line) { WriteEntry(files_[index], line); }
   // Closes every file; false when a write or a close failed (`failed` names the first such file).
   bool CloseAll(std::string* failed);
+  // Closes every file: `done` when everything was written, else kWriteFailed naming the first file
+  // that failed.
+  ToolOutcome Finish(ToolOutcome done);
 
   static void WriteEntry(FileWriter& out, std::string_view entry);
 
