@@ -295,7 +295,7 @@ TEST_F(FileToolsTest, AFullDiskIsReportedAndNothingListed) {
        [&] {
          return MergeIntoManyFiles({a, b}, f, nullptr, progress_);
        },
-       f + "重复2次数据.txt"},
+       f + "文件首尾各5个.txt"},
   };
   for (const Case& c : cases) {
     FullDiskAfter full(100);
