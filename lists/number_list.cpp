@@ -136,8 +136,21 @@ void NumberList::TakeOver(NumberList& origin, size_t index) {
   origin.entries_[index] = kRemoved;
 }
 
+void NumberList::AppendBatch(const Key* keys, size_t count) {
+  if (count == 0) return;
+  entries_.insert(entries_.end(), keys, keys + count);
+  counts_state_ = CountsState::kStale;
+}
+
 void NumberList::DropRemoved() {
-  entries_.erase(std::remove(entries_.begin(), entries_.end(), kRemoved), entries_.end());
+  // Written to the next free place and kept only when not removed: which entries moved is as good as
+  // random, and a branch on it would be mispredicted about as often as it is taken.
+  size_t kept = 0;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    entries_[kept] = entries_[i];
+    kept += entries_[i] != kRemoved;
+  }
+  entries_.resize(kept);
   if (counts_state_ == CountsState::kFresh) counts_state_ = CountsState::kStale;
 }
 

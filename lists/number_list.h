@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -112,6 +113,8 @@ class NumberList {
   void TakeOver(NumberList& origin, size_t index);
   // Closes the gaps TakeOver left.
   void DropRemoved();
+  // Appends `count` packed keys (counts not diverged).
+  void AppendBatch(const Key* keys, size_t count);
 
   // No key is 0: a packed key holds at least one digit, a stored text's key carries its tag.
   static constexpr Key kRemoved = 0;
@@ -139,12 +142,33 @@ void NumberList::MoveWhere(NumberList& destination, Take take) {
   // Room for the most that can move: pages are only touched as entries arrive, and the destination is
   // never copied to grow.
   destination.entries_.reserve(destination.entries_.size() + entries_.size());
+  // Digit entries of lists whose counts wait to be derived move without a branch on the answer (which
+  // is as good as random): each is written to a batch that only advances when it moves. Anything else
+  // goes one by one, after the batch so far.
+  const bool batched =
+      counts_state_ != CountsState::kDiverged && destination.counts_state_ != CountsState::kDiverged;
+  Key batch[256];
+  size_t in_batch = 0;
+  auto flush = [&] {
+    destination.AppendBatch(batch, in_batch);
+    in_batch = 0;
+  };
   bool moved = false;
   for (size_t i = entries_.size(); i-- > 0;) {
-    if (!take(static_cast<int>(i), entries_[i])) continue;
-    destination.TakeOver(*this, i);
-    moved = true;
+    const Key key = entries_[i];
+    const bool taken = take(static_cast<int>(i), key);
+    moved |= taken;
+    if (batched && IsPackedDigits(key)) {
+      batch[in_batch] = key;
+      in_batch += taken;
+      entries_[i] = taken ? kRemoved : key;
+      if (in_batch == std::size(batch)) flush();
+    } else if (taken) {
+      flush();
+      destination.TakeOver(*this, i);
+    }
   }
+  flush();
   if (moved) DropRemoved();
 }
 
