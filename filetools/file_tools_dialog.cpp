@@ -1,6 +1,5 @@
 #include "filetools/file_tools_dialog.h"
 
-
 #include "export/export_files.h"
 #include "filetools/blacklist_dialog.h"
 #include "filetools/merge_files.h"
