@@ -88,16 +88,24 @@ BENCHMARK_TEMPLATE(BM_AfterAppend, &NumberList::MakeUnique)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
+// Every second entry, asked of the key: the pass itself, not a test, is what is measured.
+class EverySecondEntry : public EntryTest {
+ public:
+  bool MatchesPacked(PackedKey) const override { return take_ = !take_; }
+  bool MatchesText(std::string_view) const override { return take_ = !take_; }
+
+ private:
+  mutable bool take_ = false;
+};
+
 void BM_MovePassEverySecondEntry(benchmark::State& state) {
   NullProgress progress;
   for (auto _ : state) {
     state.PauseTiming();
     NumberList source, target;
     AppendAll(source);
-    bool take = false;
     state.ResumeTiming();
-    MovePass(
-        source, target, [&take](const std::string&) { return take = !take; }, progress);
+    MovePass(source, target, EverySecondEntry(), progress);
     benchmark::DoNotOptimize(target.Size());
     state.PauseTiming();
     source.Clear();

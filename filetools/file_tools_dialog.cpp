@@ -1,7 +1,5 @@
 #include "filetools/file_tools_dialog.h"
 
-#include <cstdio>
-
 #include "export/export_files.h"
 #include "filetools/blacklist_dialog.h"
 #include "filetools/merge_files.h"
@@ -20,6 +18,8 @@ namespace {
 
 constexpr const char* kSection = "Settings";
 constexpr int kMostSelected = 256;
+constexpr const char* kOutputIsInputFormat = "输出文件与输入文件相同,为免覆盖输入文件,未生成任何文件:\r\n%s";
+constexpr const char* kReadFailedFormat = "读取文件%s时出错!";
 
 // The folder the tools write to when nothing else is set: the user's home, where the platform the
 // program was designed on had its drive root.
@@ -97,6 +97,10 @@ std::string FileToolsDialog::ToolFolder(const std::string& reference_file) const
 
 void FileToolsDialog::Report(const ToolOutcome& outcome) {
   const std::string caption = CurrentPlatform().AppName();
+  // The path in place of the format's %s, however long it is.
+  auto naming = [&outcome](std::string format) {
+    return format.replace(format.find("%s"), 2, outcome.failed_path);
+  };
   switch (outcome.status) {
     case ToolOutcome::kOpenFailed:
       MessageBox("打开文件失败!", caption, kMbOk);
@@ -110,12 +114,15 @@ void FileToolsDialog::Report(const ToolOutcome& outcome) {
     case ToolOutcome::kSameNames:
       MessageBox("主文件和辅助文件同名,去除交集的结果会互相覆盖,请改名后再对比!", caption, kMbOk);
       return;
-    case ToolOutcome::kWriteFailed: {
-      char text[512];
-      std::snprintf(text, sizeof text, kWriteFailedFormat, outcome.failed_path.c_str());
-      MessageBox(text, caption, kMbOk | kMbIconExclamation);
+    case ToolOutcome::kOutputIsInput:
+      MessageBox(naming(kOutputIsInputFormat), caption, kMbOk | kMbIconExclamation);
       return;
-    }
+    case ToolOutcome::kReadFailed:
+      MessageBox(naming(kReadFailedFormat), caption, kMbOk | kMbIconExclamation);
+      return;
+    case ToolOutcome::kWriteFailed:
+      MessageBox(naming(kWriteFailedFormat), caption, kMbOk | kMbIconExclamation);
+      return;
     case ToolOutcome::kDone:
       break;
   }
@@ -199,8 +206,11 @@ void FileToolsDialog::OnExit() {
 void FileToolsDialog::OnCompare(bool three_files) {
   UpdateData(true);
   const std::string folder = ToolFolder(file_a_);
-  Report(three_files ? CompareIntoThreeFiles(file_a_, file_b_, folder)
-                     : CompareIntoTwoFiles(file_a_, file_b_, folder, change_path_ != 0));
+  ToolOutcome outcome = three_files
+                            ? CompareIntoThreeFiles(file_a_, file_b_, folder, progress_)
+                            : CompareIntoTwoFiles(file_a_, file_b_, folder, change_path_ != 0, progress_);
+  progress_.SetPos(0);
+  Report(outcome);
 }
 
 void FileToolsDialog::OnMerge(bool many_files) {
@@ -210,14 +220,10 @@ void FileToolsDialog::OnMerge(bool many_files) {
   for (int i = 0; i < inputs_.Count(); ++i) inputs.push_back(inputs_.ItemText(i));
   if (inputs.empty()) return;
   const std::string folder = ToolFolder(inputs.front());
-  if (!many_files) {
-    ToolOutcome outcome = MergeIntoTwoFiles(inputs, folder);
-    Report(outcome);
-    if (outcome.status == ToolOutcome::kDone) MessageBox("整合完成", CurrentPlatform().AppName(), kMbOk);
-    return;
-  }
   std::vector<std::string> uncreatable;
-  ToolOutcome outcome = MergeIntoManyFiles(inputs, folder, &uncreatable);
+  ToolOutcome outcome = many_files ? MergeIntoManyFiles(inputs, folder, &uncreatable, progress_)
+                                   : MergeIntoTwoFiles(inputs, folder, progress_);
+  progress_.SetPos(0);
   for (size_t i = 0; i < uncreatable.size(); ++i)
     MessageBox(kCreateFailedMessage, CurrentPlatform().AppName(), kMbOk);
   Report(outcome);

@@ -6,58 +6,8 @@
 #include "filetools/compare_files.h"
 #include "filetools/merge_files.h"
 #include "filetools/output_folder.h"
+#include "filetools/testing/tool_test_fixture.h"
 #include "framework/files.h"
-#include "framework/profile_store.h"
-#include "framework/testing/temp_dir.h"
-#include "rules/carrier_rules.h"
-
-namespace {
-
-using Lines = std::vector<std::string>;
-
-// Mobile numbers 138000000NN for NN = from .. to.
-Lines Numbers(int from, int to) {
-  Lines lines;
-  for (int i = from; i <= to; ++i) lines.push_back(std::to_string(13800000000LL + i));
-  return lines;
-}
-
-Lines Join(std::initializer_list<Lines> parts) {
-  Lines all;
-  for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
-
-class FileToolsTest : public testing::Test {
- protected:
-  FileToolsTest() {
-    SetProfilePath(dir_ / "profile.ini");
-    LoadCarrierPrefixes();
-  }
-  std::string Write(const std::string& name, const Lines& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    FileWriter out;
-    std::string path = dir_ / name;
-    EXPECT_TRUE(out.Create(path));
-    out.Write(text);
-    out.Close();
-    return path;
-  }
-  // The lines of an output named by a GBK path.
-  static Lines Read(const std::string& path) {
-    LineReader reader;
-    Lines lines;
-    if (!reader.Open(path)) return {"<missing>"};
-    std::string line;
-    while (reader.ReadLine(line)) lines.push_back(line);
-    return lines;
-  }
-  std::string folder() const { return dir_.path() + "/"; }
-  TempDir dir_;
-};
-
-}  // namespace
 
 TEST(OutputFolder, RuleAndNames) {
   EXPECT_EQ(OutputFolder(true, "/out", "/in/a.txt"), "/out/");
@@ -97,7 +47,7 @@ TEST_F(FileToolsTest, TwoFileComparisonMarkersAndSets) {
   };
   for (const Case& c : cases) {
     std::string a = Write("a.txt", c.a), b = Write("b.txt", c.b);
-    ToolOutcome outcome = CompareIntoTwoFiles(a, b, folder(), false);
+    ToolOutcome outcome = CompareIntoTwoFiles(a, b, folder(), false, progress_);
     EXPECT_EQ(outcome.status, c.status);
     EXPECT_EQ(Read(folder() + "a对比后结果.txt"), c.common);
     EXPECT_EQ(Read(folder() + "a剩余的数据.txt"), c.rest);
@@ -113,11 +63,13 @@ TEST_F(FileToolsTest, TwoFileComparisonMarkersAndSets) {
 TEST_F(FileToolsTest, TwoFileComparisonNamesAndFailures) {
   std::string a = Write("a.txt", Numbers(1, 12)), b = Write("b.txt", {});
   TempDir other;
-  ToolOutcome changed = CompareIntoTwoFiles(a, b, other.path() + "/", true);
+  ToolOutcome changed = CompareIntoTwoFiles(a, b, other.path() + "/", true, progress_);
   ASSERT_EQ(changed.status, ToolOutcome::kDone);
   EXPECT_EQ(changed.listed, (Lines{other.path() + "/a剩余数据.txt", other.path() + "/a对比结果.txt"}));
-  EXPECT_EQ(CompareIntoTwoFiles(dir_ / "missing.txt", b, folder(), false).status, ToolOutcome::kOpenFailed);
-  EXPECT_EQ(CompareIntoTwoFiles(a, b, dir_ / "no/such/", false).status, ToolOutcome::kCreateFailed);
+  EXPECT_EQ(CompareIntoTwoFiles(dir_ / "missing.txt", b, folder(), false, progress_).status,
+            ToolOutcome::kOpenFailed);
+  EXPECT_EQ(CompareIntoTwoFiles(a, b, dir_ / "no/such/", false, progress_).status,
+            ToolOutcome::kCreateFailed);
 }
 
 TEST_F(FileToolsTest, ThreeFileComparison) {
@@ -129,7 +81,7 @@ TEST_F(FileToolsTest, ThreeFileComparison) {
   ASSERT_TRUE(b.Create(b_path));
   b.Write("13800000001\r\n 13800000001\r\n13800000001\r\n13800000003\r\n");
   b.Close();
-  ToolOutcome outcome = CompareIntoThreeFiles(a, b_path, folder());
+  ToolOutcome outcome = CompareIntoThreeFiles(a, b_path, folder(), progress_);
   ASSERT_EQ(outcome.status, ToolOutcome::kDone);
   // Every output goes to A's folder, B's own entries too.
   EXPECT_EQ(Read(folder() + "文件交集.txt"), (Lines{"13800000001"}));
@@ -142,7 +94,7 @@ TEST_F(FileToolsTest, ThreeFileComparison) {
   FileWriter copy;
   ASSERT_TRUE(copy.Create(same));
   copy.Close();
-  EXPECT_EQ(CompareIntoThreeFiles(a, same, folder()).status, ToolOutcome::kSameNames);
+  EXPECT_EQ(CompareIntoThreeFiles(a, same, folder(), progress_).status, ToolOutcome::kSameNames);
 }
 
 TEST_F(FileToolsTest, MergeIntoTwoFiles) {
@@ -150,7 +102,7 @@ TEST_F(FileToolsTest, MergeIntoTwoFiles) {
   // Text before the first mobile number is skipped; the head is the five lines from it on.
   std::string two =
       Write("two.txt", Join({{"x", "y", "z"}, Numbers(20, 24), Numbers(6, 6), Numbers(30, 34)}));
-  ToolOutcome outcome = MergeIntoTwoFiles({one, two}, folder());
+  ToolOutcome outcome = MergeIntoTwoFiles({one, two}, folder(), progress_);
   ASSERT_EQ(outcome.status, ToolOutcome::kDone);
   // The last listed file first: two's head and tail, then one's, then the repeats.
   EXPECT_EQ(Read(folder() + "one重复数据.txt"),
@@ -162,7 +114,7 @@ TEST_F(FileToolsTest, MergeIntoTwoFiles) {
 TEST_F(FileToolsTest, MergeStopsAtAFileThatCannotBeOpened) {
   std::string one = Write("one.txt", Numbers(1, 12));
   std::string three = Write("three.txt", Numbers(40, 52));
-  ToolOutcome outcome = MergeIntoTwoFiles({one, dir_ / "missing.txt", three}, folder());
+  ToolOutcome outcome = MergeIntoTwoFiles({one, dir_ / "missing.txt", three}, folder(), progress_);
   EXPECT_EQ(outcome.status, ToolOutcome::kOpenFailed);
   EXPECT_TRUE(outcome.listed.empty());
   // three.txt, read first, left its markers; no set was written.
@@ -176,7 +128,7 @@ TEST_F(FileToolsTest, MergeIntoManyFiles) {
   std::string second =
       Write("second.txt", Join({{"text"}, Numbers(201, 204), Numbers(1, 10), {""}, Numbers(205, 208)}));
   std::vector<std::string> uncreatable;
-  ToolOutcome outcome = MergeIntoManyFiles({first, second}, folder(), &uncreatable);
+  ToolOutcome outcome = MergeIntoManyFiles({first, second}, folder(), &uncreatable, progress_);
   ASSERT_EQ(outcome.status, ToolOutcome::kDone);
   EXPECT_TRUE(uncreatable.empty());
   EXPECT_EQ(Read(folder() + "重复2次数据.txt"), Numbers(1, 10));
@@ -199,7 +151,7 @@ TEST_F(FileToolsTest, MergeCountsNineAndMoreTogether) {
   }
   // A number in the head of one file and the middle of another counts only for the middle.
   inputs.push_back(Write("g.txt", Join({{"13912345678"}, Numbers(500, 503), Numbers(600, 605)})));
-  ToolOutcome outcome = MergeIntoManyFiles(inputs, folder(), nullptr);
+  ToolOutcome outcome = MergeIntoManyFiles(inputs, folder(), nullptr, progress_);
   ASSERT_EQ(outcome.status, ToolOutcome::kDone);
   EXPECT_EQ(Read(folder() + "重复最少9次数据.txt"), (Lines{"13912345678"}));
   EXPECT_EQ(outcome.listed.front(), folder() + "重复最少9次数据.txt");

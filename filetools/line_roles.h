@@ -3,12 +3,14 @@
 #include <functional>
 #include <string>
 
+#include "filetools/tool_files.h"
 #include "framework/files.h"
 
-// How the merges read a number file: its first five lines (or the five lines from its first mobile
-// number on) are its head; after the head, a line with at least five lines after it is a middle line;
-// among the last five lines, the first mobile number and every line after it form the tail. The
-// reader looks five lines ahead and reads the file once, front to back.
+// How the comparisons and merges read a number file: its first five lines (or the five lines from its
+// first mobile number on) are its head; after the head, a line with at least five lines after it is a
+// middle line; the last five lines (fewer when the file is short) come last, and among them the first
+// mobile number and every line after it form the tail. The reader looks five lines ahead and reads the
+// file once, front to back, reusing six line buffers.
 enum class HeadStart {
   kFirstLine,        // the head is lines 1 to 5
   kFirstMobileLine,  // lines before the first mobile number are skipped
@@ -21,6 +23,8 @@ struct LineRoleHandlers {
   std::function<void(const std::string&, bool in_tail)> last;
 };
 
-// Reads the file with `reader` (opened) and hands each line to its role. A file that ends inside its
-// head has no middle and no tail.
-void ReadByRoles(LineReader& reader, HeadStart head_start, const LineRoleHandlers& handlers);
+// Reads the file with `reader` (opened) to its end and hands each line to its role, moving `progress`
+// after each line read. A file that ends inside its head has no middle and no last lines. False on a
+// read error (the handlers have then seen only part of the file).
+bool ReadByRoles(LineReader& reader, HeadStart head_start, const LineRoleHandlers& handlers,
+                 ReadProgress& progress);

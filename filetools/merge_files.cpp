@@ -2,157 +2,189 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
-#include <set>
 
 #include "filetools/line_roles.h"
 #include "filetools/output_folder.h"
 #include "filetools/tool_files.h"
-#include "rules/carrier_rules.h"
+#include "lists/sorted_runs.h"
 
 namespace {
 
-// Opens the inputs from the last to the first and hands each opened file to `read`. False when one
-// cannot be opened: the merge stops there.
-template <typename Read>
-bool ReadInputsBackwards(const std::vector<std::string>& inputs, Read read) {
+// The inputs of a merge as files: who they are (to keep outputs off them) and how many bytes they hold
+// together (for the progress).
+struct MergeInputs {
+  explicit MergeInputs(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+      identities.push_back(IdentifyFile(path));
+      total_bytes += identities.back().size;
+    }
+  }
+  std::vector<FileIdentity> identities;
+  int64_t total_bytes = 0;
+};
+
+// Reads the inputs from the last listed to the first, each by its line roles. Stops at the first file
+// that cannot be opened or read, and says which.
+ToolOutcome ReadInputsBackwards(const std::vector<std::string>& inputs, HeadStart head_start,
+                                const LineRoleHandlers& handlers, ReadProgress& progress) {
   for (auto it = inputs.rbegin(); it != inputs.rend(); ++it) {
     LineReader reader;
-    if (!reader.Open(*it)) return false;
-    read(reader);
+    if (!reader.Open(*it)) return ToolOutcome::Failure(ToolOutcome::kOpenFailed, *it);
+    if (!ReadByRoles(reader, head_start, handlers, progress))
+      return ToolOutcome::Failure(ToolOutcome::kReadFailed, *it);
   }
-  return true;
+  return ToolOutcome();
+}
+
+// Keys gathered by a merge, read back in text order.
+void SortKeys(const TextKeys& keys, LargeVector<PackedKey>& gathered, bool keep_repeats) {
+  keys.Sort(gathered);
+  if (!keep_repeats) KeepOnePerRun(gathered);
+}
+
+std::string RepeatPath(const std::string& folder, int count) {
+  return count >= 9 ? folder + "重复最少9次数据.txt" : folder + "重复" + std::to_string(count) + "次数据.txt";
 }
 
 }  // namespace
 
-ToolOutcome MergeIntoTwoFiles(const std::vector<std::string>& inputs, const std::string& folder) {
+ToolOutcome MergeIntoTwoFiles(const std::vector<std::string>& inputs, const std::string& folder,
+                              Progress& progress) {
   ToolOutcome outcome;
   const std::string name = folder + NameWithoutExtension(inputs.front());
   const std::string repeats_path = name + "重复数据.txt";
   const std::string others_path = name + "其它数据.txt";
+  const MergeInputs files(inputs);
+  if (std::string clash = OutputThatIsAnInput({repeats_path, others_path}, files.identities); !clash.empty())
+    return ToolOutcome::Failure(ToolOutcome::kOutputIsInput, clash);
   ToolOutputs out;
   if (!out.Create({repeats_path, others_path}, &outcome.failed_path))
     return ToolOutcome::Failure(ToolOutcome::kCreateFailed);
-  std::set<std::string> once, repeated;
-  auto write_marker = [&out](const std::string& line) {
-    if (IsMobileNumber(line)) out.WriteLine(0, line);
+
+  const MobileEntries mobile;
+  TextKeys keys;
+  LargeVector<PackedKey> counted;
+  ReserveForFile(counted, files.total_bytes);
+  auto write_marker = [&](const std::string& line) {
+    if (mobile.IsMobile(TrimListLine(line))) out.WriteLine(0, line);
   };
   LineRoleHandlers handlers{
       write_marker,
       [&](const std::string& line) {
-        if (!IsMobileNumber(line)) return;
-        std::string entry = NormalisedEntry(line);
-        if (once.erase(entry) > 0) {
-          repeated.insert(entry);
-        } else if (!repeated.count(entry)) {
-          once.insert(entry);
-        }
+        PackedKey key;
+        if (mobile.KeyIfMobile(TrimListLine(line), keys, key)) counted.push_back(key);
       },
       [&](const std::string& line, bool in_tail) {
         if (in_tail) write_marker(line);
       },
   };
-  bool read = ReadInputsBackwards(
-      inputs, [&](LineReader& reader) { ReadByRoles(reader, HeadStart::kFirstMobileLine, handlers); });
-  if (!read) {
+  ReadProgress read(progress, files.total_bytes);
+  ToolOutcome reading = ReadInputsBackwards(inputs, HeadStart::kFirstMobileLine, handlers, read);
+  if (reading.status != ToolOutcome::kDone) {
     out.CloseAll(nullptr);
-    return ToolOutcome::Failure(ToolOutcome::kOpenFailed);
+    return reading;
   }
-  WriteMobileEntries(out[0], repeated);
-  WriteMobileEntries(out[1], once);
-  if (!out.CloseAll(&outcome.failed_path))
-    return ToolOutcome::Failure(ToolOutcome::kWriteFailed, outcome.failed_path);
+  // Repeated numbers follow the marker lines; numbers seen once go to the other file.
+  SortKeys(keys, counted, true);
+  ForEachRun(counted, [&](PackedKey key, size_t count) { WriteKey(out[count > 1 ? 0 : 1], keys, key); });
   outcome.listed = {repeats_path, others_path};
-  return outcome;
+  return out.Finish(outcome);
 }
 
 ToolOutcome MergeIntoManyFiles(const std::vector<std::string>& inputs, const std::string& folder,
-                               std::vector<std::string>* uncreatable) {
+                               std::vector<std::string>* uncreatable, Progress& progress) {
   ToolOutcome outcome;
   enum { kMarkers, kMarkersOnce, kOnce, kIrregular };
   const std::vector<std::string> fixed = {folder + "文件首尾各5个.txt", folder + "文件首尾各5个(无重复).txt",
                                           folder + "只出现过一次数据.txt", folder + "非规则数据.txt"};
+  // The repeat-count files are created later, and removed when they stay empty: an input of that name
+  // would be emptied or deleted after it was read.
+  std::vector<std::string> outputs = fixed;
+  for (int count = 2; count <= 9; ++count) outputs.push_back(RepeatPath(folder, count));
+  const MergeInputs files(inputs);
+  if (std::string clash = OutputThatIsAnInput(outputs, files.identities); !clash.empty())
+    return ToolOutcome::Failure(ToolOutcome::kOutputIsInput, clash);
   ToolOutputs out;
   if (!out.Create(fixed, &outcome.failed_path)) return ToolOutcome::Failure(ToolOutcome::kCreateFailed);
-  std::set<std::string> once, irregular, markers;
-  std::map<std::string, int> repeat_counts;
-  int max_count = 2;
+
+  const MobileEntries mobile;
+  TextKeys keys;
+  // Marker and irregular lines are kept as read; counted numbers are trimmed.
+  LargeVector<PackedKey> markers, irregular, counted;
+  ReserveForFile(counted, files.total_bytes);
   auto marker = [&](const std::string& line) {
-    if (IsMobileNumber(line)) {
+    if (mobile.IsMobile(TrimListLine(line))) {
       out.WriteLine(kMarkers, line);
-      markers.insert(line);
+      markers.push_back(keys.KeyFor(line));
     } else {
-      irregular.insert(line);
+      irregular.push_back(keys.KeyFor(line));
     }
   };
   LineRoleHandlers handlers{
       marker,
       [&](const std::string& line) {
-        if (!IsMobileNumber(line)) {
-          irregular.insert(line);
-          return;
-        }
-        std::string entry = NormalisedEntry(line);
-        if (once.erase(entry) > 0) {
-          repeat_counts[entry] = 2;
-        } else if (auto counted = repeat_counts.find(entry); counted != repeat_counts.end()) {
-          max_count = std::max(max_count, ++counted->second);
+        PackedKey key;
+        if (mobile.KeyIfMobile(TrimListLine(line), keys, key)) {
+          counted.push_back(key);
         } else {
-          once.insert(entry);
+          irregular.push_back(keys.KeyFor(line));
         }
       },
       [&](const std::string& line, bool in_tail) {
         if (in_tail) {
           marker(line);
         } else {
-          irregular.insert(line);
+          irregular.push_back(keys.KeyFor(line));
         }
       },
   };
-  bool read = ReadInputsBackwards(
-      inputs, [&](LineReader& reader) { ReadByRoles(reader, HeadStart::kFirstLine, handlers); });
-  if (!read) {
+  ReadProgress read(progress, files.total_bytes);
+  ToolOutcome reading = ReadInputsBackwards(inputs, HeadStart::kFirstLine, handlers, read);
+  if (reading.status != ToolOutcome::kDone) {
     out.CloseAll(nullptr);
-    return ToolOutcome::Failure(ToolOutcome::kOpenFailed);
+    return reading;
   }
-  for (const std::string& line : markers) out.WriteLine(kMarkersOnce, line);
-  for (const std::string& line : irregular) out.WriteLine(kIrregular, line);
-  for (const std::string& entry : once) out.WriteLine(kOnce, entry);
+  SortKeys(keys, markers, false);
+  for (PackedKey key : markers) WriteKey(out[kMarkersOnce], keys, key);
+  SortKeys(keys, irregular, false);
+  for (PackedKey key : irregular) WriteKey(out[kIrregular], keys, key);
 
   // One file per repeat count: 2 to 8, and 9 or more.
-  auto repeat_path = [&folder](int count) {
-    return count >= 9 ? folder + "重复最少9次数据.txt"
-                      : folder + "重复" + std::to_string(count) + "次数据.txt";
-  };
   std::array<FileWriter, 8> repeat_files;
   std::array<bool, 8> received{};
   for (int count = 2; count <= 9; ++count) {
-    if (!repeat_files[static_cast<size_t>(count - 2)].Create(repeat_path(count)) && uncreatable) {
-      uncreatable->push_back(repeat_path(count));
+    if (!repeat_files[static_cast<size_t>(count - 2)].Create(RepeatPath(folder, count)) && uncreatable) {
+      uncreatable->push_back(RepeatPath(folder, count));
     }
   }
-  for (const auto& [entry, count] : repeat_counts) {
-    size_t slot = static_cast<size_t>(std::min(count, 9) - 2);
-    if (!repeat_files[slot].is_open()) continue;
-    repeat_files[slot].Write(entry);
-    repeat_files[slot].WriteLineEnd();
+  size_t max_count = 2;
+  SortKeys(keys, counted, true);
+  ForEachRun(counted, [&](PackedKey key, size_t count) {
+    if (count == 1) {
+      WriteKey(out[kOnce], keys, key);
+      return;
+    }
+    max_count = std::max(max_count, count);
+    size_t slot = std::min<size_t>(count, 9) - 2;
+    if (!repeat_files[slot].is_open()) return;
+    WriteKey(repeat_files[slot], keys, key);
     received[slot] = true;
-  }
+  });
+
   bool written = out.CloseAll(&outcome.failed_path);
   for (int count = 2; count <= 9; ++count) {
     size_t slot = static_cast<size_t>(count - 2);
     bool was_open = repeat_files[slot].is_open();
     if (!repeat_files[slot].Close() && written) {
       written = false;
-      outcome.failed_path = repeat_path(count);
+      outcome.failed_path = RepeatPath(folder, count);
     }
-    if (was_open && !received[slot]) RemoveFile(repeat_path(count));
+    if (was_open && !received[slot]) RemoveFile(RepeatPath(folder, count));
   }
   if (!written) return ToolOutcome::Failure(ToolOutcome::kWriteFailed, outcome.failed_path);
-  if (max_count >= 9) outcome.listed.push_back(repeat_path(9));
-  for (int count = std::min(max_count, 8); count >= 2; --count) {
-    if (received[static_cast<size_t>(count - 2)]) outcome.listed.push_back(repeat_path(count));
+  if (max_count >= 9) outcome.listed.push_back(RepeatPath(folder, 9));
+  for (int count = static_cast<int>(std::min<size_t>(max_count, 8)); count >= 2; --count) {
+    if (received[static_cast<size_t>(count - 2)]) outcome.listed.push_back(RepeatPath(folder, count));
   }
   for (const std::string& path : fixed) outcome.listed.push_back(path);
   return outcome;

@@ -1,10 +1,42 @@
 #pragma once
 
-#include <set>
+#include <sys/types.h>
+
+#include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/files.h"
+#include "framework/progress.h"
+#include "lists/large_allocator.h"
+#include "lists/packed_key.h"
+#include "lists/text_keys.h"
+
+// What the comparisons and merges share: their output files, the test of which entries are mobile
+// numbers (on keys), the check that no output is one of the inputs, and the progress by bytes read.
+
+// How a comparison or merge ended: what the handler shows and lists.
+struct ToolOutcome {
+  enum Status {
+    kDone,
+    kOpenFailed,     // an input file cannot be opened: nothing created
+    kCreateFailed,   // an output cannot be created: those before it stay, empty
+    kShortFile,      // two-file comparison: A has 1 to 4 lines, only output 1 is written
+    kSameNames,      // three-file comparison: A and B have the same name, their outputs would collide
+    kOutputIsInput,  // an output is one of the inputs (`failed_path`): nothing created
+    kReadFailed,     // reading the input `failed_path` failed part-way; treated like one not opened
+    kWriteFailed,    // writing an output failed (a full disk); `failed_path` names it
+  };
+  Status status = kDone;
+  // The outputs to show in the result file list, each inserted at its top in this order.
+  std::vector<std::string> listed;
+  // The file the message names: output 1 for kShortFile, else the file that failed or clashed.
+  std::string failed_path;
+
+  static ToolOutcome Failure(Status status, std::string path = {}) { return {status, {}, std::move(path)}; }
+};
 
 // Output files of the file tools: created empty (replacing a file of the same name), one entry per line,
 // each followed by CR LF.
@@ -14,20 +46,94 @@ class ToolOutputs {
   // created before it staying empty.
   bool Create(const std::vector<std::string>& paths, std::string* failed);
   FileWriter& operator[](size_t index) { return files_[index]; }
-  void WriteLine(size_t index, const std::string& line) {
-    files_[index].Write(line);
-    files_[index].WriteLineEnd();
-  }
+  void WriteLine(size_t index, std::string_view line) { WriteEntry(files_[index], line); }
   // Closes every file; false when a write or a close failed (`failed` names the first such file).
   bool CloseAll(std::string* failed);
+  // Closes every file: `done` when everything was written, else kWriteFailed naming the first file
+  // that failed.
+  ToolOutcome Finish(ToolOutcome done);
+
+  static void WriteEntry(FileWriter& out, std::string_view entry);
 
  private:
   std::vector<std::string> paths_;
   std::vector<FileWriter> files_;
 };
 
-// A line trimmed of blanks at both ends and of trailing CRs: the entry the tools count and compare.
-inline std::string NormalisedEntry(const std::string& line) { return std::string(TrimListLine(line)); }
+// Writes the text of `key` followed by CR LF.
+void WriteKey(FileWriter& out, const TextKeys& keys, PackedKey key);
 
-// The entries of `entries` that are mobile numbers, each followed by CR LF, into `out`.
-void WriteMobileEntries(FileWriter& out, const std::set<std::string>& entries);
+// IsMobileNumber for entries that are already trimmed (the list-file rule trims the same characters),
+// answered from the key for digit texts: their verdict depends only on their length and first two
+// digits, which are worked out once per tool run from the current prefix lists.
+class MobileEntries {
+ public:
+  MobileEntries();
+  bool IsMobile(std::string_view entry) const;
+  bool IsMobileKey(const TextKeys& keys, PackedKey key) const;
+  // The key of `entry` in `keys` when it is a mobile number; false (and nothing stored) otherwise.
+  bool KeyIfMobile(std::string_view entry, TextKeys& keys, PackedKey& key) const;
+
+ private:
+  bool IsMobilePacked(PackedKey key) const {
+    return PackedLength(key) == 11 && mobile_beginning_[static_cast<size_t>(PackedPrefixValue(key, 2))];
+  }
+  std::array<bool, 100> mobile_beginning_{};
+};
+
+// Which file a path names: the device and inode of an existing file, else the path made absolute and
+// normal (with the links of its existing folders resolved). The size counts for the progress.
+struct FileIdentity {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  int64_t size = 0;
+  std::string normal_path;
+
+  bool SameFileAs(const FileIdentity& other) const;
+};
+FileIdentity IdentifyFile(const std::string& gbk_path);
+
+// The first of `outputs` that names the same file as one of the inputs, or "" when none does. Every
+// output of a tool is checked before anything is created: creating it would empty an input before it
+// is read.
+std::string OutputThatIsAnInput(const std::vector<std::string>& outputs,
+                                const std::vector<FileIdentity>& inputs);
+
+// Moves a progress bar by the bytes read over all inputs of a tool: (bytes of the files already read +
+// position in the current one) * 100 / total, set only when the percentage changes.
+class ReadProgress {
+ public:
+  ReadProgress(Progress& bar, int64_t total_bytes) : bar_(bar), total_(total_bytes) {}
+  void AfterLine(const LineReader& reader) {
+    if (done_ + reader.Position() >= next_) Show(done_ + reader.Position());
+  }
+  void FileDone(const LineReader& reader) { done_ += reader.Position(); }
+
+ private:
+  void Show(int64_t bytes);
+
+  Progress& bar_;
+  int64_t total_;
+  int64_t done_ = 0;
+  int64_t next_ = 0;  // the byte count at which the percentage next changes
+};
+
+// Reads a file to its end, handing `take` each line trimmed by the list-file rule (empty ones too) and
+// moving the progress after each line. False on a read error: what was taken is not the whole file.
+template <typename Take>
+bool ReadEntries(LineReader& reader, ReadProgress& progress, Take take) {
+  std::string line;
+  while (reader.ReadLine(line)) {
+    take(TrimListLine(line));
+    progress.AfterLine(reader);
+  }
+  progress.FileDone(reader);
+  return !reader.failed();
+}
+
+// Room for the keys of a file of `bytes`, enough for every mobile number it can hold (12 bytes a line at
+// least) without growing; the pages nobody fills are never touched.
+inline void ReserveForFile(LargeVector<PackedKey>& keys, int64_t bytes) {
+  keys.reserve(keys.size() + static_cast<size_t>(bytes / 12) + 16);
+}

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -52,7 +54,36 @@ class LargeAllocator {
  private:
   static constexpr size_t kHuge = size_t{2} << 20;
   static size_t Rounded(size_t bytes) { return (bytes + kHuge - 1) & ~(kHuge - 1); }
+
+  template <typename U>
+  friend void ReleaseUnused(std::vector<U, LargeAllocator<U>>& array);
 };
 
 template <typename T>
 using LargeVector = std::vector<T, LargeAllocator<T>>;
+
+// Appends to a large array that grows by four times its size instead of the usual two. Fresh pages are
+// zeroed by the system when first touched, and a copy touches the whole new block: growing by four
+// touches and copies about a third of the final array once more instead of the whole of it, while the
+// pages reserved but never written cost nothing.
+template <typename T>
+void AppendGrowingFast(LargeVector<T>& array, T value) {
+  if (array.size() == array.capacity()) array.reserve(std::max<size_t>(1024, 4 * array.capacity()));
+  array.push_back(value);
+}
+
+// Gives the pages of a large array beyond its size back to the system without moving it: after the
+// repeats of a sorted array are dropped, the memory they held is free for the next file at once, with
+// no copy (shrink_to_fit would hold old and new array together). The capacity stays; pages written
+// again later come back zeroed. For arrays of trivially copyable elements.
+template <typename T>
+void ReleaseUnused(LargeVector<T>& array) {
+  constexpr size_t kHuge = LargeAllocator<T>::kHuge;
+  const size_t block = array.capacity() * sizeof(T);
+  if (block < kHuge) return;  // from the ordinary allocator
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  char* start = reinterpret_cast<char*>(array.data());
+  const size_t used = (array.size() * sizeof(T) + page - 1) & ~(page - 1);
+  const size_t end = LargeAllocator<T>::Rounded(block);
+  if (used < end) madvise(start + used, end - used, MADV_DONTNEED);
+}

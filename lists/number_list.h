@@ -1,33 +1,41 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <iterator>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "framework/progress.h"
 #include "lists/large_allocator.h"
+#include "lists/packed_key.h"
+#include "lists/text_keys.h"
 
 // One of the workbench's two lists: entries in display order, and the occurrence count of every text,
 // kept in byte-wise text order (138 < 1380 < 139 < 14). Entries are any non-empty GBK texts; nothing is
 // validated on the way in.
 //
-// Representation: an entry is an 8-byte key. A text of 1 to 15 ASCII digits is packed into the key
-// itself, one digit per 4 bits from the top, so that comparing two packed keys as integers compares the
-// texts byte-wise; any other text lives once in a side table and its key holds the table index. The
-// occurrence counts are a sorted array of keys with their counts, derived from the entries when first
-// needed after a change (a radix sort, no comparison sort for digit texts), so appending stays a plain
-// array append. The counts may also be changed on their own (RemoveOneOccurrence); the entries then
-// follow the counts at the next RebuildFromCounts.
+// Representation: an entry is an 8-byte key of the list's TextKeys (a digit text packed into the key,
+// any other text stored once; see lists/text_keys.h). The occurrence counts are a sorted array of keys with
+// their counts, derived from the entries when first needed after a change (a radix sort, no comparison sort
+// for digit texts), so appending stays a plain array append. The counts may also be changed on their own
+// (RemoveOneOccurrence); the entries then follow the counts at the next RebuildFromCounts.
 //
 // No locking: user-interface thread only.
 class NumberList {
  public:
-  using Key = uint64_t;
+  using Key = PackedKey;
 
-  void Append(std::string_view text);
+  void Append(std::string_view text) {
+    // The common case inline: a digit text while the counts wait to be derived.
+    Key key;
+    if (counts_state_ != CountsState::kDiverged && PackDigits(text, key)) {
+      AppendGrowingFast(entries_, key);
+      counts_state_ = CountsState::kStale;
+      return;
+    }
+    AppendAny(text);
+  }
   // Appends entry `index` of `other` (a copy of its text).
   void AppendEntryOf(const NumberList& other, int index);
   // Removes the entry at `index` (later entries move down) and one occurrence of its text.
@@ -35,6 +43,13 @@ class NumberList {
   // Removes every entry whose index is marked (marked.size() == Size()), keeping the order of the rest,
   // and one occurrence of each removed text; one pass, however many are removed.
   void RemoveMarked(const std::vector<bool>& marked);
+  // Asks take(index, key) for every entry from the last to the first and moves each entry it accepts to
+  // the end of `destination` at once, so the moved entries arrive in the order they were asked; the
+  // entries below `index` are untouched when it is asked (EntryView and KeyAt answer for them). The rest
+  // keep their order, and both lists' counts follow. One pass, however many move. `destination` is
+  // another list.
+  template <typename Take>
+  void MoveWhere(NumberList& destination, Take take);
   // Removes the first `count` entries and one occurrence of each of their texts, in one step.
   void RemoveFirst(int count);
   // Lowers the count of `text` by one (erasing it at zero), leaving the entries as they are until the
@@ -43,7 +58,14 @@ class NumberList {
   void Clear();
 
   int Size() const { return static_cast<int>(entries_.size()); }
-  std::string EntryAt(int index) const { return TextOf(entries_[static_cast<size_t>(index)]); }
+  std::string EntryAt(int index) const;
+  // The text of entry `index` without a copy: digits are unpacked into `digits`, which must outlive the
+  // view; other texts are viewed where the list keeps them (valid until the list is cleared).
+  std::string_view EntryView(int index, DigitBuffer& digits) const {
+    return keys_.View(entries_[static_cast<size_t>(index)], digits);
+  }
+  // The key of entry `index`: tests on the digits of an entry can read a packed key directly.
+  Key KeyAt(int index) const { return entries_[static_cast<size_t>(index)]; }
   // Appends the text of entry `index` to `out`.
   void AppendEntryTo(int index, std::string& out) const;
   // Copies entry `index` into a display buffer of `size` bytes (at most size - 1 bytes and a zero).
@@ -73,20 +95,13 @@ class NumberList {
   bool CountsMatchEntries() const;
 
  private:
-  static constexpr Key kTextTag = 1ull << 63;
   enum class CountsState {
     kStale,     // must be derived from the entries before use
     kFresh,     // describe the entries exactly
     kDiverged,  // changed on their own; the entries follow at the next rebuild
   };
 
-  static bool IsText(Key key) { return key & kTextTag; }
-  Key KeyFor(std::string_view text);                    // interns a non-digit text
-  bool FindKey(std::string_view text, Key& key) const;  // without interning
-  std::string TextOf(Key key) const;
-  std::string_view ViewOf(Key key, char (&digits)[16]) const;
-  bool KeyLess(Key a, Key b) const;
-  void SortKeys(LargeVector<Key>& keys) const;
+  void AppendAny(std::string_view text);
   // Derives the counts from keys that stand in ascending order.
   void CountSortedKeys(const LargeVector<Key>& sorted) const;
   void EnsureCounts() const;
@@ -94,10 +109,18 @@ class NumberList {
   // Index of `key` in the counts, or -1.
   long FindCount(Key key) const;
   void DropOccurrence(Key key);
+  // Appends entry `index` of `origin` and leaves kRemoved in its place.
+  void TakeOver(NumberList& origin, size_t index);
+  // Closes the gaps TakeOver left.
+  void DropRemoved();
+  // Appends `count` packed keys (counts not diverged).
+  void AppendBatch(const Key* keys, size_t count);
+
+  // No key is 0: a packed key holds at least one digit, a stored text's key carries its tag.
+  static constexpr Key kRemoved = 0;
 
   LargeVector<Key> entries_;
-  std::deque<std::string> texts_;  // stable addresses: text_ids_ views point into it
-  std::unordered_map<std::string_view, uint32_t> text_ids_;
+  TextKeys keys_;
 
   mutable CountsState counts_state_ = CountsState::kFresh;
   mutable LargeVector<Key> count_keys_;   // ascending text order
@@ -108,10 +131,45 @@ class NumberList {
 template <typename Visit>
 void NumberList::ForEachCount(Visit visit) const {
   EnsureCounts();
-  char digits[16];
+  DigitBuffer digits;
   for (size_t i = 0; i < count_keys_.size(); ++i) {
-    if (counts_[i] > 0) visit(ViewOf(count_keys_[i], digits), static_cast<int>(counts_[i]));
+    if (counts_[i] > 0) visit(keys_.View(count_keys_[i], digits), static_cast<int>(counts_[i]));
   }
+}
+
+template <typename Take>
+void NumberList::MoveWhere(NumberList& destination, Take take) {
+  // Room for the most that can move: pages are only touched as entries arrive, and the destination is
+  // never copied to grow.
+  destination.entries_.reserve(destination.entries_.size() + entries_.size());
+  // Digit entries of lists whose counts wait to be derived move without a branch on the answer (which
+  // is as good as random): each is written to a batch that only advances when it moves. Anything else
+  // goes one by one, after the batch so far.
+  const bool batched =
+      counts_state_ != CountsState::kDiverged && destination.counts_state_ != CountsState::kDiverged;
+  Key batch[256];
+  size_t in_batch = 0;
+  auto flush = [&] {
+    destination.AppendBatch(batch, in_batch);
+    in_batch = 0;
+  };
+  bool moved = false;
+  for (size_t i = entries_.size(); i-- > 0;) {
+    const Key key = entries_[i];
+    const bool taken = take(static_cast<int>(i), key);
+    moved |= taken;
+    if (batched && IsPackedDigits(key)) {
+      batch[in_batch] = key;
+      in_batch += taken;
+      entries_[i] = taken ? kRemoved : key;
+      if (in_batch == std::size(batch)) flush();
+    } else if (taken) {
+      flush();
+      destination.TakeOver(*this, i);
+    }
+  }
+  flush();
+  if (moved) DropRemoved();
 }
 
 template <typename Choose>

@@ -185,14 +185,39 @@ struct ModelList {
 
 // Random sequences of every operation, compared step by step with the simple model: the list's lazily
 // derived counts must agree with it whatever came before.
+// A move of thousands of entries, digits and texts mixed, from a list whose counts were changed on their
+// own and into one whose counts are fresh: batches fill and flush, texts go one by one in between.
+TEST(NumberList, MoveWhereKeepsOrderAcrossBatchesAndTexts) {
+  for (bool diverged : {false, true}) {
+    NumberList origin, destination = ListOf({"first"});
+    std::vector<std::string> expected_moved = {"first"}, expected_kept;
+    for (int i = 0; i < 3000; ++i)
+      origin.Append(i % 997 == 0 ? "text " + std::to_string(i) : std::to_string(13800000000LL + i));
+    if (diverged) origin.RemoveOneOccurrence("13800000005");
+    destination.KeyCount();  // counts derived: fresh
+    for (int i = 2999; i >= 0; --i) {
+      if (i % 3 != 0) expected_moved.push_back(origin.EntryAt(i));
+    }
+    for (int i = 0; i < 3000; i += 3) expected_kept.push_back(origin.EntryAt(i));
+    origin.MoveWhere(destination, [](int i, NumberList::Key) { return i % 3 != 0; });
+    EXPECT_EQ(EntriesOf(destination), expected_moved);
+    EXPECT_EQ(EntriesOf(origin), expected_kept);
+    EXPECT_TRUE(destination.CountsMatchEntries());
+    EXPECT_EQ(destination.OccurrenceCount("text 997"), 1);
+    if (!diverged) {
+      EXPECT_TRUE(origin.CountsMatchEntries());
+    }
+  }
+}
+
 TEST(NumberList, AgreesWithASimpleModelUnderRandomOperations) {
   const std::vector<std::string> texts = {
       "138", "1380", "139",  "14",   "13800000000", "13800000001",      "0",
       "00",  "abc",  "138a", " 138", "号码",        "1234567890123456", "13a45678901"};
   std::mt19937 random(12345);
   auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
-  NumberList list, other;
-  ModelList model;
+  NumberList list, other, moved_to;
+  ModelList model, moved_model;
   other.Append("号码");
   other.Append("13900000000");
   NullProgress progress;
@@ -200,7 +225,7 @@ TEST(NumberList, AgreesWithASimpleModelUnderRandomOperations) {
   // every other operation must keep both in step with the model all the same.
   bool removed_from_counts = false;
   for (int step = 0; step < 4000; ++step) {
-    switch (pick(9)) {
+    switch (pick(10)) {
       case 0: {  // RemoveOneOccurrence, then the entries follow at the next rebuild
         std::string text = texts[pick(texts.size())];
         list.RemoveOneOccurrence(text);
@@ -274,6 +299,33 @@ TEST(NumberList, AgreesWithASimpleModelUnderRandomOperations) {
             std::swap(model.entries[i], model.entries[choices[i - 1]]);
         }
         break;
+      case 9: {  // MoveWhere: asked from the last entry to the first, the moved arrive in that order
+        std::vector<bool> taken(model.entries.size());
+        for (size_t i = 0; i < taken.size(); ++i) taken[i] = pick(2) == 0;
+        std::vector<std::string> kept;
+        for (size_t i = model.entries.size(); i-- > 0;) {
+          if (taken[i]) {
+            moved_model.Append(model.entries[i]);
+            model.DropOne(model.entries[i]);
+          }
+        }
+        for (size_t i = 0; i < taken.size(); ++i) {
+          if (!taken[i]) kept.push_back(model.entries[i]);
+        }
+        std::vector<int> asked;
+        list.MoveWhere(moved_to, [&](int i, NumberList::Key) {
+          asked.push_back(i);
+          return static_cast<bool>(taken[static_cast<size_t>(i)]);
+        });
+        model.entries = kept;
+        ASSERT_EQ(asked.size(), taken.size());
+        ASSERT_TRUE(std::is_sorted(asked.rbegin(), asked.rend()));
+        ASSERT_EQ(EntriesOf(moved_to), moved_model.entries) << "step " << step;
+        std::vector<std::pair<std::string, int>> moved_counts(moved_model.counts.begin(),
+                                                              moved_model.counts.end());
+        ASSERT_EQ(Counts(moved_to), moved_counts) << "step " << step;
+        break;
+      }
     }
     ASSERT_EQ(list.KeyCount(), static_cast<int>(model.counts.size())) << "step " << step;
     std::vector<std::pair<std::string, int>> expected(model.counts.begin(), model.counts.end());

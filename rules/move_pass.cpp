@@ -2,21 +2,16 @@
 
 #include <vector>
 
-void MovePass(NumberList& origin, NumberList& destination,
-              const std::function<bool(const std::string&)>& test, Progress& progress) {
+void MovePass(NumberList& origin, NumberList& destination, const EntryTest& test, Progress& progress) {
   const int count = origin.Size();
   if (count == 0) return;
-  // Entries are marked during the scan and taken out in one pass afterwards: removing them one by one
-  // would shift the array once per moved entry.
-  std::vector<bool> moved(static_cast<size_t>(count), false);
-  for (int i = count - 1; i >= 0; --i) {
-    progress.SetPos(static_cast<int>(static_cast<int64_t>(count - i) * 100 / count));
-    if (test(origin.EntryAt(i))) {
-      destination.AppendEntryOf(origin, i);
-      moved[static_cast<size_t>(i)] = true;
-    }
-  }
-  origin.RemoveMarked(moved);
+  DigitBuffer digits;
+  int shown = -1;
+  origin.MoveWhere(destination, [&](int i, NumberList::Key key) {
+    int position = static_cast<int>(static_cast<int64_t>(count - i) * 100 / count);
+    if (position != shown) progress.SetPos(shown = position);
+    return IsPackedDigits(key) ? test.MatchesPacked(key) : test.MatchesText(origin.EntryView(i, digits));
+  });
 }
 
 void MoveAll(NumberList& origin, NumberList& destination, Progress& progress) {

@@ -2,22 +2,31 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "rules/carrier_rules.h"
+#include "rules/move_pass.h"
 
 // The tests of the three move dialogs, each built once from the dialog's values and then applied to every
-// entry of a move pass. Entries are taken as stored (not trimmed); positions and lengths are bytes.
+// entry of a move pass. Entries are taken as stored (not trimmed); positions and lengths are bytes. Each
+// works out at construction what it needs to answer a digit entry from its packed key.
 
 // "按号码数值": an entry of exactly 11 bytes whose byte at each position 2 to 11 equals the value given for
 // that position (an empty value leaves the position free; position 1 is never tested).
-class DigitPatternTest {
+class DigitPatternTest : public EntryTest {
  public:
   // values[0] is position 2, values[9] position 11.
-  explicit DigitPatternTest(const std::array<std::string, 10>& values) : values_(values) {}
-  bool operator()(const std::string& entry) const;
+  explicit DigitPatternTest(const std::array<std::string, 10>& values);
+  bool MatchesPacked(PackedKey key) const override;
+  bool MatchesText(std::string_view entry) const override;
 
  private:
   std::array<std::string, 10> values_;
+  // The digit places of a packed key that are tested, and the digits they must hold; a value that is not
+  // one digit can never be met by a digit entry.
+  PackedKey mask_ = 0;
+  PackedKey digits_ = 0;
+  bool digits_can_match_ = true;
 };
 
 // "按组合特征": seven criteria joined by OR; with none switched on nothing matches.
@@ -35,15 +44,17 @@ struct FeatureChoice {
   bool abcd = false;
 };
 
-class FeatureTest {
+// Its criteria look anywhere in the entry, so a packed entry is unpacked into a buffer on the stack.
+class FeatureTest : public EntryTest {
  public:
   explicit FeatureTest(const FeatureChoice& choice);
-  bool operator()(const std::string& entry) const;
+  bool MatchesPacked(PackedKey key) const override;
+  bool MatchesText(std::string_view entry) const override;
 
  private:
-  bool HasRun(const std::string& entry) const;
-  bool HasCount(const std::string& entry) const;
-  bool HasTailShape(const std::string& entry) const;
+  bool HasRun(std::string_view entry) const;
+  bool HasCount(std::string_view entry) const;
+  bool HasTailShape(std::string_view entry) const;
 
   FeatureChoice choice_;
   long run_length_;
@@ -58,15 +69,22 @@ struct NumberTypeChoice {
   std::string end;
 };
 
-class NumberTypeTest {
+// A packed entry's carrier is looked up by its first three digits (MatchesCarrier asked once for each of
+// the 1,000 beginnings at construction); a range of digit bounds is an integer range of packed keys.
+class NumberTypeTest : public EntryTest {
  public:
   explicit NumberTypeTest(const NumberTypeChoice& choice);
-  bool operator()(const std::string& entry) const;
+  bool MatchesPacked(PackedKey key) const override;
+  bool MatchesText(std::string_view entry) const override;
 
  private:
   int type_;
   std::string lower_;
   std::string upper_;
+  bool bounds_packed_ = false;
+  PackedKey lower_key_ = 0;
+  PackedKey upper_key_ = 0;
+  std::array<bool, 1000> carrier_beginning_{};
 };
 
 // The decimal reading of the combo boxes' texts: leading blanks, an optional sign, the leading digits;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "framework/profile_store.h"
 #include "framework/testing/temp_dir.h"
 
@@ -33,7 +36,11 @@ TEST(DigitPatternTest, ComparesTheGivenPositionsOfElevenByteEntries) {
       {Positions({{11, "1"}, {2, "3"}}), "13800000002", false},
       {Positions({{3, "88"}}), "13800000001", false},  // a pasted longer value matches nothing
   };
-  for (const Case& c : cases) EXPECT_EQ(DigitPatternTest(c.values)(c.entry), c.matches) << c.entry;
+  for (const Case& c : cases) {
+    DigitPatternTest test(c.values);
+    EXPECT_EQ(test(c.entry), c.matches) << c.entry;
+    EXPECT_EQ(test.MatchesText(c.entry), c.matches) << c.entry;
+  }
 }
 
 TEST(FeatureTest, EachCriterionAndTheirUnion) {
@@ -96,7 +103,10 @@ TEST(FeatureTest, EachCriterionAndTheirUnion) {
       {either, "13800008888", true},
       {either, "13800001234", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.test(c.entry), c.matches) << c.entry;
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.test(c.entry), c.matches) << c.entry;
+    EXPECT_EQ(c.test.MatchesText(c.entry), c.matches) << c.entry;
+  }
 }
 
 TEST(FeatureTest, LeadingIntegerReadsLikeTheRuntime) {
@@ -127,5 +137,50 @@ TEST(NumberTypeTest, CarriersAndRanges) {
       {wide, "138000000001", true},  // so do longer ones
       {wide, "139999999999", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.test(c.entry), c.matches) << c.entry;
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.test(c.entry), c.matches) << c.entry;
+    EXPECT_EQ(c.test.MatchesText(c.entry), c.matches) << c.entry;
+  }
+}
+
+// The answer from a packed key must be the answer of the rule on the text, for every digit entry:
+// random digit texts of 1 to 15 digits (mostly 11), against tests of every kind and oddity.
+TEST(MoveTests, PackedEntriesGetTheAnswersOfTheirTexts) {
+  TempDir dir;
+  SetProfilePath(dir / "profile.ini");
+  Profile().WriteProfileString(kPrefixSection, kUnicomKey, "130;1345;18");  // items of other lengths
+  LoadCarrierPrefixes();
+  FeatureChoice features;
+  features.contains = true, features.digit_string = "52";
+  features.run = true, features.run_length = "4";
+  features.abcd = true;
+  const DigitPatternTest digits_a(Positions({{3, "8"}, {11, "0"}}));
+  const DigitPatternTest digits_b(Positions({{2, "3"}, {7, "5"}}));
+  const DigitPatternTest digits_none(Positions({}));
+  const DigitPatternTest digits_letter(Positions({{4, "a"}}));
+  const DigitPatternTest digits_pasted(Positions({{4, "12"}}));
+  const NumberTypeTest mobile({0, "", ""}), unicom({1, "", ""}), telecom({2, "", ""});
+  const NumberTypeTest range({3, "385000", "389999"}), letters({3, "38000a", "3899zz"});
+  const FeatureTest feature(features);
+  const EntryTest* tests[] = {&digits_a, &digits_b, &digits_none, &digits_letter, &digits_pasted, &mobile,
+                              &unicom,   &telecom,  &range,       &letters,       &feature};
+  // The range's borders and their neighbours, then random texts: any first three digits, and few kinds
+  // of digit after them so that places, runs and tail shapes often match.
+  std::vector<std::string> texts = {"13850000000",  "13849999999", "13899999999", "13900000000", "1385",
+                                    "138500000000", "1",           "13",          "134",         "1345"};
+  std::mt19937 random(11);
+  const char later_digits[] = "0589";
+  for (int i = 0; i < 20000; ++i) {
+    size_t length = i % 3 ? 11 : 1 + random() % 15;
+    std::string text = "1";
+    for (size_t k = 1; k < length; ++k) {
+      text += k < 3 ? static_cast<char>('0' + random() % 10) : later_digits[random() % 4];
+    }
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    PackedKey key = 0;
+    ASSERT_TRUE(PackDigits(text, key));
+    for (const EntryTest* test : tests) ASSERT_EQ(test->MatchesPacked(key), test->MatchesText(text)) << text;
+  }
 }

@@ -6,7 +6,7 @@
 #include "rules/number_type_dialog.h"
 #include "workbench/workbench_dialog.h"
 
-void WorkbenchDialog::RunMovePass(Side from, const std::function<bool(const std::string&)>& test) {
+void WorkbenchDialog::RunMovePass(Side from, const EntryTest& test) {
   MovePass(ListOf(from), ListOf(OtherSide(from)), test, progress_);
   RefreshSourceView();
   RefreshTargetView();

@@ -1,5 +1,6 @@
 #include "workbench/script_mode.h"
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -31,24 +32,45 @@ void Show(ScriptedPlatform& platform, const ScriptLine& line) {
   platform.Emit({"target-list", window.IsItemVisible(mw::kTargetList) ? "shown" : "hidden"});
 }
 
-// dump source|target|clipboard PATH: the entries (each followed by CR LF) or the clipboard text.
+// dump source|target|clipboard PATH: the entries (each followed by CR LF) or the clipboard text, written
+// as they are read from the list, so a list of millions costs no copy of itself.
 void Dump(ScriptedPlatform& platform, const ScriptLine& line) {
   const std::string& what = line.Arg(0);
   std::optional<std::string> path = GbkPath(line.Arg(1));
   if (!path) throw ScriptError(line.number, "the name " + line.Arg(1) + " has characters GBK cannot hold");
-  std::string bytes;
-  if (what == "clipboard") {
-    bytes = platform.ClipboardText().value_or("");
-  } else if (what == "source" || what == "target") {
+  const NumberList* list = nullptr;
+  if (what == "source" || what == "target") {
     WorkbenchDialog& window = MainWindowFor(line);
-    NumberList& list = what == "source" ? window.source() : window.target();
-    for (int i = 0; i < list.Size(); ++i) bytes += list.EntryAt(i) + "\r\n";
-  } else {
+    list = what == "source" ? &window.source() : &window.target();
+  } else if (what != "clipboard") {
     throw ScriptError(line.number, "dump takes source, target or clipboard");
   }
   FileWriter out;
   if (!out.Create(*path)) throw ScriptError(line.number, "cannot write " + line.Arg(1));
-  out.Write(bytes);
+  if (list) {
+    // Lines are gathered in a block and handed over a block at a time, not two calls per line.
+    char block[1 << 16];
+    size_t used = 0;
+    DigitBuffer digits;
+    for (int i = 0; i < list->Size(); ++i) {
+      std::string_view entry = list->EntryView(i, digits);
+      if (used + entry.size() + 2 > sizeof block) {
+        out.Write(std::string_view(block, used));
+        used = 0;
+      }
+      if (entry.size() + 2 > sizeof block) {
+        out.Write(entry);
+        out.WriteLineEnd();
+        continue;
+      }
+      std::memcpy(block + used, entry.data(), entry.size());
+      std::memcpy(block + used + entry.size(), "\r\n", 2);
+      used += entry.size() + 2;
+    }
+    out.Write(std::string_view(block, used));
+  } else {
+    out.Write(platform.ClipboardText().value_or(""));
+  }
   if (!out.Close()) throw ScriptError(line.number, "cannot write " + line.Arg(1));
 }
 

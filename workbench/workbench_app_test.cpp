@@ -7,9 +7,8 @@
 #include "framework/files.h"
 #include "framework/profile_store.h"
 #include "framework/testing/temp_dir.h"
-#include "online/online_services.h"
 #include "regions/region_table.h"
-#include "workbench/script_mode.h"
+#include "workbench/testing/offline_script.h"
 
 // However the run ends, no region loader outlives it: a script that stops with an error skips the
 // window's destroy handling, and a loader left running would write into a table the exit destroys.
@@ -28,9 +27,7 @@ TEST(WorkbenchApp, NoRegionLoaderOutlivesTheRun) {
   SetProfilePath(dir / "profile.ini");
   for (const Case& c : cases) {
     std::ostringstream transcript, errors;
-    EXPECT_EQ(RunScript(dir.Write("script.tvs", c.script), OnlineOptions{.deployment = {}, .network = StartupNetwork::kOff},
-                        transcript, errors),
-              c.exit_code)
+    EXPECT_EQ(RunScriptOffline(dir.Write("script.tvs", c.script), transcript, errors), c.exit_code)
         << errors.str();
     EXPECT_TRUE(RegionTable::Instance().loaded()) << c.script;
     EXPECT_EQ(RegionTable::Instance().size(), 0u) << c.script;

@@ -13,6 +13,8 @@
 #include "lists/number_list.h"
 #include "online/online_services.h"
 
+class EntryTest;
+
 // The main window: the source list above, the target list below, a counter under each, the progress
 // bar every long operation moves, and a button for every operation. Each button's handler works to its
 // end on the user-interface thread and ends with the refresh of the views it changed.
@@ -99,7 +101,7 @@ class WorkbenchDialog : public Dialog {
   void OnExportByRegion();
 
   // Moving between the lists.
-  void RunMovePass(Side from, const std::function<bool(const std::string&)>& test);
+  void RunMovePass(Side from, const EntryTest& test);
   void OnMoveByDigits(Side from);
   void OnMoveByFeatures(Side from);
   void OnMoveByType(Side from);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+#include "lists/large_allocator.h"
+
+// Sorts 64-bit keys in ascending integer order in place: most significant byte first, each byte's
+// buckets formed by swapping keys into place (no second array), bytes in which all keys of a bucket
+// agree skipped (for packed mobile numbers that is the first and the last two), small buckets finished
+// by comparison. Linear in the number of keys for the packed keys the lists hold; needs no memory
+// beyond the keys themselves, which keeps a comparison of two ten-million-line files within a few
+// bytes per entry more than the keys.
+void RadixSort(LargeVector<uint64_t>& keys);

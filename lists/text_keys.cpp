@@ -1,0 +1,109 @@
+#include "lists/text_keys.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <iterator>
+
+#include "lists/radix_sort.h"
+
+namespace {
+
+constexpr size_t kBlockSize = size_t{1} << 20;
+
+size_t HashOf(std::string_view text) { return std::hash<std::string_view>()(text); }
+
+}  // namespace
+
+TextKeys::TextKeys() = default;
+TextKeys::~TextKeys() = default;
+TextKeys::TextKeys(TextKeys&&) noexcept = default;
+TextKeys& TextKeys::operator=(TextKeys&&) noexcept = default;
+
+std::string_view TextKeys::Store(std::string_view text) {
+  char* at;
+  if (text.size() > kBlockSize / 4) {
+    // A long text gets a block of its own rather than cutting the shared block short.
+    blocks_.push_back(std::make_unique<char[]>(text.size()));
+    at = blocks_.back().get();
+  } else {
+    if (!current_block_ || block_used_ + text.size() > kBlockSize) {
+      blocks_.push_back(std::make_unique<char[]>(kBlockSize));
+      current_block_ = blocks_.back().get();
+      block_used_ = 0;
+    }
+    at = current_block_ + block_used_;
+    block_used_ += text.size();
+  }
+  if (!text.empty()) std::memcpy(at, text.data(), text.size());
+  return std::string_view(at, text.size());
+}
+
+size_t TextKeys::Slot(std::string_view text, size_t hash) const {
+  const size_t mask = index_.size() - 1;
+  for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    uint32_t id = index_[slot];
+    if (id == 0 || views_[id - 1] == text) return slot;
+  }
+}
+
+void TextKeys::GrowIndex() {
+  std::vector<uint32_t> old(index_.empty() ? 64 : index_.size() * 2, 0);
+  old.swap(index_);
+  for (uint32_t id : old) {
+    if (id != 0) index_[Slot(views_[id - 1], HashOf(views_[id - 1]))] = id;
+  }
+}
+
+PackedKey TextKeys::StoredKeyFor(std::string_view text) {
+  // Half full at most, so that probes stay short.
+  if (2 * (views_.size() + 1) > index_.size()) GrowIndex();
+  size_t slot = Slot(text, HashOf(text));
+  if (index_[slot] == 0) {
+    views_.push_back(Store(text));
+    index_[slot] = static_cast<uint32_t>(views_.size());
+  }
+  return kInternedTag | (index_[slot] - 1);
+}
+
+bool TextKeys::FindKey(std::string_view text, PackedKey& key) const {
+  if (PackDigits(text, key)) return true;
+  if (index_.empty()) return false;
+  uint32_t id = index_[Slot(text, HashOf(text))];
+  if (id == 0) return false;
+  key = kInternedTag | (id - 1);
+  return true;
+}
+
+bool TextKeys::TextLess(PackedKey a, PackedKey b) const {
+  DigitBuffer da, db;
+  std::string_view va = View(a, da), vb = View(b, db);
+  // Unsigned bytes: the order of the multibyte comparison for GBK text.
+  int c = std::memcmp(va.data(), vb.data(), std::min(va.size(), vb.size()));
+  return c != 0 ? c < 0 : va.size() < vb.size();
+}
+
+void TextKeys::Sort(LargeVector<PackedKey>& keys) const {
+  auto stored_begin = std::partition(keys.begin(), keys.end(), IsPackedDigits);
+  if (stored_begin == keys.end()) {
+    RadixSort(keys);
+    return;
+  }
+  std::vector<PackedKey> stored(stored_begin, keys.end());
+  keys.erase(stored_begin, keys.end());
+  RadixSort(keys);
+  auto less = [this](PackedKey a, PackedKey b) { return Less(a, b); };
+  std::sort(stored.begin(), stored.end(), less);
+  LargeVector<PackedKey> merged;
+  merged.reserve(keys.size() + stored.size());
+  std::merge(keys.begin(), keys.end(), stored.begin(), stored.end(), std::back_inserter(merged), less);
+  keys.swap(merged);
+}
+
+void TextKeys::Clear() {
+  blocks_.clear();
+  current_block_ = nullptr;
+  block_used_ = 0;
+  std::vector<std::string_view>().swap(views_);
+  std::vector<uint32_t>().swap(index_);
+}

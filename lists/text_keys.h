@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "lists/large_allocator.h"
+#include "lists/packed_key.h"
+
+// Turns texts into 8-byte keys and back, for one collection of texts: digit texts are packed (see
+// packed_key.h), any other text (letters, blanks, GBK, the empty text, more than 15 digits) is stored
+// once here and gets the key of its index. Keys of one TextKeys compare in the byte-wise order of their
+// texts (unsigned bytes, a shorter text before every longer text that begins with it), and equal texts
+// always get equal keys, so equality of keys is equality of texts.
+//
+// Texts are kept in blocks of their own, so views handed out stay valid until Clear() or destruction.
+// Not thread-safe; keys of two different TextKeys must not be mixed.
+class TextKeys {
+ public:
+  TextKeys();
+  ~TextKeys();
+  TextKeys(TextKeys&&) noexcept;
+  TextKeys& operator=(TextKeys&&) noexcept;
+  TextKeys(const TextKeys&) = delete;
+  TextKeys& operator=(const TextKeys&) = delete;
+
+  // The key of `text`, storing the text when it is new and cannot be packed.
+  PackedKey KeyFor(std::string_view text) {
+    PackedKey key;
+    return PackDigits(text, key) ? key : StoredKeyFor(text);
+  }
+  // The key of `text` without storing anything: false for a text that is neither packable nor stored
+  // (no key of this table can then be that text).
+  bool FindKey(std::string_view text, PackedKey& key) const;
+  // The text of `key`; digits are unpacked into `digits`, which must outlive the view.
+  std::string_view View(PackedKey key, DigitBuffer& digits) const {
+    if (IsPackedDigits(key)) return std::string_view(digits, UnpackDigits(key, digits));
+    return views_[static_cast<size_t>(key & ~kInternedTag)];
+  }
+  // Byte-wise text order.
+  bool Less(PackedKey a, PackedKey b) const {
+    return IsPackedDigits(a) && IsPackedDigits(b) ? a < b : TextLess(a, b);
+  }
+  // Sorts keys into ascending text order: packed keys by radix, the rest by comparison, then merged.
+  void Sort(LargeVector<PackedKey>& keys) const;
+  // The number of texts stored (those that could not be packed).
+  size_t StoredCount() const { return views_.size(); }
+  void Clear();
+
+ private:
+  PackedKey StoredKeyFor(std::string_view text);
+  bool TextLess(PackedKey a, PackedKey b) const;
+  std::string_view Store(std::string_view text);
+  // The slot of `text` in the index: the one holding its id, or the empty one where it would go.
+  size_t Slot(std::string_view text, size_t hash) const;
+  void GrowIndex();
+
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* current_block_ = nullptr;  // where short texts go, in blocks_
+  size_t block_used_ = 0;
+  std::vector<std::string_view> views_;  // by id
+  std::vector<uint32_t> index_;          // open addressing: id + 1, 0 for an empty slot
+};
