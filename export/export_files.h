@@ -32,5 +32,3 @@ enum class ExportResult {
 
 inline constexpr const char* kNothingToSaveMessage = "没有可保存的手机号码!";
 inline constexpr const char* kCreateFailedMessage = "创建文件失败!";
-// The file layer's report of a failed write, formatted with the file's name.
-inline constexpr const char* kWriteFailedFormat = "写入文件%s时出错!";

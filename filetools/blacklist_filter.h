@@ -51,9 +51,6 @@ class BlacklistFilter {
 // The 31 provinces of the province list, in its order.
 extern const std::vector<std::string> kBuiltInProvinces;
 
-// The file layer's report of a file that could not be read to its end, formatted with its name.
-inline constexpr const char* kFileReadFailedFormat = "读取文件%s时出错!";
-
 // The lines of a blacklist file, as read (not trimmed). A file that cannot be opened (missing, not a
 // regular file) gives an empty blacklist. False when the file was opened but could not be read to its
 // end: a part of a blacklist must not pass for the whole.

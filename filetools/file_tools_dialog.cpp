@@ -6,6 +6,7 @@
 #include "filetools/output_folder.h"
 #include "framework/code_page.h"
 #include "framework/data_exchange.h"
+#include "framework/file_messages.h"
 #include "framework/files.h"
 #include "framework/profile_store.h"
 #include "regions/region_table.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr const char* kSection = "Settings";
 constexpr int kMostSelected = 256;
 constexpr const char* kOutputIsInputFormat = "输出文件与输入文件相同,为免覆盖输入文件,未生成任何文件:\r\n%s";
-constexpr const char* kReadFailedFormat = "读取文件%s时出错!";
 
 // The folder the tools write to when nothing else is set: the user's home, where the platform the
 // program was designed on had its drive root.
@@ -98,9 +98,7 @@ std::string FileToolsDialog::ToolFolder(const std::string& reference_file) const
 void FileToolsDialog::Report(const ToolOutcome& outcome) {
   const std::string caption = CurrentPlatform().AppName();
   // The path in place of the format's %s, however long it is.
-  auto naming = [&outcome](std::string format) {
-    return format.replace(format.find("%s"), 2, outcome.failed_path);
-  };
+  auto naming = [&outcome](const char* format) { return NamingFile(format, outcome.failed_path); };
   switch (outcome.status) {
     case ToolOutcome::kOpenFailed:
       MessageBox("打开文件失败!", caption, kMbOk);
@@ -237,8 +235,7 @@ void FileToolsDialog::OnBlacklist() {
   if (dialog.DoModal() != IDOK) return;
   const std::string caption = CurrentPlatform().AppName();
   auto report_read_failure = [&](const std::string& path) {
-    std::string text = kFileReadFailedFormat;
-    MessageBox(text.replace(text.find("%s"), 2, path), caption, kMbOk | kMbIconExclamation);
+    MessageBox(NamingFile(kReadFailedFormat, path), caption, kMbOk | kMbIconExclamation);
   };
   std::unordered_set<std::string> blacklist;
   if (!LoadBlacklist(dialog.blacklist_path, blacklist)) {

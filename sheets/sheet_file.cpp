@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/file_messages.h"
 #include "framework/files.h"
 #include "sheets/csv_reader.h"
 #include "sheets/xls_reader.h"
@@ -29,7 +30,7 @@ bool HasCsvExtension(const std::string& path) {
 const char* FailureFormat(SheetStatus status) {
   switch (status) {
     case SheetStatus::kReadFailed:
-      return "读取文件%s时出错!";
+      return kReadFailedFormat;
     case SheetStatus::kDamaged:
       return "文件%s已损坏，或不是有效的表格文件!";
     case SheetStatus::kTooLarge:
@@ -62,10 +63,7 @@ std::string SheetStatusMessage(SheetStatus status, const std::string& gbk_path) 
   if (status == SheetStatus::kOpenFailed) return "打开文件失败";
   const char* format = FailureFormat(status);
   if (!format) return {};
-  std::string message(std::strlen(format) + gbk_path.size(), '\0');
-  message.resize(
-      static_cast<size_t>(std::snprintf(message.data(), message.size() + 1, format, gbk_path.c_str())));
-  return message;
+  return NamingFile(format, gbk_path);
 }
 
 SheetStatus ReadSheetCells(const std::string& gbk_path, SheetFileKind kind, Progress& progress,

@@ -10,6 +10,7 @@
 #include "export/prefix_export_dialog.h"
 #include "export/region_kind_dialog.h"
 #include "export/xlsx_export.h"
+#include "framework/file_messages.h"
 #include "framework/profile_store.h"
 #include "workbench/workbench_dialog.h"
 
@@ -32,9 +33,7 @@ std::optional<std::string> WorkbenchDialog::AskExportPath() {
 bool WorkbenchDialog::ReportExportFailure(ExportResult result, const std::string& path, const char* caption) {
   if (result == ExportResult::kCreateFailed) MessageBox(kCreateFailedMessage, caption, kMbOk);
   if (result == ExportResult::kWriteFailed) {
-    char text[512];
-    std::snprintf(text, sizeof text, kWriteFailedFormat, path.c_str());
-    MessageBox(text, "提示", kMbOk | kMbIconExclamation);
+    MessageBox(NamingFile(kWriteFailedFormat, path), "提示", kMbOk | kMbIconExclamation);
   }
   return result != ExportResult::kDone;
 }

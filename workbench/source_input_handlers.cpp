@@ -3,6 +3,7 @@
 #include <new>
 
 #include "filetools/file_tools_dialog.h"
+#include "framework/file_messages.h"
 #include "framework/files.h"
 #include "lists/list_file.h"
 #include "regions/segment_entry_dialog.h"
@@ -69,7 +70,7 @@ bool WorkbenchDialog::ReportListFileFailure(ListFileRead outcome, const std::str
       return true;
     case ListFileRead::kReadError:
       // Unlike a file that does not open, this one looked fine: say which it was.
-      MessageBox("读取文件出错，未能读完:\n" + path, "提示", kMbOk);
+      MessageBox(NamingFile(kReadFailedFormat, path), "提示", kMbOk | kMbIconExclamation);
       return true;
   }
   return true;
