@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/child_process.h"
+#include "bench/bench_support.h"
 #include "framework/files.h"
 #include "regions/region_loader.h"
 
@@ -29,21 +29,12 @@ namespace fs = std::filesystem;
 
 constexpr int kSegments = 6000;
 
-const std::string& Folder() {
-  static const std::string folder = [] {
-    std::string path = (fs::temp_directory_path() / "tallyvane-export-bench").string();
-    fs::create_directories(path);
-    return path;
-  }();
-  return folder;
-}
-
 // The region data the build places beside the program, read by both sides.
 std::string RegionFolder() { return std::string(TALLYVANE_BUILD_DIR) + "/addrdat/"; }
 
 // `entries` numbers from 6,000 segments of the region data, in random order; CR LF line ends.
 std::string ListFile(int entries) {
-  const std::string path = Folder() + "/list" + std::to_string(entries) + ".txt";
+  const std::string path = ScratchFolder() + "/list" + std::to_string(entries) + ".txt";
   if (fs::exists(path)) return path;
   RegionTable table;
   LoadRegionFiles(RegionFolder(), table);
@@ -64,9 +55,8 @@ std::string ListFile(int entries) {
   return path;
 }
 
-// A fresh, empty folder for one run's output.
-std::string OutputFolder(const std::string& name) {
-  std::string folder = Folder() + "/" + name;
+// `folder`, emptied for one run's output.
+const std::string& EmptyFolder(const std::string& folder) {
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder;
@@ -93,28 +83,19 @@ void Compare(benchmark::State& state, const std::string& presses,
              const std::function<std::vector<std::string>(const std::string&)>& anchor) {
   const int entries = static_cast<int>(state.range(0));
   const std::string list = ListFile(entries);
-  BesideAnchor runs(state);
-  for (auto _ : state) {
-    const std::string ours_folder = OutputFolder("ours");
-    std::vector<std::string> ours_argv = Workbench(list, presses, ours_folder);
-    ChildRun ours = RunChild(ours_argv, ours_folder);
-    const std::string anchor_folder = OutputFolder("anchor");
-    ChildRun theirs = RunChild(anchor(list), anchor_folder);
-    if (!ours.ok || !theirs.ok) {
-      state.SkipWithError("a child process failed");
-      return;
-    }
-    fs::remove(ours_folder + "/export.tvs");
-    fs::remove(ours_folder + "/profile.ini");
-    if (BytesIn(ours_folder) != BytesIn(anchor_folder)) {
-      state.SkipWithError("ours and the anchor wrote different amounts");
-      return;
-    }
-    runs.Add(ours, theirs);
-  }
-  runs.Report();
-  state.counters["ns_per_entry"] =
-      runs.ours_seconds() / static_cast<double>(state.iterations()) * 1e9 / entries;
+  const std::string ours_folder = ScratchFolder() + "/ours", anchor_folder = ScratchFolder() + "/anchor";
+  BesideAnchor figures;
+  bool done = RunBeside(
+      state, figures,
+      [&] { return RunProgram(Workbench(list, presses, EmptyFolder(ours_folder)), ours_folder); },
+      [&] { return RunProgram(anchor(list), EmptyFolder(anchor_folder)); },
+      [&](const Measured&, const Measured&) {
+        fs::remove(ours_folder + "/export.tvs");
+        fs::remove(ours_folder + "/profile.ini");
+        return BytesIn(ours_folder) == BytesIn(anchor_folder) ? nullptr
+                                                              : "ours and the anchor wrote different amounts";
+      });
+  if (done) figures.Report(state, entries);
 }
 
 // By segment prefix, N = 7: one file per segment. The anchor keeps one handle per group open.
