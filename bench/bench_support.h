@@ -16,9 +16,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,23 @@
 inline const std::string& ScratchFolder() {
   static TempDir folder;
   return folder.path();
+}
+
+// The folder `name` in the scratch folder, made anew and empty.
+inline std::string EmptyScratchFolder(const std::string& name) {
+  const std::string folder = ScratchFolder() + "/" + name;
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+// The sizes of the benchmarks that speak of entries: 1,000,000, and 10,000,000 too when the environment
+// holds TALLYVANE_BENCH_10M=1 (it adds minutes); three iterations, timed by the benchmark.
+inline void EntrySizes(benchmark::internal::Benchmark* bench) {
+  bench->Arg(1'000'000);
+  const char* large = std::getenv("TALLYVANE_BENCH_10M");
+  if (large && std::string(large) == "1") bench->Arg(10'000'000);
+  bench->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 }
 
 // What one run of a piece of work cost, and how much it produced.
@@ -270,8 +289,8 @@ class BesideAnchor {
     Keep(anchor_, anchor);
   }
 
-  // For work measured in this process, whose peak is measured apart as a growth (PeakGrowthInChild): it
-  // leaves out the few MB of code and libraries that a child's peak includes.
+  // For work in this process, whose peak is measured apart as a growth (PeakGrowthInChild): it leaves out
+  // the few MB of code and libraries that a child's peak includes.
   void SetOurPeak(double mb) { ours_.peak_mb = mb; }
 
   // ours_s, anchor_s, ratio and cpu_ratio; peak_MB and anchor_peak_MB where measured; ns_per_entry
@@ -334,4 +353,17 @@ inline bool RunBeside(benchmark::State& state, BesideAnchor& figures, const std:
     figures.Add(mine, theirs);
   }
   return true;
+}
+
+// Our `work` in this process (returning how many items it produced) beside the anchor, as RunBeside does,
+// then once more in a forked copy for its peak. The peak's growth, or nothing when the benchmark stopped.
+inline std::optional<PeakGrowth> RunInProcessBeside(benchmark::State& state, BesideAnchor& figures,
+                                                    const std::function<long()>& work,
+                                                    const std::function<Measured()>& anchor) {
+  if (!RunBeside(
+          state, figures, [&work] { return MeasureInProcess(work); }, anchor))
+    return std::nullopt;
+  PeakGrowth growth = PeakGrowthInChild(work);
+  figures.SetOurPeak(growth.mb);
+  return growth;
 }

@@ -11,7 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -55,13 +55,6 @@ std::string ListFile(int entries) {
   return path;
 }
 
-// `folder`, emptied for one run's output.
-const std::string& EmptyFolder(const std::string& folder) {
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
-
 uintmax_t BytesIn(const std::string& folder) {
   uintmax_t bytes = 0;
   for (const auto& file : fs::directory_iterator(folder)) bytes += file.file_size();
@@ -83,12 +76,18 @@ void Compare(benchmark::State& state, const std::string& presses,
              const std::function<std::vector<std::string>(const std::string&)>& anchor) {
   const int entries = static_cast<int>(state.range(0));
   const std::string list = ListFile(entries);
-  const std::string ours_folder = ScratchFolder() + "/ours", anchor_folder = ScratchFolder() + "/anchor";
+  std::string ours_folder, anchor_folder;  // made anew for each run's output
   BesideAnchor figures;
   bool done = RunBeside(
       state, figures,
-      [&] { return RunProgram(Workbench(list, presses, EmptyFolder(ours_folder)), ours_folder); },
-      [&] { return RunProgram(anchor(list), EmptyFolder(anchor_folder)); },
+      [&] {
+        ours_folder = EmptyScratchFolder("ours");
+        return RunProgram(Workbench(list, presses, ours_folder), ours_folder);
+      },
+      [&] {
+        anchor_folder = EmptyScratchFolder("anchor");
+        return RunProgram(anchor(list), anchor_folder);
+      },
       [&](const Measured&, const Measured&) {
         fs::remove(ours_folder + "/export.tvs");
         fs::remove(ours_folder + "/profile.ini");
@@ -122,16 +121,9 @@ void BM_ExportByProvince(benchmark::State& state) {
   });
 }
 
-void Sizes(benchmark::internal::Benchmark* b) {
-  b->Arg(1'000'000);
-  const char* large = std::getenv("TALLYVANE_BENCH_10M");
-  if (large && std::string(large) == "1") b->Arg(10'000'000);
-  b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-}
-
 }  // namespace
 
-BENCHMARK(BM_ExportByPrefix7)->Apply(Sizes);
-BENCHMARK(BM_ExportByProvince)->Apply(Sizes);
+BENCHMARK(BM_ExportByPrefix7)->Apply(EntrySizes);
+BENCHMARK(BM_ExportByProvince)->Apply(EntrySizes);
 
 BENCHMARK_MAIN();

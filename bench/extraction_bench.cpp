@@ -64,17 +64,14 @@ long ExtractNumbers(const std::string& path) {
 void BM_ExtractBesideGrep(benchmark::State& state) {
   const std::string& path = GbkText();
   BesideAnchor figures;
-  if (!RunBeside(
-          state, figures, [&path] { return MeasureInProcess([&path] { return ExtractNumbers(path); }); },
-          [&path] { return RunShell(kGrep + path, ScratchFolder(), ChildOutput::kCountedInLines); })) {
-    return;
-  }
-  PeakGrowth growth = PeakGrowthInChild([&path] { return ExtractNumbers(path); });
-  figures.SetOurPeak(growth.mb);
+  std::optional<PeakGrowth> growth = RunInProcessBeside(
+      state, figures, [&path] { return ExtractNumbers(path); },
+      [&path] { return RunShell(kGrep + path, ScratchFolder(), ChildOutput::kCountedInLines); });
+  if (!growth) return;
   figures.Report(state);
   state.counters["numbers"] = static_cast<double>(figures.ours().items);
   // The goal: 100 MB and 8 bytes a number.
-  state.counters["peak_limit_MB"] = 100 + 8 * static_cast<double>(growth.items) / 1e6;
+  state.counters["peak_limit_MB"] = 100 + 8 * static_cast<double>(growth->items) / 1e6;
 }
 BENCHMARK(BM_ExtractBesideGrep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -19,8 +19,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -38,11 +36,7 @@ constexpr const char* kCarrierPrefixes = "134;135;136;137;138;139;147;150;151;15
 
 // The program folder of our runs: no region data, nothing but what the scripts need.
 const std::string& ProgramFolder() {
-  static const std::string folder = [] {
-    std::string path = ScratchFolder() + "/program";
-    std::filesystem::create_directories(path);
-    return path;
-  }();
+  static const std::string folder = EmptyScratchFolder("program");
   return folder;
 }
 
@@ -240,19 +234,12 @@ void BM_ImportUniqueAndWrite(benchmark::State& state) {
   }
 }
 
-void Sizes(benchmark::internal::Benchmark* bench) {
-  bench->Arg(1'000'000);
-  const char* large = std::getenv("TALLYVANE_BENCH_10M");
-  if (large && std::string(large) == "1") bench->Arg(10'000'000);
-  bench->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-}
-
 }  // namespace
 
-BENCHMARK(BM_MergeIntoRepeatCounts)->Apply(Sizes);
-BENCHMARK(BM_CompareIntoThreeFiles)->Apply(Sizes);
-BENCHMARK(BM_MoveByCarrierAndDump)->Apply(Sizes);
-BENCHMARK(BM_MoveByDigitAndDump)->Apply(Sizes);
-BENCHMARK(BM_ImportUniqueAndWrite)->Apply(Sizes);
+BENCHMARK(BM_MergeIntoRepeatCounts)->Apply(EntrySizes);
+BENCHMARK(BM_CompareIntoThreeFiles)->Apply(EntrySizes);
+BENCHMARK(BM_MoveByCarrierAndDump)->Apply(EntrySizes);
+BENCHMARK(BM_MoveByDigitAndDump)->Apply(EntrySizes);
+BENCHMARK(BM_ImportUniqueAndWrite)->Apply(EntrySizes);
 
 BENCHMARK_MAIN();

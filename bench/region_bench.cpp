@@ -3,7 +3,6 @@
 // of each side, ours ÷ anchor and the peak memory of the child processes.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -20,11 +19,7 @@ std::string RegionFolder() { return std::string(TALLYVANE_BUILD_DIR) + "/addrdat
 
 // A program folder without region data.
 const std::string& EmptyProgramFolder() {
-  static const std::string folder = [] {
-    std::string path = ScratchFolder() + "/empty";
-    std::filesystem::create_directories(path);
-    return path;
-  }();
+  static const std::string folder = EmptyScratchFolder("empty");
   return folder;
 }
 

@@ -44,22 +44,19 @@ long ImportRows(const std::string& path) {
 void BM_ImportXlsxBesideXlsx2csv(benchmark::State& state) {
   const std::string& path = MillionRowWorkbook();
   BesideAnchor figures;
-  if (!RunBeside(
-          state, figures, [&path] { return MeasureInProcess([&path] { return ImportRows(path); }); },
-          [&path] {
-            return RunProgram({"xlsx2csv", path}, ScratchFolder(), ChildOutput::kCountedInLines);
-          })) {
-    return;
-  }
+  std::optional<PeakGrowth> growth = RunInProcessBeside(
+      state, figures, [&path] { return ImportRows(path); },
+      [&path] {
+        return RunProgram({"xlsx2csv", path}, ScratchFolder(), ChildOutput::kCountedInLines);
+      });
+  if (!growth) return;
   if (figures.ours().items != kRows) {
     state.SkipWithError("not every row was read");
     return;
   }
-  PeakGrowth growth = PeakGrowthInChild([&path] { return ImportRows(path); });
-  figures.SetOurPeak(growth.mb);
   figures.Report(state, kRows);
   // The list itself holds 8 bytes an entry; the goal is about what reading costs beyond it.
-  state.counters["peak_MB_beyond_list"] = growth.mb - 8 * static_cast<double>(growth.items) / 1e6;
+  state.counters["peak_MB_beyond_list"] = growth->mb - 8 * static_cast<double>(growth->items) / 1e6;
 }
 BENCHMARK(BM_ImportXlsxBesideXlsx2csv)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
