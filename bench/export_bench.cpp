@@ -11,7 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/child_process.h"
+#include "bench/bench_support.h"
 #include "framework/files.h"
 #include "regions/region_loader.h"
 
@@ -29,21 +29,12 @@ namespace fs = std::filesystem;
 
 constexpr int kSegments = 6000;
 
-const std::string& Folder() {
-  static const std::string folder = [] {
-    std::string path = (fs::temp_directory_path() / "tallyvane-export-bench").string();
-    fs::create_directories(path);
-    return path;
-  }();
-  return folder;
-}
-
 // The region data the build places beside the program, read by both sides.
 std::string RegionFolder() { return std::string(TALLYVANE_BUILD_DIR) + "/addrdat/"; }
 
 // `entries` numbers from 6,000 segments of the region data, in random order; CR LF line ends.
 std::string ListFile(int entries) {
-  const std::string path = Folder() + "/list" + std::to_string(entries) + ".txt";
+  const std::string path = ScratchFolder() + "/list" + std::to_string(entries) + ".txt";
   if (fs::exists(path)) return path;
   RegionTable table;
   LoadRegionFiles(RegionFolder(), table);
@@ -62,14 +53,6 @@ std::string ListFile(int entries) {
   }
   std::ofstream(path, std::ios::binary) << text;
   return path;
-}
-
-// A fresh, empty folder for one run's output.
-std::string OutputFolder(const std::string& name) {
-  std::string folder = Folder() + "/" + name;
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
 }
 
 uintmax_t BytesIn(const std::string& folder) {
@@ -93,28 +76,25 @@ void Compare(benchmark::State& state, const std::string& presses,
              const std::function<std::vector<std::string>(const std::string&)>& anchor) {
   const int entries = static_cast<int>(state.range(0));
   const std::string list = ListFile(entries);
-  BesideAnchor runs(state);
-  for (auto _ : state) {
-    const std::string ours_folder = OutputFolder("ours");
-    std::vector<std::string> ours_argv = Workbench(list, presses, ours_folder);
-    ChildRun ours = RunChild(ours_argv, ours_folder);
-    const std::string anchor_folder = OutputFolder("anchor");
-    ChildRun theirs = RunChild(anchor(list), anchor_folder);
-    if (!ours.ok || !theirs.ok) {
-      state.SkipWithError("a child process failed");
-      return;
-    }
-    fs::remove(ours_folder + "/export.tvs");
-    fs::remove(ours_folder + "/profile.ini");
-    if (BytesIn(ours_folder) != BytesIn(anchor_folder)) {
-      state.SkipWithError("ours and the anchor wrote different amounts");
-      return;
-    }
-    runs.Add(ours, theirs);
-  }
-  runs.Report();
-  state.counters["ns_per_entry"] =
-      runs.ours_seconds() / static_cast<double>(state.iterations()) * 1e9 / entries;
+  std::string ours_folder, anchor_folder;  // made anew for each run's output
+  BesideAnchor figures;
+  bool done = RunBeside(
+      state, figures,
+      [&] {
+        ours_folder = EmptyScratchFolder("ours");
+        return RunProgram(Workbench(list, presses, ours_folder), ours_folder);
+      },
+      [&] {
+        anchor_folder = EmptyScratchFolder("anchor");
+        return RunProgram(anchor(list), anchor_folder);
+      },
+      [&](const Measured&, const Measured&) {
+        fs::remove(ours_folder + "/export.tvs");
+        fs::remove(ours_folder + "/profile.ini");
+        return BytesIn(ours_folder) == BytesIn(anchor_folder) ? nullptr
+                                                              : "ours and the anchor wrote different amounts";
+      });
+  if (done) figures.Report(state, entries);
 }
 
 // By segment prefix, N = 7: one file per segment. The anchor keeps one handle per group open.
@@ -141,16 +121,9 @@ void BM_ExportByProvince(benchmark::State& state) {
   });
 }
 
-void Sizes(benchmark::internal::Benchmark* b) {
-  b->Arg(1'000'000);
-  const char* large = std::getenv("TALLYVANE_BENCH_10M");
-  if (large && std::string(large) == "1") b->Arg(10'000'000);
-  b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-}
-
 }  // namespace
 
-BENCHMARK(BM_ExportByPrefix7)->Apply(Sizes);
-BENCHMARK(BM_ExportByProvince)->Apply(Sizes);
+BENCHMARK(BM_ExportByPrefix7)->Apply(EntrySizes);
+BENCHMARK(BM_ExportByProvince)->Apply(EntrySizes);
 
 BENCHMARK_MAIN();

@@ -63,13 +63,15 @@ long ExtractNumbers(const std::string& path) {
 
 void BM_ExtractBesideGrep(benchmark::State& state) {
   const std::string& path = GbkText();
-  long found = RunBeside(
-      state, [&path] { return MeasureInProcess([&path] { return ExtractNumbers(path); }); },
-      [&path] { return MeasureCommand(kGrep + path); });
-  auto [peak, numbers] = PeakGrowthInChild([&path] { return static_cast<double>(ExtractNumbers(path)); });
-  state.counters["numbers"] = static_cast<double>(found);
-  state.counters["peak_MB"] = peak / 1e6;
-  state.counters["peak_limit_MB"] = 100 + 8 * numbers / 1e6;  // the goal: 100 MB and 8 bytes a number
+  BesideAnchor figures;
+  std::optional<PeakGrowth> growth = RunInProcessBeside(
+      state, figures, [&path] { return ExtractNumbers(path); },
+      [&path] { return RunShell(kGrep + path, ScratchFolder(), ChildOutput::kCountedInLines); });
+  if (!growth) return;
+  figures.Report(state);
+  state.counters["numbers"] = static_cast<double>(figures.ours().items);
+  // The goal: 100 MB and 8 bytes a number.
+  state.counters["peak_limit_MB"] = 100 + 8 * static_cast<double>(growth->items) / 1e6;
 }
 BENCHMARK(BM_ExtractBesideGrep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

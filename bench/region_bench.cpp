@@ -1,29 +1,25 @@
 // The region table: loading the shipped region data (317,822 segments) beside mawk reading the same
-// files into an array, and what the table costs a script that never needs it. Counters give the anchor's
-// time, ours ÷ anchor and the peak memory of the child processes.
+// files into an array, and what the table costs a script that never needs it. Counters give the best time
+// of each side, ours ÷ anchor and the peak memory of the child processes.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "bench/child_process.h"
+#include "bench/bench_support.h"
 #include "regions/region_loader.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+constexpr long kSegments = 317822;
 
 std::string RegionFolder() { return std::string(TALLYVANE_BUILD_DIR) + "/addrdat/"; }
 
-const std::string& Folder() {
-  static const std::string folder = [] {
-    std::string path = (fs::temp_directory_path() / "tallyvane-region-bench").string();
-    fs::create_directories(path + "/empty");
-    return path;
-  }();
+// A program folder without region data.
+const std::string& EmptyProgramFolder() {
+  static const std::string folder = EmptyScratchFolder("empty");
   return folder;
 }
 
@@ -31,45 +27,41 @@ const std::string& Folder() {
 void BM_LoadRegionTable(benchmark::State& state) {
   std::vector<std::string> anchor = {"mawk", "{ region[$2] = $3 \"::\" $4 } END { print length(region) }"};
   for (const std::string& name : RegionDataFiles(RegionFolder())) anchor.push_back(RegionFolder() + name);
-  BesideAnchor runs(state);
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    RegionTable table;
-    LoadRegionFiles(RegionFolder(), table);
-    ChildRun ours;
-    ours.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ChildRun theirs = RunChild(anchor, Folder());
-    if (!theirs.ok || table.size() != 317822) {
-      state.SkipWithError("the anchor failed or the table is incomplete");
-      return;
-    }
-    runs.Add(ours, theirs);
-  }
-  runs.Report();
+  std::unique_ptr<RegionTable> table;  // freed before the next load, outside the time
+  BesideAnchor figures;
+  bool done = RunBeside(
+      state, figures,
+      [&table] {
+        table.reset();
+        return MeasureInProcess([&table] {
+          table = std::make_unique<RegionTable>();
+          LoadRegionFiles(RegionFolder(), *table);
+          return static_cast<long>(table->size());
+        });
+      },
+      [&anchor] { return RunProgram(anchor, ScratchFolder()); },
+      [](const Measured& ours, const Measured&) {
+        return ours.items == kSegments ? nullptr : "the table is incomplete";
+      });
+  if (done) figures.Report(state, kSegments);
 }
 
 // A script that only shows the window's state, with the shipped region data beside the program; the
 // anchor is the same run with none. The loader starts and is stopped when the window closes, so the data
 // should cost it nothing.
 void BM_ShowOnlyScript(benchmark::State& state) {
-  const std::string script = Folder() + "/show.tvs";
+  const std::string script = ScratchFolder() + "/show.tvs";
   std::ofstream(script) << "show\n";
   auto run = [&](const std::string& program_folder) {
-    return RunChild({TALLYVANE_EXE, "--script", script, "--program-dir", program_folder, "--profile",
-                     Folder() + "/profile.ini"},
-                    Folder());
+    return RunProgram({TALLYVANE_EXE, "--script", script, "--program-dir", program_folder, "--profile",
+                       ScratchFolder() + "/profile.ini"},
+                      ScratchFolder());
   };
-  BesideAnchor runs(state);
-  for (auto _ : state) {
-    ChildRun with_data = run(TALLYVANE_BUILD_DIR);
-    ChildRun without_data = run(Folder() + "/empty");
-    if (!with_data.ok || !without_data.ok) {
-      state.SkipWithError("the workbench failed");
-      return;
-    }
-    runs.Add(with_data, without_data);
-  }
-  runs.Report();
+  BesideAnchor figures;
+  bool done = RunBeside(
+      state, figures, [&] { return run(TALLYVANE_BUILD_DIR); }, [&] { return run(EmptyProgramFolder()); },
+      NothingToCompare);
+  if (done) figures.Report(state);
 }
 
 }  // namespace

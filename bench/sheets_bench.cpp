@@ -43,13 +43,20 @@ long ImportRows(const std::string& path) {
 
 void BM_ImportXlsxBesideXlsx2csv(benchmark::State& state) {
   const std::string& path = MillionRowWorkbook();
-  long rows = RunBeside(
-      state, [&path] { return MeasureInProcess([&path] { return ImportRows(path); }); },
-      [&path] { return MeasureCommand("xlsx2csv '" + path + "'"); });
-  if (rows != kRows) state.SkipWithError("not every row was read");
-  auto [peak, entries] = PeakGrowthInChild([&path] { return static_cast<double>(ImportRows(path)); });
+  BesideAnchor figures;
+  std::optional<PeakGrowth> growth = RunInProcessBeside(
+      state, figures, [&path] { return ImportRows(path); },
+      [&path] {
+        return RunProgram({"xlsx2csv", path}, ScratchFolder(), ChildOutput::kCountedInLines);
+      });
+  if (!growth) return;
+  if (figures.ours().items != kRows) {
+    state.SkipWithError("not every row was read");
+    return;
+  }
+  figures.Report(state, kRows);
   // The list itself holds 8 bytes an entry; the goal is about what reading costs beyond it.
-  state.counters["peak_MB_beyond_list"] = (peak - 8 * entries) / 1e6;
+  state.counters["peak_MB_beyond_list"] = growth->mb - 8 * static_cast<double>(growth->items) / 1e6;
 }
 BENCHMARK(BM_ImportXlsxBesideXlsx2csv)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -65,9 +72,12 @@ void BM_ExportMillionToXlsxBesideText(benchmark::State& state) {
       return RemoveFile(base + final_name) ? static_cast<long>(list.Size()) : -1L;
     });
   };
-  RunBeside(
-      state, [&] { return exported(ExportAllNumbersToXlsx, "_1000000条.xlsx"); },
-      [&] { return exported(ExportAllNumbers, "_1000000条.txt"); });
+  BesideAnchor figures;
+  if (RunBeside(
+          state, figures, [&] { return exported(ExportAllNumbersToXlsx, "_1000000条.xlsx"); },
+          [&] { return exported(ExportAllNumbers, "_1000000条.txt"); })) {
+    figures.Report(state, kRows);
+  }
 }
 BENCHMARK(BM_ExportMillionToXlsxBesideText)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
