@@ -52,3 +52,22 @@ function(tallyvane_install_library target header description)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/library.pc.in ${CMAKE_CURRENT_BINARY_DIR}/${pc_name}.pc @ONLY)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${pc_name}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endfunction()
+
+# The program's own modules (see framework/program_module.h): shared objects loaded with dlopen only by
+# the runs that need the large libraries they link. In the build folder they sit beside the program; they
+# are installed where Debian keeps a program's private modules, lib/tallyvane/, out of the loader's path.
+set(TALLYVANE_MODULE_DIR ${CMAKE_INSTALL_LIBDIR}/tallyvane)
+# The same folder seen from the installed program's folder, which is how the program finds it.
+file(RELATIVE_PATH TALLYVANE_MODULES_FROM_PROGRAM ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_FULL_LIBDIR}/tallyvane)
+
+# tallyvane_add_module(NAME SOURCES a.cpp ... LIBS lib ...)
+# A module NAME.so for the program to load, built with `all` (the program needs it at run time, not at
+# link time) and installed into TALLYVANE_MODULE_DIR.
+function(tallyvane_add_module name)
+  cmake_parse_arguments(M "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} MODULE ${M_SOURCES})
+  target_link_libraries(${name} PRIVATE ${M_LIBS})
+  set_target_properties(${name} PROPERTIES PREFIX "")
+  install(TARGETS ${name} LIBRARY DESTINATION ${TALLYVANE_MODULE_DIR})
+endfunction()
