@@ -71,3 +71,23 @@ function(tallyvane_add_module name)
   set_target_properties(${name} PROPERTIES PREFIX "")
   install(TARGETS ${name} LIBRARY DESTINATION ${TALLYVANE_MODULE_DIR})
 endfunction()
+
+# tallyvane_export_to_module(PROGRAM MODULE)
+# A module that is loaded by PROGRAM and calls back into it (the desktop module and the platform layer)
+# leaves those symbols undefined, to be bound to PROGRAM's own definitions when it is loaded. PROGRAM
+# exports exactly the symbols MODULE leaves undefined, read off the built module: exporting every symbol
+# of the program instead would cost every run of it, the scripts included, a larger symbol table for the
+# dynamic loader to search. The definitions themselves must be linked into PROGRAM even where nothing of
+# PROGRAM calls them (add the objects of the library they come from to PROGRAM).
+function(tallyvane_export_to_module program module)
+  set(list ${CMAKE_CURRENT_BINARY_DIR}/${module}.imports)
+  add_custom_command(OUTPUT ${list}
+    COMMAND ${CMAKE_COMMAND} -DMODULE=$<TARGET_FILE:${module}> -DOUTPUT=${list} -DNM=${CMAKE_NM}
+            -P ${PROJECT_SOURCE_DIR}/cmake/module_imports.cmake
+    DEPENDS ${module} ${PROJECT_SOURCE_DIR}/cmake/module_imports.cmake
+    COMMENT "Listing what ${module} imports from ${program}")
+  add_custom_target(${module}_imports DEPENDS ${list})
+  add_dependencies(${program} ${module}_imports)
+  target_link_options(${program} PRIVATE -Wl,--dynamic-list=${list})
+  set_property(TARGET ${program} APPEND PROPERTY LINK_DEPENDS ${list})
+endfunction()
