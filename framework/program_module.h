@@ -8,17 +8,8 @@
 // never loads the toolkit; a run that makes no request never loads libcurl. Each of those libraries
 // costs every process that merely links it the mapping and relocating of dozens of shared objects.
 //
-// Modules are found relative to the executable: installed, in the modules folder the install layout gives
-// (../lib/tallyvane/ from the program's folder), when that folder exists; otherwise beside the executable,
-// as in a build folder. Test programs, which sit in a folder of their own, name the folder with
-// SetProgramModuleFolder. Paths here are the file system's own names, not GBK: they only ever go to the
-// dynamic loader and into messages on standard error.
-
-// The folder modules are loaded from, ending in "/". Any thread.
-std::string ProgramModuleFolder();
-// Points ProgramModuleFolder at `native_folder`; an empty text restores the default. Call before the
-// first module is loaded, on the thread that runs main.
-void SetProgramModuleFolder(std::string_view native_folder);
+// Modules are loaded from ProgramModuleFolder() (framework/files.h): relative to the executable, so that
+// they are found in a build folder and once installed alike.
 
 // The address of `entry`, an extern "C" function of the module `file_name` in ProgramModuleFolder(),
 // loading the module first. Every symbol of the module is bound on loading, so that a module that does

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "framework/files.h"
 #include "framework/testing/temp_dir.h"
 
 namespace {

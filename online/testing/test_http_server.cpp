@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "framework/program_module.h"
+#include "framework/files.h"
 
 namespace {
 
