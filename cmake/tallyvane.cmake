@@ -52,3 +52,42 @@ function(tallyvane_install_library target header description)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/library.pc.in ${CMAKE_CURRENT_BINARY_DIR}/${pc_name}.pc @ONLY)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${pc_name}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endfunction()
+
+# The program's own modules (see framework/program_module.h): shared objects loaded with dlopen only by
+# the runs that need the large libraries they link. In the build folder they sit beside the program; they
+# are installed where Debian keeps a program's private modules, lib/tallyvane/, out of the loader's path.
+set(TALLYVANE_MODULE_DIR ${CMAKE_INSTALL_LIBDIR}/tallyvane)
+# The same folder seen from the installed program's folder, which is how the program finds it.
+file(RELATIVE_PATH TALLYVANE_MODULES_FROM_PROGRAM ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_FULL_LIBDIR}/tallyvane)
+
+# tallyvane_add_module(NAME SOURCES a.cpp ... LIBS lib ...)
+# A module NAME.so for the program to load, built with `all` (the program needs it at run time, not at
+# link time) and installed into TALLYVANE_MODULE_DIR.
+function(tallyvane_add_module name)
+  cmake_parse_arguments(M "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} MODULE ${M_SOURCES})
+  target_link_libraries(${name} PRIVATE ${M_LIBS})
+  set_target_properties(${name} PROPERTIES PREFIX "")
+  install(TARGETS ${name} LIBRARY DESTINATION ${TALLYVANE_MODULE_DIR})
+endfunction()
+
+# tallyvane_export_to_module(PROGRAM MODULE)
+# A module that is loaded by PROGRAM and calls back into it (the desktop module and the platform layer)
+# leaves those symbols undefined, to be bound to PROGRAM's own definitions when it is loaded. PROGRAM
+# exports exactly the symbols MODULE leaves undefined, read off the built module: exporting every symbol
+# of the program instead would cost every run of it, the scripts included, a larger symbol table for the
+# dynamic loader to search. The definitions themselves must be linked into PROGRAM even where nothing of
+# PROGRAM calls them (add the objects of the library they come from to PROGRAM).
+function(tallyvane_export_to_module program module)
+  set(list ${CMAKE_CURRENT_BINARY_DIR}/${module}.imports)
+  add_custom_command(OUTPUT ${list}
+    COMMAND ${CMAKE_COMMAND} -DMODULE=$<TARGET_FILE:${module}> -DOUTPUT=${list} -DNM=${CMAKE_NM}
+            -P ${PROJECT_SOURCE_DIR}/cmake/module_imports.cmake
+    DEPENDS ${module} ${PROJECT_SOURCE_DIR}/cmake/module_imports.cmake
+    COMMENT "Listing what ${module} imports from ${program}")
+  add_custom_target(${module}_imports DEPENDS ${list})
+  add_dependencies(${program} ${module}_imports)
+  target_link_options(${program} PRIVATE -Wl,--dynamic-list=${list})
+  set_property(TARGET ${program} APPEND PROPERTY LINK_DEPENDS ${list})
+endfunction()

@@ -370,6 +370,20 @@ std::filesystem::path ExecutableFolder() {
   return error ? std::filesystem::path(".") : exe.parent_path();
 }
 
+// Where the install layout puts a kind of the program's own files, `from_program` being that folder
+// relative to the installed program's: there when it exists, else beside the executable (a build folder).
+std::filesystem::path InstalledOrBesideProgram(const char* from_program) {
+  const std::filesystem::path folder = ExecutableFolder();
+  const std::filesystem::path installed = (folder / from_program).lexically_normal();
+  std::error_code error;
+  return std::filesystem::is_directory(installed, error) ? installed : folder;
+}
+
+std::string& ModuleFolderOverride() {
+  static std::string folder;
+  return folder;
+}
+
 // $XDG_DATA_HOME/Tallyvane, or ~/.local/share/Tallyvane when it is not set (or not absolute, which the
 // base directory rules say to ignore).
 std::filesystem::path UserDataFolder() {
@@ -396,10 +410,17 @@ void SetProgramFolder(std::string_view gbk_folder) {
 
 std::string ProgramFolder() {
   if (!ProgramFolderOverride().empty()) return ProgramFolderOverride();
-  const std::filesystem::path folder = ExecutableFolder();
-  const std::filesystem::path installed = (folder / "../share/tallyvane").lexically_normal();
-  std::error_code error;
-  return GbkFolder(std::filesystem::is_directory(installed, error) ? installed : folder);
+  return GbkFolder(InstalledOrBesideProgram("../share/tallyvane"));
+}
+
+std::string ProgramModuleFolder() {
+  if (!ModuleFolderOverride().empty()) return ModuleFolderOverride();
+  // TALLYVANE_MODULES_FROM_PROGRAM comes from the build's install layout.
+  return WithSlash(InstalledOrBesideProgram(TALLYVANE_MODULES_FROM_PROGRAM).string());
+}
+
+void SetProgramModuleFolder(std::string_view native_folder) {
+  ModuleFolderOverride() = WithSlash(std::string(native_folder));
 }
 
 std::string ProgramFileToRead(std::string_view name) {

@@ -177,3 +177,12 @@ std::string ProgramFileToRead(std::string_view name);
 // Where to write the program's file `name`: in the user's folder, created first (mode 0700, with its
 // missing parents).
 std::string ProgramFileToWrite(std::string_view name);
+
+// The folder of the program's modules (framework/program_module.h), ending in "/": the modules folder
+// of the install layout (../lib/tallyvane/ from the program's folder) when it exists, else the
+// executable's folder, as in a build folder. Unlike the other paths here it is the file system's own
+// name, not GBK: it only ever goes to the dynamic loader and into messages on standard error. Any thread.
+std::string ProgramModuleFolder();
+// Points ProgramModuleFolder at `native_folder` (test programs, which sit in a folder of their own); an
+// empty text restores the default. Call before the first module is loaded, on the thread that runs main.
+void SetProgramModuleFolder(std::string_view native_folder);

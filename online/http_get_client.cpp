@@ -1,6 +1,5 @@
 #include "online/http_get_client.h"
 
-#include "online/curl_support.h"
 #include "online/http_url.h"
 
 namespace {
@@ -27,10 +26,10 @@ struct Transfer {
   bool headers_complete = false;
   std::string partial_line;
 
-  void AddBodyBytes(const char* data, size_t size) {
-    for (size_t i = 0; i < size; ++i) {
-      if (data[i] != '\n') {
-        partial_line += data[i];
+  void AddBodyBytes(std::string_view bytes) {
+    for (char c : bytes) {
+      if (c != '\n') {
+        partial_line += c;
         continue;
       }
       if (!partial_line.empty() && partial_line.back() == '\r') partial_line.pop_back();
@@ -46,34 +45,30 @@ struct Transfer {
     body += "\r\n";
     partial_line.clear();
   }
-};
 
-size_t OnHeader(char* data, size_t size, size_t count, void* user) {
-  auto* t = static_cast<Transfer*>(user);
-  std::string line(data, size * count);
-  if (long status = StatusOfStatusLine(line); status != 0) {
-    // An interim response (100 Continue) is followed by the real one; only the last one counts.
-    t->status = status;
-    t->raw_headers = line;
-    t->headers_complete = false;
-  } else if (line == "\r\n" || line == "\n") {
-    t->raw_headers += line;
-    t->headers_complete = t->status >= 200;
-  } else {
-    t->raw_headers += line;
+  void OnHeader(std::string_view line) {
+    if (long status_of_line = StatusOfStatusLine(line); status_of_line != 0) {
+      // An interim response (100 Continue) is followed by the real one; only the last one counts.
+      status = status_of_line;
+      raw_headers = line;
+      headers_complete = false;
+    } else if (line == "\r\n" || line == "\n") {
+      raw_headers += line;
+      headers_complete = status >= 200;
+    } else {
+      raw_headers += line;
+    }
   }
-  return size * count;
-}
 
-size_t OnBody(char* data, size_t size, size_t count, void* user) {
-  auto* t = static_cast<Transfer*>(user);
-  // Only a successful response has a body worth reading; the others are decided by their headers.
-  if (t->status < 200 || t->status > 299) return 0;
-  if (!FitsUnder(t->received, size * count, t->max_body_bytes)) return 0;
-  t->received += size * count;
-  t->AddBodyBytes(data, size * count);
-  return size * count;
-}
+  bool OnBody(std::string_view bytes) {
+    // Only a successful response has a body worth reading; the others are decided by their headers.
+    if (status < 200 || status > 299) return false;
+    if (!FitsUnder(received, bytes.size(), max_body_bytes)) return false;
+    received += bytes.size();
+    AddBodyBytes(bytes);
+    return true;
+  }
+};
 
 }  // namespace
 
@@ -143,11 +138,6 @@ bool HttpGetClient::Fetch(std::string& url, std::string& body) {
 
 bool HttpGetClient::FetchFollowing(std::string& url, std::string& body, int redirects_left) {
   status_code_ = kNoStatus;
-  CurlEasy curl = NewHttpRequest(limits_);
-  if (!curl) {
-    error_text_ = kNetworkError;
-    return false;
-  }
   std::optional<HttpUrl> parsed = ParseHttpUrl(url);
   if (!parsed) {
     error_text_ = kIllegalUrl;
@@ -158,49 +148,42 @@ bool HttpGetClient::FetchFollowing(std::string& url, std::string& body, int redi
   port_ = parsed->port;
 
   Transfer transfer(body, limits_.max_body_bytes);
-  CurlHeaders headers{"Accept: text/*"};
-  const std::string address = RequestAddress(*parsed);
-  CURL* c = curl.get();
-  bool ready = curl_easy_setopt(c, CURLOPT_URL, address.c_str()) == CURLE_OK &&
-               curl_easy_setopt(c, CURLOPT_USERAGENT, kAgentName) == CURLE_OK &&
-               curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK &&
-               curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
-               curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader) == CURLE_OK &&
-               curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer) == CURLE_OK &&
-               curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody) == CURLE_OK &&
-               curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer) == CURLE_OK;
-  if (!ready) {
+  HttpTransferRequest request{
+      .address = RequestAddress(*parsed),
+      .user_agent = kAgentName,
+      .header_lines = {"Accept: text/*"},
+      .limits = limits_,
+      .on_header = [&transfer](std::string_view line) { transfer.OnHeader(line); },
+      .on_body = [&transfer](std::string_view bytes) { return transfer.OnBody(bytes); }};
+  const HttpTransferResult result = PerformHttpTransfer(request);
+  if (result.end == TransferEnd::kNotStarted) {
     error_text_ = kNetworkError;
     return false;
   }
-  const CURLcode result = curl_easy_perform(c);
   if (!transfer.headers_complete) {
     // No response came back: the connection, the name or the sending failed.
     body.clear();
     error_text_ = kCannotSend;
     return false;
   }
-  long status = 0;
-  if (curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status == 0) {
+  if (result.status == 0) {
     error_text_ = kNoStatusCode;
     return false;
   }
-  status_code_ = status;
-  if (status >= 200 && status <= 299) {
-    if (result != CURLE_OK) {
+  status_code_ = result.status;
+  if (result.status >= 200 && result.status <= 299) {
+    if (result.end != TransferEnd::kComplete) {
       error_text_ = kReceiveError;
       return false;
     }
     transfer.FinishBody();
     return true;
   }
-  if (status >= 300 && status <= 306) {
-    std::string raw_headers = std::move(transfer.raw_headers);
-    curl.reset();
-    return FollowRedirect(url, body, raw_headers, redirects_left);
+  if (result.status >= 300 && result.status <= 306) {
+    return FollowRedirect(url, body, transfer.raw_headers, redirects_left);
   }
   body.clear();
-  if (const char* text = HttpStatusErrorText(status)) error_text_ = text;
+  if (const char* text = HttpStatusErrorText(result.status)) error_text_ = text;
   return false;
 }
 

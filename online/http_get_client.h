@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "online/curl_support.h"
+#include "online/http_transfer.h"
 
 // Fetches a text over HTTP GET and hands it back with CR LF after every line. It follows redirects
 // itself (status 300 to 306, by the "Location: " header), at most kMaxRedirects in a row. Only http

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/dialog.h"
-#include "online/curl_support.h"
+#include "online/http_transfer.h"
 #include "online/static_link.h"
 
 // The rotating notice line of the main window: its texts and links (same index), the index shown last,

@@ -5,8 +5,8 @@
 
 #include "framework/dialog.h"
 #include "online/background_steps.h"
-#include "online/curl_support.h"
 #include "online/deployment.h"
+#include "online/http_transfer.h"
 #include "online/notice_line.h"
 #include "online/notice_view.h"
 

@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "online/curl_support.h"
 #include "online/http_url.h"
 
 namespace {
@@ -14,22 +13,6 @@ std::string TaggedValue(std::string_view text, std::string_view open, std::strin
   if (end == std::string_view::npos) return {};
   size_t start = at + open.size();
   return std::string(text.substr(start, end - start));
-}
-
-struct VersionTransfer {
-  size_t max_body_bytes = 0;
-  bool too_large = false;
-  std::string body;
-};
-
-size_t OnBody(char* data, size_t size, size_t count, void* user) {
-  auto* t = static_cast<VersionTransfer*>(user);
-  if (!FitsUnder(t->body.size(), size * count, t->max_body_bytes)) {
-    t->too_large = true;
-    return 0;
-  }
-  t->body.append(data, size * count);
-  return size * count;
 }
 
 }  // namespace
@@ -62,36 +45,32 @@ bool IsWorthUpdating(double published, float current) {
 std::optional<std::string> FetchVersionFile(std::string_view address, RequestLimits limits) {
   std::optional<HttpUrl> url = ParseHttpUrl(address);
   if (!url) return std::nullopt;
-  CurlEasy curl = NewHttpRequest(limits);
-  if (!curl) return std::nullopt;
-  VersionTransfer transfer;
-  transfer.max_body_bytes = limits.max_body_bytes;
-  const std::string request_address = RequestAddress(*url);
+  std::string body;
+  bool too_large = false;
+  auto on_body = [&](std::string_view bytes) {
+    too_large = !FitsUnder(body.size(), bytes.size(), limits.max_body_bytes);
+    if (!too_large) body.append(bytes);
+    return !too_large;
+  };
   // The version file must be the server's own, never a copy a cache kept; no Accept line is sent.
-  CurlHeaders headers{"Cache-Control: no-cache", "Pragma: no-cache", "Accept:"};
-  CURL* c = curl.get();
-  bool ready = curl_easy_setopt(c, CURLOPT_URL, request_address.c_str()) == CURLE_OK &&
-               curl_easy_setopt(c, CURLOPT_USERAGENT, "http-get-demo") == CURLE_OK &&
-               curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK &&
-               curl_easy_setopt(c, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1) == CURLE_OK &&
-               curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
-               curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L) == CURLE_OK &&
-               curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody) == CURLE_OK &&
-               curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer) == CURLE_OK;
-  if (!ready) return std::nullopt;
-  const CURLcode result = curl_easy_perform(c);
+  HttpTransferRequest request{.address = RequestAddress(*url),
+                              .user_agent = "http-get-demo",
+                              .header_lines = {"Cache-Control: no-cache", "Pragma: no-cache", "Accept:"},
+                              .follow_redirects = true,
+                              .http_1_1 = true,
+                              .limits = limits,
+                              .on_body = on_body};
+  const HttpTransferResult result = PerformHttpTransfer(request);
   // The deadline, a cancel or the size limit ends the check; only a transfer that broke off by itself
   // keeps what had arrived.
-  if (transfer.too_large || result == CURLE_OPERATION_TIMEDOUT || result == CURLE_ABORTED_BY_CALLBACK) {
+  if (too_large || result.end == TransferEnd::kNotStarted || result.end == TransferEnd::kTimedOut ||
+      result.end == TransferEnd::kCancelled) {
     return std::nullopt;
   }
   // A response without a Content-Length (a chunked one) is not taken; the length itself is not used.
-  curl_off_t length = -1;
-  if (curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length < 0) {
-    return std::nullopt;
-  }
-  if (transfer.body.empty()) return std::nullopt;
-  return std::move(transfer.body);
+  if (result.content_length < 0) return std::nullopt;
+  if (body.empty()) return std::nullopt;
+  return body;
 }
 
 bool OfferUpdate(NoticeView& view, std::string_view version_file) {

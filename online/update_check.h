@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "online/curl_support.h"
+#include "online/http_transfer.h"
 #include "online/notice_view.h"
 
 // The two values of a published version file: "<版本号>" version "</版本号>" and "<下载地址>" address

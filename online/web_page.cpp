@@ -29,31 +29,27 @@ struct PageTransfer {
   bool IsText() const {
     return StartsWith(content_type, "text/html") || StartsWith(content_type, "text/plain");
   }
-};
 
-size_t OnHeader(char* data, size_t size, size_t count, void* user) {
-  auto* t = static_cast<PageTransfer*>(user);
-  std::string line(data, size * count);
-  if (long status = StatusOfStatusLine(line); status != 0) {
-    t->status = status;
-    t->content_type.clear();
-  } else if (StartsWith(Lower(line), "content-type:")) {
-    std::string value = Lower(line.substr(13));
-    value.erase(0, value.find_first_not_of(" \t"));
-    value.erase(value.find_last_not_of(" \t\r\n") + 1);
-    t->content_type = value;
+  void OnHeader(std::string_view line) {
+    if (long status_of_line = StatusOfStatusLine(line); status_of_line != 0) {
+      status = status_of_line;
+      content_type.clear();
+    } else if (StartsWith(Lower(line), "content-type:")) {
+      std::string value = Lower(line.substr(13));
+      value.erase(0, value.find_first_not_of(" \t"));
+      value.erase(value.find_last_not_of(" \t\r\n") + 1);
+      content_type = value;
+    }
   }
-  return size * count;
-}
 
-size_t OnBody(char* data, size_t size, size_t count, void* user) {
-  auto* t = static_cast<PageTransfer*>(user);
-  // Only a text page of a successful response is worth reading; anything else ends the transfer here.
-  if (t->status < 200 || t->status > 299 || !t->IsText()) return 0;
-  if (!FitsUnder(t->body.size(), size * count, t->max_body_bytes)) return 0;
-  t->body.append(data, size * count);
-  return size * count;
-}
+  bool OnBody(std::string_view bytes) {
+    // Only a text page of a successful response is worth reading; anything else ends the transfer here.
+    if (status < 200 || status > 299 || !IsText()) return false;
+    if (!FitsUnder(body.size(), bytes.size(), max_body_bytes)) return false;
+    body.append(bytes);
+    return true;
+  }
+};
 
 bool DeclaresUtf8(std::string_view content_type, std::string_view bytes) {
   std::string head = Lower(bytes.substr(0, 1024));
@@ -81,22 +77,16 @@ PageContent PageFromBytes(std::string bytes, std::string_view content_type, std:
 std::optional<PageContent> LoadWebPage(std::string_view address, RequestLimits limits) {
   std::optional<HttpUrl> url = ParseHttpUrl(address);
   if (!url) return std::nullopt;
-  CurlEasy curl = NewHttpRequest(limits);
-  if (!curl) return std::nullopt;
   PageTransfer transfer;
   transfer.max_body_bytes = limits.max_body_bytes;
-  const std::string request_address = RequestAddress(*url);
-  CURL* c = curl.get();
-  bool ready = curl_easy_setopt(c, CURLOPT_URL, request_address.c_str()) == CURLE_OK &&
-               curl_easy_setopt(c, CURLOPT_USERAGENT, "Tallyvane") == CURLE_OK &&
-               curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
-               curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L) == CURLE_OK &&
-               curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader) == CURLE_OK &&
-               curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer) == CURLE_OK &&
-               curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody) == CURLE_OK &&
-               curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer) == CURLE_OK;
-  if (!ready) return std::nullopt;
-  if (curl_easy_perform(c) != CURLE_OK) return std::nullopt;
+  HttpTransferRequest request{
+      .address = RequestAddress(*url),
+      .user_agent = "Tallyvane",
+      .follow_redirects = true,
+      .limits = limits,
+      .on_header = [&transfer](std::string_view line) { transfer.OnHeader(line); },
+      .on_body = [&transfer](std::string_view bytes) { return transfer.OnBody(bytes); }};
+  if (PerformHttpTransfer(request).end != TransferEnd::kComplete) return std::nullopt;
   if (transfer.status < 200 || transfer.status > 299 || !transfer.IsText()) return std::nullopt;
   return PageFromBytes(std::move(transfer.body), transfer.content_type, std::string(address));
 }

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "framework/window_peer.h"
-#include "online/curl_support.h"
+#include "online/http_transfer.h"
 
 // The largest page the notice view takes; a larger one is not shown.
 inline constexpr size_t kMaxPageBytes = 16 * 1024 * 1024;

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "framework/desktop_start.h"
 #include "framework/dialog_template.h"
 #include "framework/files.h"
 #include "framework/profile_store.h"
-#include "framework/qt/qt_desktop.h"
 #include "online/deployment.h"
 #include "online/online_services.h"
 #include "resources/templates.h"

@@ -1064,7 +1064,7 @@ TEST(MissingDisplay, EndsTheProgramWithOneLineInsteadOfCrashing) {
       unsetenv("DISPLAY");
     }
     bool ran = false;
-    int code = RunOnDesktop(1, nullptr, [&ran] { ran = true; });
+    int code = RunOnQtDesktop(1, nullptr, [&ran] { ran = true; });
     std::exit(ran ? 99 : code);
   };
   EXPECT_EXIT(run_with(nullptr), testing::ExitedWithCode(1),

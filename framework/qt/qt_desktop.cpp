@@ -47,7 +47,7 @@ std::string MissingDisplayReason() {
   return {};
 }
 
-int RunOnDesktop(int argc, char** argv, const std::function<void()>& run_application) {
+int RunOnQtDesktop(int argc, char** argv, const std::function<void()>& run_application) {
   // Qt ends the process when it cannot open its display, so the display is checked before Qt starts.
   std::string missing = MissingDisplayReason();
   if (!missing.empty()) {

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "framework/files.h"
+
 namespace {
 
 int BoundSocket(int& port) {
@@ -64,6 +66,9 @@ TestHttpServer::TestHttpServer() {
   // A proxy named in the environment must not stand between the tests and their server.
   setenv("no_proxy", "127.0.0.1", 1);
   setenv("NO_PROXY", "127.0.0.1", 1);
+  // The test programs sit in a folder of their own; the HTTP module is in the build folder, which ctest
+  // names.
+  if (const char* build = std::getenv("TALLYVANE_BUILD_DIR")) SetProgramModuleFolder(build);
   listener_ = BoundSocket(port_);
   if (listen(listener_, 16) != 0) throw std::runtime_error("listen failed");
   thread_ = std::thread([this] { Serve(); });

@@ -13,7 +13,8 @@
 // A small HTTP server on 127.0.0.1 for the tests of the online services, run by a thread of its own:
 // each connection carries one request, which gets the bytes registered for its target (path and query)
 // or a 404, and is then closed. Connections are served one after the other. It records every request it
-// read. No outside network is involved.
+// read. No outside network is involved. Creating one points the program's modules at the build folder
+// (TALLYVANE_BUILD_DIR, which ctest sets), so that the requests go through the build's HTTP module.
 class TestHttpServer {
  public:
   TestHttpServer();
