@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -223,6 +224,26 @@ TEST_F(QtBackend, DigitsOnlyEditRefusesOtherTypedCharacters) {
     QApplication::clipboard()->setText(QStringLiteral("x9"));
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(window.Text(kDigits), "12x9");
+  });
+}
+
+// Text GBK cannot hold never enters an edit, typed or pasted: it would come out as "?", and a path with
+// a "?" in place of a character names another file.
+TEST_F(QtBackend, EditsRefuseCharactersGbkCannotHold) {
+  WithWindow([&](QtWindow& window) {
+    auto* edit = Get<QLineEdit>(window, kLimited);
+    for (const QString& refused : {QString::fromUtf8("\xF0\x9F\x98\x80"), QString::fromUtf8("\xC3\xA4")}) {
+      edit->clear();
+      QApplication::clipboard()->setText(QString::fromUtf16(u"号码") + refused + u'x');
+      edit->paste();
+      EXPECT_EQ(window.Text(kLimited), "") << refused.toStdString();
+      QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, refused);
+      QApplication::sendEvent(edit, &typed);
+      EXPECT_EQ(window.Text(kLimited), "") << refused.toStdString();
+    }
+    QApplication::clipboard()->setText(QString::fromUtf16(u"号码x"));
+    edit->paste();
+    EXPECT_EQ(window.Text(kLimited), "号码x");
   });
 }
 

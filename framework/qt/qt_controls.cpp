@@ -24,8 +24,18 @@ bool IsAllDigits(const QString& text) {
   return true;
 }
 
+QValidator::State GbkTextValidator::validate(QString& input, int&) const {
+  QByteArray utf8 = input.toUtf8();
+  bool fits = ConvertCodePageExact(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())),
+                                   kCodePageUtf8, kCodePageGbk)
+                  .has_value();
+  return fits ? Acceptable : Invalid;
+}
+
 TypedEdit::TypedEdit(QWidget* parent, bool digits_only, std::function<void()> char_typed)
-    : QLineEdit(parent), digits_only_(digits_only), char_typed_(std::move(char_typed)) {}
+    : QLineEdit(parent), digits_only_(digits_only), char_typed_(std::move(char_typed)) {
+  setValidator(new GbkTextValidator(this));
+}
 
 void TypedEdit::keyPressEvent(QKeyEvent* event) {
   // Shortcuts such as Ctrl+V carry control characters, never printable text, so they pass untouched.

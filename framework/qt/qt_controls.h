@@ -8,12 +8,21 @@
 #include <QStyledItemDelegate>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QValidator>
 #include <functional>
 #include <optional>
 
 // A single-line edit as the dialogs know it: a digits-only edit refuses every other typed character, and
 // each character the edit has taken is reported afterwards (the hook of LimitedEdit and its kind).
 // Pasted text and text the program sets are not typed characters and are not reported.
+// Refuses any edit that would leave characters GBK cannot hold (an emoji, "ä"): the program keeps its
+// text in GBK, and such a character would silently become "?", which in a path names another file.
+class GbkTextValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& position) const override;
+};
+
 class TypedEdit : public QLineEdit {
  public:
   TypedEdit(QWidget* parent, bool digits_only, std::function<void()> char_typed);
