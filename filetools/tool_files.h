@@ -123,7 +123,7 @@ class ReadProgress {
 // moving the progress after each line. False on a read error: what was taken is not the whole file.
 template <typename Take>
 bool ReadEntries(LineReader& reader, ReadProgress& progress, Take take) {
-  std::string line;
+  std::string_view line;
   while (reader.ReadLine(line)) {
     take(TrimListLine(line));
     progress.AfterLine(reader);

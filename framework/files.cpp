@@ -117,6 +117,23 @@ bool LineReader::ReadLine(std::string& line) {
   return true;
 }
 
+bool LineReader::ReadLine(std::string_view& line) {
+  if (begin_ == end_ && !Refill()) return false;
+  const char* start = buffer_.get() + begin_;
+  const char* lf = static_cast<const char*>(std::memchr(start, '\n', end_ - begin_));
+  if (lf && !std::memchr(start, '\0', static_cast<size_t>(lf - start))) {
+    size_t take = static_cast<size_t>(lf - start);
+    begin_ += take + 1;
+    consumed_ += static_cast<int64_t>(take + 1);
+    if (take > 0 && start[take - 1] == '\r') --take;
+    line = std::string_view(start, take);
+    return true;
+  }
+  if (!ReadLine(spill_)) return false;
+  line = spill_;
+  return true;
+}
+
 BlockReader::~BlockReader() { Close(); }
 
 bool BlockReader::Open(std::string_view gbk_path) {

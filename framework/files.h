@@ -36,6 +36,9 @@ class LineReader {
   // The next line without its line end. False at the end of the file, or on a read error; failed()
   // tells the two apart, and a caller that reports results must ask it before trusting them.
   bool ReadLine(std::string& line);
+  // The same line as a view, valid until the next read: a line that lies whole in the read block is
+  // not copied, which is most of the time of reading a list.
+  bool ReadLine(std::string_view& line);
   // True once a read failed after the file was opened (an I/O error, a file cut short under us): what
   // was read is not the whole file.
   bool failed() const { return failed_; }
@@ -49,6 +52,7 @@ class LineReader {
   bool Refill();
 
   int fd_ = -1;
+  std::string spill_;  // a line the view cannot show in place (across blocks, cut at a zero byte)
   int64_t length_ = 0;
   int64_t consumed_ = 0;
   std::unique_ptr<char[]> buffer_;

@@ -13,13 +13,21 @@ using namespace std::string_literals;
 
 namespace {
 
-std::vector<std::string> ReadAllLines(const std::string& path) {
+template <typename Line>
+std::vector<std::string> ReadAllLinesAs(const std::string& path) {
   LineReader reader;
   EXPECT_TRUE(reader.Open(path));
   std::vector<std::string> lines;
-  std::string line;
-  while (reader.ReadLine(line)) lines.push_back(line);
+  Line line;
+  while (reader.ReadLine(line)) lines.emplace_back(line);
   EXPECT_EQ(reader.Position(), reader.Length());
+  return lines;
+}
+
+// The lines as copies, checked against the lines as views of the read block: both ways agree.
+std::vector<std::string> ReadAllLines(const std::string& path) {
+  std::vector<std::string> lines = ReadAllLinesAs<std::string>(path);
+  EXPECT_EQ(ReadAllLinesAs<std::string_view>(path), lines) << path;
   return lines;
 }
 
@@ -63,6 +71,17 @@ TEST(LineReader, LinesLongerThanItsBuffer) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1], long_line);
   EXPECT_EQ(lines[2], "b");
+}
+
+TEST(LineReader, ShortLinesAcrossBlockBoundaries) {
+  TempDir dir;
+  std::string contents;
+  std::vector<std::string> expected;
+  for (int i = 0; contents.size() < 3 * 1024 * 1024; ++i) {
+    expected.push_back(std::to_string(13800000000LL + i * 7919LL));
+    contents += expected.back() + (i % 3 ? "\r\n" : "\n");
+  }
+  EXPECT_EQ(ReadAllLines(dir.Write("many.txt", contents)), expected);
 }
 
 TEST(LineReader, PositionCountsLineEnds) {

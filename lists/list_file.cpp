@@ -10,11 +10,16 @@ ListFileRead ReadListFile(const std::string& path, Progress& progress,
   LineReader reader;
   if (!reader.Open(path)) return ListFileRead::kCannotOpen;
   const int64_t length = reader.Length();
-  std::string line;
+  int64_t next_step = 0;  // the position at which the percentage next changes
+  std::string_view line;
   while (reader.ReadLine(line)) {
     std::string_view entry = TrimListLine(line);
     if (!entry.empty()) take(entry);
-    if (length > 0) progress.SetPos(static_cast<int>(reader.Position() * 100 / length));
+    if (length > 0 && reader.Position() >= next_step) {
+      const int64_t percent = reader.Position() * 100 / length;
+      progress.SetPos(static_cast<int>(percent));
+      next_step = ((percent + 1) * length + 99) / 100;
+    }
   }
   return reader.failed() ? ListFileRead::kReadError : ListFileRead::kRead;
 }
