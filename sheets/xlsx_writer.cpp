@@ -52,7 +52,7 @@ bool XlsxWriter::Put(std::string_view gbk_text) {
     return false;
   }
   ++column_;
-  ++cells_;
+  if (!gbk_text.empty()) ++cells_;  // the library writes no cell for an empty text
   return true;
 }
 
@@ -67,9 +67,7 @@ bool XlsxWriter::Close() {
   workbook_ = nullptr;
   sheet_ = nullptr;
   if (!ok_ || error != LXW_NO_ERROR) return false;
-  int64_t cells_read = 0;
-  NullProgress progress;
-  SheetStatus status = ReadXlsxCells(path_, progress, [&cells_read](std::string_view) { ++cells_read; });
-  return (status == SheetStatus::kDone || (status == SheetStatus::kEmpty && cells_ == 0)) &&
-         cells_read == cells_;
+  // The library ignores failed writes to its temporary files (a full disk gave a cut sheet and success):
+  // the finished package is inflated, checked against its CRCs and its cells counted.
+  return CountXlsxCells(path_) == cells_;
 }

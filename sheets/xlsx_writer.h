@@ -35,7 +35,7 @@ class XlsxWriter {
   bool AddSheet();
 
   std::string path_;
-  int64_t cells_ = 0;  // cells put
+  int64_t cells_ = 0;  // cells put that hold text
   struct lxw_workbook* workbook_ = nullptr;
   struct lxw_worksheet* sheet_ = nullptr;
   int row_ = 0;

@@ -16,6 +16,7 @@ TEST(XlsxWriter, TextCellsWhereTheyWerePut) {
   ASSERT_TRUE(writer.Create(path));
   EXPECT_TRUE(writer.Put("13800138000"));
   EXPECT_TRUE(writer.Put("王五"));
+  EXPECT_TRUE(writer.Put(""));  // an empty text leaves its cell empty and the file still complete
   writer.EndRow();
   writer.EndRow();  // an empty row
   EXPECT_TRUE(writer.Put("a&b<c>"));
