@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <vector>
 
-#include "framework/files.h"
-
 ListFileRead ReadListFile(const std::string& path, Progress& progress,
                           const std::function<void(std::string_view)>& take) {
   LineReader reader;
   if (!reader.Open(path)) return ListFileRead::kCannotOpen;
+  return ReadListLines(reader, progress, take);
+}
+
+ListFileRead ReadListLines(LineReader& reader, Progress& progress,
+                           const std::function<void(std::string_view)>& take) {
   const int64_t length = reader.Length();
   int64_t next_step = 0;  // the position at which the percentage next changes
   std::string_view line;
@@ -25,9 +28,14 @@ ListFileRead ReadListFile(const std::string& path, Progress& progress,
 }
 
 ListFileRead AppendListFile(NumberList& list, const std::string& path, Progress& progress) {
+  LineReader reader;
+  if (!reader.Open(path)) return ListFileRead::kCannotOpen;
+  // Room for every mobile number the file can hold (12 bytes a line at least), so the list is not
+  // copied to grow while it reads; pages nobody fills are never touched.
+  list.Reserve(static_cast<size_t>(reader.Length() / 12));
   const int before = list.Size();
   ListFileRead outcome =
-      ReadListFile(path, progress, [&list](std::string_view entry) { list.Append(entry); });
+      ReadListLines(reader, progress, [&list](std::string_view entry) { list.Append(entry); });
   if (outcome == ListFileRead::kReadError) {
     std::vector<bool> appended(static_cast<size_t>(list.Size()), false);
     std::fill(appended.begin() + before, appended.end(), true);

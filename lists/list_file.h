@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "framework/files.h"
 #include "framework/progress.h"
 #include "lists/number_list.h"
 
@@ -19,6 +20,9 @@ enum class ListFileRead {
 // shows the file position * 100 / the file length.
 ListFileRead ReadListFile(const std::string& path, Progress& progress,
                           const std::function<void(std::string_view)>& take);
+// The same for a file the caller has opened.
+ListFileRead ReadListLines(LineReader& reader, Progress& progress,
+                           const std::function<void(std::string_view)>& take);
 
 // Appends the entries of a list file to `list`: all of them, or none when the file cannot be opened or
 // read to its end, so that the list never holds part of a file.
