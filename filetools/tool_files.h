@@ -11,6 +11,7 @@
 #include "framework/files.h"
 #include "framework/progress.h"
 #include "lists/large_allocator.h"
+#include "lists/list_file.h"
 #include "lists/packed_key.h"
 #include "lists/text_keys.h"
 
@@ -132,8 +133,7 @@ bool ReadEntries(LineReader& reader, ReadProgress& progress, Take take) {
   return !reader.failed();
 }
 
-// Room for the keys of a file of `bytes`, enough for every mobile number it can hold (12 bytes a line at
-// least) without growing; the pages nobody fills are never touched.
+// Room for the keys of a file of `bytes` without growing.
 inline void ReserveForFile(LargeVector<PackedKey>& keys, int64_t bytes) {
-  keys.reserve(keys.size() + static_cast<size_t>(bytes / 12) + 16);
+  keys.reserve(keys.size() + MostNumbersInFile(bytes));
 }

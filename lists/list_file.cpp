@@ -30,9 +30,7 @@ ListFileRead ReadListLines(LineReader& reader, Progress& progress,
 ListFileRead AppendListFile(NumberList& list, const std::string& path, Progress& progress) {
   LineReader reader;
   if (!reader.Open(path)) return ListFileRead::kCannotOpen;
-  // Room for every mobile number the file can hold (12 bytes a line at least), so the list is not
-  // copied to grow while it reads; pages nobody fills are never touched.
-  list.Reserve(static_cast<size_t>(reader.Length() / 12));
+  list.Reserve(MostNumbersInFile(reader.Length()));  // never copied to grow while it reads
   const int before = list.Size();
   ListFileRead outcome =
       ReadListLines(reader, progress, [&list](std::string_view entry) { list.Append(entry); });

@@ -15,6 +15,10 @@ enum class ListFileRead {
   kReadError,   // a read failed after the open: what was handed over is only part of the file
 };
 
+// The most mobile numbers a list file of `bytes` can hold (12 bytes a line at least, line end included):
+// room reserved for that many is never outgrown by such a file, and pages nobody fills are never touched.
+inline size_t MostNumbersInFile(int64_t bytes) { return static_cast<size_t>(bytes / 12) + 16; }
+
 // Reads a list file: each line trimmed of blanks at both ends and of trailing CRs, empty lines skipped,
 // every other line handed to `take` as it is (not checked to be a number). After each line the bar
 // shows the file position * 100 / the file length.
