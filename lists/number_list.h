@@ -47,7 +47,7 @@ class NumberList {
   void RemoveMarked(const std::vector<bool>& marked);
   // Asks take(index, key) for every entry from the last to the first and moves each entry it accepts to
   // the end of `destination` at once, so the moved entries arrive in the order they were asked; the
-  // entries below `index` are untouched when it is asked (EntryView and KeyAt answer for them). The rest
+  // entries below `index` are untouched when it is asked (EntryView answers for them). The rest
   // keep their order, and both lists' counts follow. One pass, however many move. `destination` is
   // another list.
   template <typename Take>
@@ -66,8 +66,6 @@ class NumberList {
   std::string_view EntryView(int index, DigitBuffer& digits) const {
     return keys_.View(entries_[static_cast<size_t>(index)], digits);
   }
-  // The key of entry `index`: tests on the digits of an entry can read a packed key directly.
-  Key KeyAt(int index) const { return entries_[static_cast<size_t>(index)]; }
   // Appends the text of entry `index` to `out`.
   void AppendEntryTo(int index, std::string& out) const;
   // Copies entry `index` into a display buffer of `size` bytes (at most size - 1 bytes and a zero).

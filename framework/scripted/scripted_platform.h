@@ -35,7 +35,6 @@ class ScriptedPlatform : public Platform {
   // Appends script lines (UTF-8 text, one line per line; blank lines and lines starting with # are
   // skipped). Line numbers count every line given so far, from 1.
   void AddLines(std::string_view text);
-  bool HasPendingLines() const { return !pending_.empty(); }
   // Performs the lines given so far against the window on top, outside any modal run (tests use this
   // after opening windows of their own).
   void RunPendingLines();
