@@ -6,16 +6,11 @@
 #include "export/line_layout_walk.h"
 #include "export/working_files.h"
 #include "framework/files.h"
-#include "rules/carrier_rules.h"
 
-ExportResult ExportAllNumbers(const NumberList& list, const std::string& base, const LineLayout& layout,
-                              Progress& progress, std::string* failed_path) {
+Status ExportAllNumbers(NumberList& list, const std::string& base, const LineLayout& layout, Progress& progress) {
   FileWriter out;
-  const std::optional<std::string> working = CreateWorkingFile(out, base);
-  if (!working) {
-    if (failed_path) *failed_path = base;
-    return ExportResult::kCreateFailed;
-  }
+  std::string working;
+  TV_RETURN_IF_ERROR(CreateWorkingFile(out, base, working));
   WalkLineLayout(
       list, layout, progress,
       [&out, &layout](const std::string& entry) {
@@ -24,12 +19,13 @@ ExportResult ExportAllNumbers(const NumberList& list, const std::string& base, c
         return true;
       },
       [&out] { out.WriteLineEnd(); });
-  if (!out.Close()) {
-    if (failed_path) *failed_path = *working;
-    return ExportResult::kWriteFailed;
+  if (Status closed = out.Close(); !closed.ok()) {
+    RemoveFile(working);  // an incomplete file is no export; the list still holds every entry
+    return closed;
   }
-  RenameToFinalName(*working, list.Size());
-  return ExportResult::kDone;
+  RenameToFinalName(working, list.Size());
+  list.Clear();
+  return Status::Ok();
 }
 
 namespace {
@@ -42,21 +38,17 @@ std::string BatchName(const std::string& base, int batch) {
 
 }  // namespace
 
-ExportResult BatchExport(NumberList& list, const std::string& base, int per_file, bool automatic,
-                         Progress& progress, std::string* failed_path) {
+Status BatchExport(NumberList& list, const std::string& base, int per_file, bool automatic, Progress& progress) {
   const int64_t total = list.Size();
   const int64_t fullness_scale = std::min<int64_t>(total, per_file);
   int64_t written = 0;  // entries in files completed and closed
-  ExportResult result = ExportResult::kDone;
+  Status result;
   std::string entry;
   for (int batch = 0; written < total; ++batch) {
     FileWriter out;
-    const std::optional<std::string> working = CreateWorkingFile(out, BatchName(base, batch));
-    if (!working) {
-      if (failed_path) *failed_path = BatchName(base, batch);
-      result = ExportResult::kCreateFailed;
-      break;
-    }
+    std::string working;
+    result = CreateWorkingFile(out, BatchName(base, batch), working);
+    if (!result.ok()) break;
     progress.SetPos(0);
     int64_t in_file = std::min<int64_t>(per_file, total - written);
     for (int64_t k = 0; k < in_file; ++k) {
@@ -66,13 +58,13 @@ ExportResult BatchExport(NumberList& list, const std::string& base, int per_file
       out.Write(entry);
       out.WriteLineEnd();
     }
-    if (!out.Close()) {
-      // Nothing of a file that may be incomplete is taken out of the list.
-      if (failed_path) *failed_path = *working;
-      result = ExportResult::kWriteFailed;
+    result = out.Close();
+    if (!result.ok()) {
+      // Nothing of a file that may be incomplete is taken out of the list, and the file goes.
+      RemoveFile(working);
       break;
     }
-    RenameToFinalName(*working, static_cast<int>(in_file));
+    RenameToFinalName(working, static_cast<int>(in_file));
     written += in_file;
     if (!automatic) break;
   }
@@ -81,17 +73,11 @@ ExportResult BatchExport(NumberList& list, const std::string& base, int per_file
   return result;
 }
 
-ExportResult CarrierExport(const NumberList& list, const std::string& prefix, Progress& progress,
-                           std::string* failed_path) {
+Status CarrierExport(NumberList& list, const std::string& prefix, const CarrierRules& rules, Progress& progress) {
   std::array<FileWriter, 4> files;
   std::array<std::string, 4> working;
   for (size_t g = 0; g < files.size(); ++g) {
-    std::optional<std::string> created = CreateWorkingFile(files[g], prefix + kCarrierSuffixes[g]);
-    if (!created) {
-      if (failed_path) *failed_path = prefix + kCarrierSuffixes[g];
-      return ExportResult::kCreateFailed;
-    }
-    working[g] = std::move(*created);
+    TV_RETURN_IF_ERROR(CreateWorkingFile(files[g], prefix + kCarrierSuffixes[g], working[g]));
   }
   std::array<int, 4> counts{};
   const int64_t n = list.Size();
@@ -100,19 +86,21 @@ ExportResult CarrierExport(const NumberList& list, const std::string& prefix, Pr
     progress.SetPos(static_cast<int>(i * 100 / n));
     entry.clear();
     list.AppendEntryTo(static_cast<int>(i), entry);
-    size_t group = static_cast<size_t>(ClassifyCarrier(entry));
+    size_t group = static_cast<size_t>(rules.ClassifyCarrier(entry));
     entry += "\r\n";
     files[group].Write(entry);
     ++counts[group];
   }
-  ExportResult result = ExportResult::kDone;
-  for (size_t g = 0; g < files.size(); ++g) {
-    if (!files[g].Close() && result == ExportResult::kDone) {
-      if (failed_path) *failed_path = working[g];
-      result = ExportResult::kWriteFailed;
-    }
+  Status result;
+  for (FileWriter& file : files) {
+    Status closed = file.Close();
+    if (result.ok()) result = closed;
   }
-  if (result != ExportResult::kDone) return result;
+  if (!result.ok()) {
+    // The list still holds every entry: files that may be cut short are no export.
+    for (const std::string& path : working) RemoveFile(path);
+    return result;
+  }
   for (size_t g = 0; g < files.size(); ++g) {
     if (counts[g] > 0) {
       RenameToFinalName(working[g], counts[g]);
@@ -120,5 +108,6 @@ ExportResult CarrierExport(const NumberList& list, const std::string& prefix, Pr
       RemoveFile(working[g]);
     }
   }
-  return ExportResult::kDone;
+  list.Clear();
+  return Status::Ok();
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "framework/status.h"
+
 // How exports name their files. The user picks a path in the save dialog; every file is first written
 // under a provisional working name and, once complete, renamed to carry its number of entries.
 
@@ -20,15 +22,12 @@ inline std::string OutputBaseName(const std::string& chosen_path, bool any_case)
 std::string FinalName(const std::string& working, int count);
 
 // Renames a complete working file to its final name. A file of that name is never replaced: the working
-// file then keeps its name, silently, as any other failed renaming.
+// file then keeps its name, silently, as any other failed renaming; its entries are whole in it.
 void RenameToFinalName(const std::string& working, int count);
 
-// What went wrong in an export, for the message the handler shows.
-enum class ExportResult {
-  kDone,
-  kCreateFailed,  // a working file could not be created (or opened to append to)
-  kWriteFailed,   // writing or closing a file failed (a full disk)
-};
+// Who empties the list: every export engine itself. It takes out of its list exactly the entries that
+// stand complete in written files, all of them when the export succeeded; on a failure (its Status)
+// every entry that is not in a complete file stays in the list. A handler never clears a list after an
+// export.
 
 inline constexpr const char* kNothingToSaveMessage = "没有可保存的手机号码!";
-inline constexpr const char* kCreateFailedMessage = "创建文件失败!";

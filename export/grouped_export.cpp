@@ -10,16 +10,18 @@
 
 namespace {
 
-// Opens the working file of the group labelled `label`; its name, or nothing when it cannot be opened.
-std::optional<std::string> OpenWorkingFile(const GroupFileOptions& options, const std::string& label,
-                                           FileWriter& out) {
-  if (!NamesAFileOfTheFolder(label)) return std::nullopt;
-  std::string path = options.prefix + label;
-  // The file being read is no leftover to append to: the group takes a free name beside it.
-  if (!options.never_write.empty() && SameFile(path, options.never_write))
-    return CreateWorkingFile(out, path);
-  if (!OpenGroupFile(out, path)) return std::nullopt;
-  return path;
+// Opens the working file of the group labelled `label`; `used` receives its name.
+Status OpenWorkingFile(const GroupFileOptions& options, const std::string& label, FileWriter& out,
+                       std::string& used) {
+  used = options.prefix + label;
+  if (!NamesAFileOfTheFolder(label)) return Status(Status::Code::kBadFileName, used, label);
+  // A file the run reads is no leftover to append to: the group takes a free name beside it.
+  if (!options.never_write.empty()) {
+    Status clash = CheckOutputsAreNotInputs({used}, options.never_write);
+    if (clash.code() == Status::Code::kOutputIsInput) return CreateWorkingFile(out, used, used);
+    TV_RETURN_IF_ERROR(clash);
+  }
+  return OpenGroupFile(out, used);
 }
 
 // Calls take(group, text) for every entry of a group that `wanted` accepts, in list order: one pass over
@@ -46,23 +48,17 @@ class GroupFileWriter {
 
   // Opens the file of `group`; false (and the failure noted) when it cannot be.
   bool Open(uint32_t group) {
-    std::optional<std::string> path = OpenWorkingFile(options_, groups_.Label(group), out_);
-    if (!path) {
-      written_.result = ExportResult::kCreateFailed;
-      written_.failed_path = options_.prefix + groups_.Label(group);
-      return false;
-    }
-    written_.working.push_back(std::move(*path));
+    std::string path;
+    written_.status = OpenWorkingFile(options_, groups_.Label(group), out_, path);
+    if (!written_.status.ok()) return false;
+    written_.working.push_back(std::move(path));
     return true;
   }
   void Write(std::string_view bytes) { out_.Write(bytes); }
   // Closes the file of `group`; false (and the failure noted) when a write or the close failed.
   bool Close(uint32_t group) {
-    if (!out_.Close()) {
-      written_.result = ExportResult::kWriteFailed;
-      written_.failed_path = written_.working.back();
-      return false;
-    }
+    written_.status = out_.Close();
+    if (!written_.status.ok()) return false;
     done_ += groups_.Size(group);
     progress_.SetPos(from_ + static_cast<int>(static_cast<int64_t>(done_) * (to_ - from_) /
                                               static_cast<int64_t>(groups_.grouped_count())));
@@ -151,17 +147,14 @@ GroupFilesWritten WriteGroupFiles(const NumberList& list, const EntryGroups& gro
   return std::move(files.written());
 }
 
-ExportResult GroupedExportPass(NumberList& list, const std::string& prefix, const EntryLabeler& label_of,
-                               Progress& progress, std::string* failed_path) {
+Status GroupedExportPass(NumberList& list, const std::string& prefix, const EntryLabeler& label_of,
+                         Progress& progress) {
   const EntryGroups groups = GroupEntries(list, label_of);
-  GroupFilesWritten written = WriteGroupFiles(list, groups, {prefix, ""}, progress);
-  if (written.result != ExportResult::kDone) {
-    if (failed_path) *failed_path = written.failed_path;
-    return written.result;
-  }
+  GroupFilesWritten written = WriteGroupFiles(list, groups, {prefix, {}}, progress);
+  TV_RETURN_IF_ERROR(written.status);
   list.Clear();
   for (uint32_t g : groups.InLabelOrder()) {
     RenameToFinalName(written.working[g], static_cast<int>(groups.Size(g)));
   }
-  return ExportResult::kDone;
+  return Status::Ok();
 }

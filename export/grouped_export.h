@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "export/export_files.h"
+#include "framework/file_system.h"
+#include "framework/status.h"
 #include "framework/progress.h"
 #include "lists/entry_groups.h"
 #include "lists/number_list.h"
@@ -11,18 +13,17 @@
 // Where the entries of grouped work go: working file `prefix` + label per group.
 struct GroupFileOptions {
   std::string prefix;
-  // A file that no working file may be (the input a tool is reading); a working name that names it is
-  // replaced by the next free one. Empty: none.
-  std::string never_write;
+  // Files that no working file may be (the inputs of a tool's run, its blacklist): a working name that
+  // names one of them is replaced by the next free one.
+  std::vector<FileIdentity> never_write;
   // The most bytes of entries held in memory at a time (tests make it small).
   size_t batch_bytes = size_t{64} << 20;
 };
 
-// What WriteGroupFiles did.
+// What WriteGroupFiles did: its status, and per group written its working file.
 struct GroupFilesWritten {
-  ExportResult result = ExportResult::kDone;
-  std::string failed_path;           // the file a failure is about
-  std::vector<std::string> working;  // per group: its working file
+  Status status;
+  std::vector<std::string> working;
 };
 
 // Writes the entries of each group into its working file, one file at a time, start to end, groups in
@@ -33,9 +34,10 @@ struct GroupFilesWritten {
 // to, after a line end when it stops in mid-line. The bar goes from `from` to `to` with the entries
 // written. Memory beyond the list: 4 bytes per entry and one batch.
 //
-// A group whose label cannot name a file of the folder (NamesAFileOfTheFolder), or whose working file can
-// neither be opened nor created, ends the work with kCreateFailed; a failed write or close with
-// kWriteFailed. Either way the groups before it are complete in their working files.
+// A group whose label cannot name a file of the folder (NamesAFileOfTheFolder) ends the work with
+// kBadFileName naming the label; one whose working file can neither be opened nor created with
+// kCreateFailed; a failed write or close with kWriteFailed. Either way the groups before it are complete
+// in their working files.
 GroupFilesWritten WriteGroupFiles(const NumberList& list, const EntryGroups& groups,
                                   const GroupFileOptions& options, Progress& progress, int from = 0,
                                   int to = 100);
@@ -46,7 +48,6 @@ GroupFilesWritten WriteGroupFiles(const NumberList& list, const EntryGroups& gro
 // label); a name that is taken leaves the working file as it is. The bar goes from 0 to 100 with the
 // entries written.
 //
-// On kCreateFailed or kWriteFailed nothing is renamed, the list is unchanged and what was written stays
-// in the working files; `failed_path` names the file.
-ExportResult GroupedExportPass(NumberList& list, const std::string& prefix, const EntryLabeler& label_of,
-                               Progress& progress, std::string* failed_path);
+// On a failure nothing is renamed, the list is unchanged and what was written stays in the working files.
+Status GroupedExportPass(NumberList& list, const std::string& prefix, const EntryLabeler& label_of,
+                         Progress& progress);

@@ -24,22 +24,23 @@ bool NamesAFileOfTheFolder(std::string_view label) {
   return true;
 }
 
-std::optional<std::string> CreateWorkingFile(FileWriter& out, const std::string& wanted) {
-  std::string name = wanted;
+Status CreateWorkingFile(FileWriter& out, const std::string& wanted, std::string& used) {
+  used = wanted;
+  Status created;
   for (int k = 2; k <= kMostAlternatives; ++k) {
-    if (out.CreateNew(name)) return name;
+    created = out.CreateNew(used);
+    if (created.ok()) return created;
     // Only a taken name is worth another try; a missing folder or a full disk stays what it is.
-    if (!PathExists(name)) return std::nullopt;
-    name = wanted + "(" + std::to_string(k) + ")";
+    if (!PathExists(used)) break;
+    used = wanted + "(" + std::to_string(k) + ")";
   }
-  return std::nullopt;
+  return created.WithPath(wanted);
 }
 
-bool OpenGroupFile(FileWriter& out, const std::string& path) {
+Status OpenGroupFile(FileWriter& out, const std::string& path) {
   // Mostly there is no leftover: creating comes first. A file made between the tries is appended to.
-  if (out.CreateNew(path) || out.OpenForAppend(path)) {
-    if (!out.AtLineStart()) out.WriteLineEnd();
-    return true;
-  }
-  return false;
+  Status opened = out.CreateNew(path);
+  if (!opened.ok() && PathExists(path)) opened = out.OpenForAppend(path);
+  if (opened.ok() && !out.AtLineStart()) out.WriteLineEnd();
+  return opened;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "framework/files.h"
+#include "framework/status.h"
 
 // The working files of the exports and the blacklist tool: every output is first written under a
 // provisional name and renamed once complete. None of these ever truncates a file.
@@ -17,10 +17,10 @@ bool NamesAFileOfTheFolder(std::string_view label);
 
 // Creates the working file `wanted`, or, when a file of that name exists (a leftover of an earlier
 // export), the first free name of "wanted(2)", "wanted(3)", ...: exclusively, so that nothing is ever
-// truncated. The name used, or nothing when the file cannot be created.
-std::optional<std::string> CreateWorkingFile(FileWriter& out, const std::string& wanted);
+// truncated. `used` receives the name used. A failure (a missing folder, a full disk) names `wanted`.
+Status CreateWorkingFile(FileWriter& out, const std::string& wanted, std::string& used);
 
 // Opens the working file of a group to add its entries. An existing file (left by an interrupted export)
 // is appended to, after a line end when it stops in the middle of a line, so that the next entry keeps a
-// line of its own; a missing one is created. False when neither works.
-bool OpenGroupFile(FileWriter& out, const std::string& path);
+// line of its own; a missing one is created.
+Status OpenGroupFile(FileWriter& out, const std::string& path);

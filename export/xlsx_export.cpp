@@ -9,6 +9,32 @@ namespace {
 
 constexpr std::string_view kXlsxExtension = ".xlsx";
 
+// Writes the list into the workbook at `working` (a fresh file of ours).
+Status WriteWorkbook(const NumberList& list, const std::string& working, const LineLayout& layout,
+                     Progress& progress) {
+  XlsxWriter out;
+  if (!out.Create(working)) return Status(Status::Code::kCreateFailed, working);
+  Status refused;
+  int64_t index = 0;
+  // A row of cells stands for a line: the separator has no place between cells.
+  bool complete = WalkLineLayout(
+      list, layout, progress,
+      [&](const std::string& entry) {
+        ++index;
+        if (out.Put(entry)) return true;
+        if (!FitsInCell(entry)) {
+          refused = Status(Status::Code::kDoesNotFit, working,
+                           "第" + std::to_string(index) + "个号码超过表格单元格可容纳的32767个字符");
+        }
+        return false;
+      },
+      [&out] { out.EndRow(); });
+  const bool closed = out.Close();
+  if (!refused.ok()) return refused;
+  if (!complete || !closed) return Status(Status::Code::kWriteFailed, working);
+  return Status::Ok();
+}
+
 }  // namespace
 
 bool IsXlsxPath(const std::string& chosen_path) {
@@ -19,31 +45,20 @@ std::string XlsxBaseName(const std::string& chosen_path) {
   return WithoutExtension(chosen_path, kXlsxExtension, true);
 }
 
-ExportResult ExportAllNumbersToXlsx(const NumberList& list, const std::string& base, const LineLayout& layout,
-                                    Progress& progress, std::string* failed_path) {
-  auto fail = [&](ExportResult result) {
-    if (failed_path) *failed_path = base;
-    return result;
-  };
+Status ExportAllNumbersToXlsx(NumberList& list, const std::string& base, const LineLayout& layout,
+                              Progress& progress) {
   // The working name is taken exclusively first; the workbook writer then fills that fresh file.
-  FileWriter reserved;
-  const std::optional<std::string> working = CreateWorkingFile(reserved, base);
-  if (!working) return fail(ExportResult::kCreateFailed);
-  reserved.Close();
-  XlsxWriter out;
-  if (!out.Create(*working)) {
-    RemoveFile(*working);
-    return fail(ExportResult::kCreateFailed);
+  std::string working;
+  {
+    FileWriter reserved;
+    TV_RETURN_IF_ERROR(CreateWorkingFile(reserved, base, working));
+    TV_RETURN_IF_ERROR(reserved.Close());
   }
-  // A row of cells stands for a line: the separator has no place between cells.
-  bool complete = WalkLineLayout(
-      list, layout, progress, [&out](const std::string& entry) { return out.Put(entry); },
-      [&out] { out.EndRow(); });
-  if (!complete) {
-    out.Close();
-    return fail(ExportResult::kWriteFailed);
+  if (Status written = WriteWorkbook(list, working, layout, progress); !written.ok()) {
+    RemoveFile(working);  // a workbook that is not whole is no export
+    return written.WithPath(base);
   }
-  if (!out.Close()) return fail(ExportResult::kWriteFailed);
-  RenameNoReplace(*working, *working + "_" + std::to_string(list.Size()) + "条.xlsx");
-  return ExportResult::kDone;
+  RenameNoReplace(working, working + "_" + std::to_string(list.Size()) + "条.xlsx");
+  list.Clear();
+  return Status::Ok();
 }

@@ -1,5 +1,7 @@
 #include "filetools/blacklist_dialog.h"
 
+#include <algorithm>
+
 #include "framework/data_exchange.h"
 #include "framework/files.h"
 #include "framework/profile_store.h"
@@ -11,6 +13,8 @@ namespace {
 
 constexpr const char* kSection = "Setting";
 constexpr const char* kProvinceFile = "sheng.txt";
+// 31 province names take a few hundred bytes.
+constexpr int64_t kMaxProvinceFileBytes = 64 * 1024;
 
 // The ten settings: key, member, default.
 struct Setting {
@@ -68,12 +72,17 @@ void BlacklistDialog::DoDataExchange(DataExchange& dx) {
 bool BlacklistDialog::OnInitDialog() {
   Dialog::OnInitDialog();
   std::set<std::string> saved;
-  LineReader reader;
   // The saved choice is the user's own file, kept apart from the installed (read-only) program folder.
-  if (reader.Open(ProgramFileToRead(kProvinceFile))) {
-    std::string line;
-    while (reader.ReadLine(line)) {
-      if (!line.empty()) saved.insert(line);
+  // One that cannot be read whole (or is far larger than 31 names) counts as none: every province.
+  std::string text;
+  if (ReadWholeFile(ProgramFileToRead(kProvinceFile), text, kMaxProvinceFileBytes).ok()) {
+    for (size_t start = 0; start < text.size();) {
+      size_t end = std::min(text.find('\n', start), text.size());
+      std::string_view line(text.data() + start, end - start);
+      line = line.substr(0, line.find('\0'));
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      if (!line.empty()) saved.emplace(line);
+      start = end + 1;
     }
   } else {
     saved.insert(kBuiltInProvinces.begin(), kBuiltInProvinces.end());
@@ -104,18 +113,17 @@ void BlacklistDialog::OnOK() {
   UpdateData(true);
   chosen_provinces.clear();
   if (!options.all_regions) {
-    FileWriter out;
-    if (!out.Create(ProgramFileToWrite(kProvinceFile))) {
-      MessageBox("写文件失败!", CurrentPlatform().AppName(), kMbOk);
-      return;
-    }
+    std::string text;
     for (int i = 0; i < provinces_.Count(); ++i) {
       if (!provinces_.IsChecked(i)) continue;
       chosen_provinces.insert(provinces_.ItemText(i));
-      out.Write(provinces_.ItemText(i));
-      out.WriteLineEnd();
+      text += provinces_.ItemText(i) + "\r\n";
     }
-    if (!out.Close()) {
+    // The earlier choice stays whole until the new one is written.
+    std::string path;
+    Status saved = ProgramFileToWrite(kProvinceFile, path);
+    if (saved.ok()) saved = ReplaceFile(path, text);
+    if (!saved.ok()) {
       MessageBox("写文件失败!", CurrentPlatform().AppName(), kMbOk);
       return;
     }

@@ -1,6 +1,7 @@
 #include "filetools/blacklist_filter.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "export/export_files.h"
 #include "export/group_labels.h"
@@ -9,8 +10,8 @@
 #include "framework/crt_random.h"
 #include "framework/files.h"
 #include "lists/entry_groups.h"
+#include "lists/list_file.h"
 #include "lists/number_list.h"
-#include "rules/carrier_rules.h"
 
 const std::vector<std::string> kBuiltInProvinces = {
     "黑龙江", "吉林", "天津",   "河北", "河南", "湖南", "江西", "广东", "甘肃", "青海", "北京",
@@ -19,25 +20,16 @@ const std::vector<std::string> kBuiltInProvinces = {
 
 namespace {
 
-const char* CarrierSuffix(std::string_view line) {
-  const std::string text(line);
-  if (MatchesCarrier(text, Carrier::Mobile)) return "_移动";
-  if (MatchesCarrier(text, Carrier::Unicom)) return "_联通";
-  if (MatchesCarrier(text, Carrier::Telecom)) return "_电信";
-  return "_其它";
-}
-
-// The lines of an opened input that pass the filter, in file order. False when the file could not be
-// read to its end.
-bool ReadAcceptedLines(LineReader& reader, const BlacklistFilter& filter, Progress& progress,
-                       NumberList& accepted) {
+// The lines of an opened input that pass the filter, in file order.
+Status ReadAcceptedLines(LineReader& reader, const BlacklistFilter& filter, Progress& progress,
+                         NumberList& accepted) {
   const int64_t length = reader.Length();
-  std::string line;
+  std::string_view line;
   while (reader.ReadLine(line)) {
     if (length > 0) progress.SetPos(static_cast<int>(reader.Position() * 40 / length));
     if (filter.Passes(line)) accepted.Append(line);
   }
-  return !reader.failed();
+  return reader.status();
 }
 
 // The file each accepted line goes to; a repeat, any copy after the first of a text wherever it stands in
@@ -54,34 +46,74 @@ EntryGroups GroupAcceptedLines(const NumberList& accepted, const BlacklistFilter
 }
 
 // Renames each working file, in ascending order of the names, to carry its number of lines; lists every
-// final name, and reorders the files that took theirs. A reordering that fails is reported once.
+// final name, and reorders the files that took theirs. The first reordering that fails is reported.
 void RenameAndReorder(const EntryGroups& groups, const std::vector<std::string>& working, int order,
                       Progress& progress, FilterFileOutcome& outcome) {
   for (uint32_t g : groups.InLabelOrder()) {
     const std::string final_name = FinalName(working[g], static_cast<int>(groups.Size(g)));
-    const bool renamed = RenameNoReplace(working[g], final_name);
+    const bool renamed = RenameNoReplace(working[g], final_name).ok();
     outcome.listed.push_back(final_name);
-    if (renamed && order != 0 && !ReorderFile(final_name, order, progress) && !outcome.write_failed) {
-      outcome.write_failed = true;
-      outcome.failed_path = final_name;
-    }
+    if (!renamed || order == 0) continue;
+    if (Status reordered = ReorderFile(final_name, order, progress); outcome.status.ok()) outcome.status = reordered;
   }
 }
 
 }  // namespace
 
-bool BlacklistFilter::Passes(const std::string& line) const {
+Status Blacklist::Load(const std::string& path) {
+  digits_.clear();
+  others_.Clear();
+  if (path.empty()) return Status::Ok();
+  LineReader reader;
+  if (reader.Open(path).code() == Status::Code::kOpenFailed) return Status::Ok();
+  TV_RETURN_IF_ERROR(CheckFitsInMemory(path, reader.Length()));
+  digits_.reserve(MostNumbersInFile(reader.Length()));
+  std::string_view line;
+  while (reader.ReadLine(line)) {
+    PackedKey key;
+    if (PackDigits(line, key)) {
+      digits_.push_back(key);
+    } else {
+      others_.KeyFor(line);
+    }
+  }
+  if (!reader.status().ok()) {
+    digits_.clear();
+    others_.Clear();
+    return reader.status();
+  }
+  std::sort(digits_.begin(), digits_.end());
+  digits_.erase(std::unique(digits_.begin(), digits_.end()), digits_.end());
+  ReleaseUnused(digits_);
+  return Status::Ok();
+}
+
+bool Blacklist::Contains(std::string_view line) const {
+  PackedKey key;
+  if (PackDigits(line, key)) return std::binary_search(digits_.begin(), digits_.end(), key);
+  // Only the blacklist's own texts are stored: a text that has a key is one of them.
+  return others_.FindKey(line, key);
+}
+
+const char* BlacklistFilter::CarrierSuffix(std::string_view line) const {
+  if (rules_.MatchesCarrier(line, Carrier::Mobile)) return "_移动";
+  if (rules_.MatchesCarrier(line, Carrier::Unicom)) return "_联通";
+  if (rules_.MatchesCarrier(line, Carrier::Telecom)) return "_电信";
+  return "_其它";
+}
+
+bool BlacklistFilter::Passes(std::string_view line) const {
   if (line.size() < 7) return false;
-  if (blacklist_.count(line)) return false;
+  if (blacklist_.Contains(line)) return false;
   if (!options_.all_regions) {
-    const Region* region = table_.Lookup(std::string_view(line).substr(0, 7));
+    const Region* region = table_.Lookup(line.substr(0, 7));
     if (!region) return options_.export_unrecognised != 0;
     if (!provinces_.count(std::string(region->province()))) return false;
   }
   if (options_.all_carriers) return true;
-  return (options_.mobile && MatchesCarrier(line, Carrier::Mobile)) ||
-         (options_.unicom && MatchesCarrier(line, Carrier::Unicom)) ||
-         (options_.telecom && MatchesCarrier(line, Carrier::Telecom));
+  return (options_.mobile && rules_.MatchesCarrier(line, Carrier::Mobile)) ||
+         (options_.unicom && rules_.MatchesCarrier(line, Carrier::Unicom)) ||
+         (options_.telecom && rules_.MatchesCarrier(line, Carrier::Telecom));
 }
 
 std::string_view BlacklistFilter::GroupLabel(std::string_view line, std::string& label) const {
@@ -93,54 +125,42 @@ std::string_view BlacklistFilter::GroupLabel(std::string_view line, std::string&
   return label;
 }
 
-bool LoadBlacklist(const std::string& path, std::unordered_set<std::string>& blacklist) {
-  blacklist.clear();
-  LineReader reader;
-  if (!reader.Open(path)) return true;
-  blacklist.reserve(static_cast<size_t>(std::max<int64_t>(1, reader.Length() * 130 / 1100)));
-  std::string line;
-  while (reader.ReadLine(line)) blacklist.insert(line);
-  return !reader.failed();
-}
-
 FilterFileOutcome FilterAndExportFile(const std::string& input, const std::string& base,
-                                      const BlacklistFilter& filter, Progress& progress) {
+                                      const BlacklistFilter& filter, const std::vector<FileIdentity>& run_files,
+                                      Progress& progress) {
   FilterFileOutcome outcome;
   LineReader reader;
-  if (!reader.Open(input)) return outcome;
+  outcome.status = reader.Open(input);
+  if (!outcome.status.ok()) return outcome;
   NumberList accepted;
-  if (!ReadAcceptedLines(reader, filter, progress, accepted)) {
-    outcome.read_failed = true;
-    outcome.failed_path = input;
+  outcome.status = CheckFitsInMemory(input, reader.Length());
+  if (outcome.status.ok()) outcome.status = ReadAcceptedLines(reader, filter, progress, accepted);
+  reader.Close();
+  if (!outcome.status.ok()) {
     progress.SetPos(0);
     return outcome;
   }
-  reader.Close();
   const EntryGroups groups = GroupAcceptedLines(accepted, filter);
-  GroupFilesWritten written = WriteGroupFiles(accepted, groups, {base, input}, progress, 40, 80);
-  if (written.result == ExportResult::kDone) {
-    RenameAndReorder(groups, written.working, filter.options().order, progress, outcome);
-  } else {
-    outcome.create_failed = written.result == ExportResult::kCreateFailed;
-    outcome.write_failed = written.result == ExportResult::kWriteFailed;
-    outcome.failed_path = written.failed_path;
-  }
+  GroupFilesWritten written = WriteGroupFiles(accepted, groups, {base, run_files}, progress, 40, 80);
+  outcome.status = written.status;
+  if (outcome.status.ok()) RenameAndReorder(groups, written.working, filter.options().order, progress, outcome);
   progress.SetPos(0);
   return outcome;
 }
 
-bool ReorderFile(const std::string& path, int order, Progress& progress) {
+Status ReorderFile(const std::string& path, int order, Progress& progress) {
   NumberList lines;
   {
     LineReader reader;
-    if (!reader.Open(path)) return false;
+    TV_RETURN_IF_ERROR(reader.Open(path));
+    TV_RETURN_IF_ERROR(CheckFitsInMemory(path, reader.Length()));
     const int64_t length = reader.Length();
-    std::string line;
+    std::string_view line;
     while (reader.ReadLine(line)) {
       lines.Append(line);
       if (length > 0) progress.SetPos(80 + static_cast<int>(reader.Position() * 10 / length));
     }
-    if (reader.failed()) return false;
+    TV_RETURN_IF_ERROR(reader.status());
   }
   NullProgress unseen;  // the bar shows the reading and the writing
   if (order == 1) {
@@ -149,8 +169,7 @@ bool ReorderFile(const std::string& path, int order, Progress& progress) {
     lines.Shuffle([](size_t i) { return CrtUniform(i); }, unseen);
   }
   FileWriter out;
-  const std::optional<std::string> reordered = CreateWorkingFile(out, path + ".part");
-  if (!reordered) return false;
+  TV_RETURN_IF_ERROR(out.CreateReplacing(path));
   const int64_t n = lines.Size();
   std::string line;
   for (int64_t i = 0; i < n; ++i) {
@@ -160,7 +179,5 @@ bool ReorderFile(const std::string& path, int order, Progress& progress) {
     line += "\r\n";
     out.Write(line);
   }
-  if (out.Close() && RenameReplacing(*reordered, path)) return true;
-  RemoveFile(*reordered);
-  return false;
+  return out.Close();
 }

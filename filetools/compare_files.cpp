@@ -7,22 +7,19 @@
 
 namespace {
 
-// The two inputs, opened, and what stands in the way of reading them.
+// The two inputs, opened.
 struct OpenedInputs {
   LineReader a, b;
-  ToolOutcome::Status status = ToolOutcome::kDone;
-  std::string failed_path;
 };
 
 // Opens A and B, then refuses outputs that are one of them.
-void OpenInputs(OpenedInputs& in, const std::string& file_a, const std::string& file_b,
-                const std::vector<std::string>& outputs) {
-  if (!in.a.Open(file_a) || !in.b.Open(file_b)) {
-    in.status = ToolOutcome::kOpenFailed;
-    return;
-  }
-  in.failed_path = OutputThatIsAnInput(outputs, {IdentifyFile(file_a), IdentifyFile(file_b)});
-  if (!in.failed_path.empty()) in.status = ToolOutcome::kOutputIsInput;
+Status OpenInputs(OpenedInputs& in, const std::string& file_a, const std::string& file_b,
+                  const std::vector<std::string>& outputs) {
+  TV_RETURN_IF_ERROR(in.a.Open(file_a));
+  TV_RETURN_IF_ERROR(in.b.Open(file_b));
+  ToolInputs inputs;
+  TV_RETURN_IF_ERROR(inputs.Identify({file_a, file_b}));
+  return CheckOutputsAreNotInputs(outputs, inputs.identities);
 }
 
 // Sorts keys into text order and keeps each text once.
@@ -33,29 +30,29 @@ void SortWithoutRepeats(const TextKeys& keys, LargeVector<PackedKey>& sorted) {
 
 }  // namespace
 
-ToolOutcome CompareIntoTwoFiles(const std::string& file_a, const std::string& file_b,
-                                const std::string& folder, bool change_path, Progress& progress) {
+ToolOutcome CompareIntoTwoFiles(const std::string& file_a, const std::string& file_b, const std::string& folder,
+                                bool change_path, const CarrierRules& rules, Progress& progress) {
   const std::string name = folder + NameWithoutExtension(file_a);
   const std::string common_path = name + (change_path ? "对比结果.txt" : "对比后结果.txt");
   const std::string rest_path = name + (change_path ? "剩余数据.txt" : "剩余的数据.txt");
   OpenedInputs in;
-  OpenInputs(in, file_a, file_b, {common_path, rest_path});
-  if (in.status != ToolOutcome::kDone) return ToolOutcome::Failure(in.status, in.failed_path);
+  if (Status opened = OpenInputs(in, file_a, file_b, {common_path, rest_path}); !opened.ok())
+    return ToolOutcome::Failure(opened);
   ReadProgress read(progress, in.a.Length() + in.b.Length());
 
   // A's middle lines become keys, whatever their text; its head and last lines are kept as read.
-  const MobileEntries mobile;
+  const MobileEntries mobile(rules);
   TextKeys keys;
   LargeVector<PackedKey> middle;
-  ReserveForFile(middle, in.a.Length());
+  if (Status room = ReserveForFile(middle, file_a, in.a.Length()); !room.ok()) return ToolOutcome::Failure(room);
   std::vector<std::string> head, tail;
   LineRoleHandlers roles{
       [&head](const std::string& line) { head.push_back(line); },
       [&](const std::string& line) { middle.push_back(keys.KeyFor(TrimListLine(line))); },
       [&tail](const std::string& line, bool) { tail.push_back(line); },
   };
-  if (!ReadByRoles(in.a, HeadStart::kFirstLine, roles, read))
-    return ToolOutcome::Failure(ToolOutcome::kReadFailed, file_a);
+  if (Status a_read = ReadByRoles(in.a, HeadStart::kFirstLine, rules, roles, read); !a_read.ok())
+    return ToolOutcome::Failure(a_read);
   auto write_mobile_lines = [&mobile](FileWriter& out, const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
       if (mobile.IsMobile(TrimListLine(line))) ToolOutputs::WriteEntry(out, line);
@@ -65,25 +62,25 @@ ToolOutcome CompareIntoTwoFiles(const std::string& file_a, const std::string& fi
   ToolOutputs out;
   if (!head.empty() && head.size() < 5) {
     // Too short for a middle: only A's head is written, and B is not read.
-    if (!out.Create({common_path, rest_path}, nullptr))
-      return ToolOutcome::Failure(ToolOutcome::kCreateFailed);
+    if (Status created = out.Create({common_path, rest_path}); !created.ok()) return ToolOutcome::Failure(created);
     write_mobile_lines(out[0], head);
-    return out.Finish(ToolOutcome::Failure(ToolOutcome::kShortFile, common_path));
+    ToolOutcome short_file;
+    short_file.only_output = common_path;
+    return out.Finish(short_file);
   }
   SortWithoutRepeats(keys, middle);
   // Only texts that A's middle holds can be common, so B's other texts are not even stored.
   LargeVector<PackedKey> in_b;
-  ReserveForFile(in_b, in.b.Length());
-  bool b_read = ReadEntries(in.b, read, [&](std::string_view entry) {
+  if (Status room = ReserveForFile(in_b, file_b, in.b.Length()); !room.ok()) return ToolOutcome::Failure(room);
+  Status b_read = ReadEntries(in.b, read, [&](std::string_view entry) {
     PackedKey key;
     if (keys.FindKey(entry, key)) in_b.push_back(key);
   });
-  if (!b_read) return ToolOutcome::Failure(ToolOutcome::kReadFailed, file_b);
+  if (!b_read.ok()) return ToolOutcome::Failure(b_read);
   SortWithoutRepeats(keys, in_b);
 
   ToolOutcome outcome;
-  if (!out.Create({common_path, rest_path}, &outcome.failed_path))
-    return ToolOutcome::Failure(ToolOutcome::kCreateFailed);
+  if (Status created = out.Create({common_path, rest_path}); !created.ok()) return ToolOutcome::Failure(created);
   write_mobile_lines(out[0], head);
   MergeSortedKeys(
       keys, middle, in_b,
@@ -99,39 +96,43 @@ ToolOutcome CompareIntoTwoFiles(const std::string& file_a, const std::string& fi
   return out.Finish(outcome);
 }
 
-ToolOutcome CompareIntoThreeFiles(const std::string& file_a, const std::string& file_b,
-                                  const std::string& folder, Progress& progress) {
+ToolOutcome CompareIntoThreeFiles(const std::string& file_a, const std::string& file_b, const std::string& folder,
+                                  const CarrierRules& rules, Progress& progress) {
   const std::string common_path = folder + "文件交集.txt";
   const std::string only_a_path = folder + NameWithoutExtension(file_a) + "去除交集.txt";
   const std::string only_b_path = folder + NameWithoutExtension(file_b) + "去除交集.txt";
   // Both files' own entries would go to one file name and the second would overwrite the first.
-  if (only_a_path == only_b_path) return ToolOutcome::Failure(ToolOutcome::kSameNames);
+  if (only_a_path == only_b_path) {
+    ToolOutcome refused;
+    refused.same_names = true;
+    return refused;
+  }
   OpenedInputs in;
-  OpenInputs(in, file_a, file_b, {common_path, only_a_path, only_b_path});
-  if (in.status != ToolOutcome::kDone) return ToolOutcome::Failure(in.status, in.failed_path);
+  if (Status opened = OpenInputs(in, file_a, file_b, {common_path, only_a_path, only_b_path}); !opened.ok())
+    return ToolOutcome::Failure(opened);
   ReadProgress read(progress, in.a.Length() + in.b.Length());
 
-  const MobileEntries mobile;
+  const MobileEntries mobile(rules);
   TextKeys keys;
   // Each file's mobile entries, sorted and without repeats before the next file is read, so that at
   // most one file's repeats are held at a time.
   auto read_mobile = [&](LineReader& reader, LargeVector<PackedKey>& sorted) {
-    ReserveForFile(sorted, reader.Length());
-    bool read_whole = ReadEntries(reader, read, [&](std::string_view entry) {
+    TV_RETURN_IF_ERROR(ReserveForFile(sorted, reader.path(), reader.Length()));
+    TV_RETURN_IF_ERROR(ReadEntries(reader, read, [&](std::string_view entry) {
       PackedKey key;
       if (mobile.KeyIfMobile(entry, keys, key)) sorted.push_back(key);
-    });
+    }));
     SortWithoutRepeats(keys, sorted);
-    return read_whole;
+    return Status::Ok();
   };
   LargeVector<PackedKey> in_a, in_b;
-  if (!read_mobile(in.a, in_a)) return ToolOutcome::Failure(ToolOutcome::kReadFailed, file_a);
-  if (!read_mobile(in.b, in_b)) return ToolOutcome::Failure(ToolOutcome::kReadFailed, file_b);
+  if (Status a_read = read_mobile(in.a, in_a); !a_read.ok()) return ToolOutcome::Failure(a_read);
+  if (Status b_read = read_mobile(in.b, in_b); !b_read.ok()) return ToolOutcome::Failure(b_read);
 
   ToolOutcome outcome;
   ToolOutputs out;
-  if (!out.Create({common_path, only_a_path, only_b_path}, &outcome.failed_path))
-    return ToolOutcome::Failure(ToolOutcome::kCreateFailed);
+  if (Status created = out.Create({common_path, only_a_path, only_b_path}); !created.ok())
+    return ToolOutcome::Failure(created);
   MergeSortedKeys(
       keys, in_a, in_b, [&](PackedKey key) { WriteKey(out[0], keys, key); },
       [&](PackedKey key) { WriteKey(out[1], keys, key); },

@@ -1,6 +1,7 @@
 #include "filetools/file_tools_dialog.h"
 
 #include "export/export_files.h"
+#include "filetools/blacklist_filter.h"
 #include "filetools/blacklist_dialog.h"
 #include "filetools/merge_files.h"
 #include "filetools/output_folder.h"
@@ -9,7 +10,7 @@
 #include "framework/file_messages.h"
 #include "framework/files.h"
 #include "framework/profile_store.h"
-#include "regions/region_table.h"
+#include "regions/region_loader.h"
 #include "resources/file_tools_ids.h"
 #include "resources/resource_ids.h"
 
@@ -19,7 +20,6 @@ namespace {
 
 constexpr const char* kSection = "Settings";
 constexpr int kMostSelected = 256;
-constexpr const char* kOutputIsInputFormat = "输出文件与输入文件相同,为免覆盖输入文件,未生成任何文件:\r\n%s";
 
 // The folder the tools write to when nothing else is set: the user's home, where the platform the
 // program was designed on had its drive root.
@@ -30,11 +30,12 @@ std::string DefaultOutputFolder() {
 
 }  // namespace
 
-FileToolsDialog::FileToolsDialog()
+FileToolsDialog::FileToolsDialog(const CarrierRules& rules)
     : Dialog(resource::kFileToolsDialog),
       inputs_(*this, f::kInputList),
       results_(*this, f::kResultList),
-      progress_(*this, f::kProgress) {
+      progress_(*this, f::kProgress),
+      rules_(rules) {
   OnClicked(f::kAdd, [this] { OnAddFiles(); });
   OnClicked(f::kDelete, [this] { OnDeleteSelected(); });
   On(f::kInputList, Notification::kDoubleClicked, [this] { OnInputDoubleClick(); });
@@ -95,37 +96,20 @@ std::string FileToolsDialog::ToolFolder(const std::string& reference_file) const
   return OutputFolder(change_path_ != 0, output_folder_, reference_file);
 }
 
-void FileToolsDialog::Report(const ToolOutcome& outcome) {
+bool FileToolsDialog::Report(const ToolOutcome& outcome) {
   const std::string caption = CurrentPlatform().AppName();
-  // The path in place of the format's %s, however long it is.
-  auto naming = [&outcome](const char* format) { return NamingFile(format, outcome.failed_path); };
-  switch (outcome.status) {
-    case ToolOutcome::kOpenFailed:
-      MessageBox("打开文件失败!", caption, kMbOk);
-      return;
-    case ToolOutcome::kCreateFailed:
-      MessageBox(kCreateFailedMessage, caption, kMbOk);
-      return;
-    case ToolOutcome::kShortFile:
-      MessageBox("对比完成,生成一个文件:\r\n" + outcome.failed_path, caption, kMbOk);
-      return;
-    case ToolOutcome::kSameNames:
-      MessageBox("主文件和辅助文件同名,去除交集的结果会互相覆盖,请改名后再对比!", caption, kMbOk);
-      return;
-    case ToolOutcome::kOutputIsInput:
-      MessageBox(naming(kOutputIsInputFormat), caption, kMbOk | kMbIconExclamation);
-      return;
-    case ToolOutcome::kReadFailed:
-      MessageBox(naming(kReadFailedFormat), caption, kMbOk | kMbIconExclamation);
-      return;
-    case ToolOutcome::kWriteFailed:
-      MessageBox(naming(kWriteFailedFormat), caption, kMbOk | kMbIconExclamation);
-      return;
-    case ToolOutcome::kDone:
-      break;
+  if (ReportFailure(*this, outcome.status, caption, MessageWindow::kFileTools)) return false;
+  if (outcome.same_names) {
+    MessageBox("主文件和辅助文件同名,去除交集的结果会互相覆盖,请改名后再对比!", caption, kMbOk);
+    return false;
+  }
+  if (!outcome.only_output.empty()) {
+    MessageBox("对比完成,生成一个文件:\r\n" + outcome.only_output, caption, kMbOk);
+    return false;
   }
   for (const std::string& path : outcome.listed) results_.InsertString(0, path);
   UpdateScrollWidth(results_);
+  return true;
 }
 
 void FileToolsDialog::OnAddFiles() {
@@ -205,56 +189,55 @@ void FileToolsDialog::OnCompare(bool three_files) {
   UpdateData(true);
   const std::string folder = ToolFolder(file_a_);
   ToolOutcome outcome = three_files
-                            ? CompareIntoThreeFiles(file_a_, file_b_, folder, progress_)
-                            : CompareIntoTwoFiles(file_a_, file_b_, folder, change_path_ != 0, progress_);
+                            ? CompareIntoThreeFiles(file_a_, file_b_, folder, rules_, progress_)
+                            : CompareIntoTwoFiles(file_a_, file_b_, folder, change_path_ != 0, rules_, progress_);
   progress_.SetPos(0);
   Report(outcome);
 }
 
 void FileToolsDialog::OnMerge(bool many_files) {
   UpdateData(true);
-  EnsureFolder(output_folder_);
+  // A folder that cannot be made is not reported here: the outputs that then cannot be created say so.
+  CreateFolders(output_folder_);
   std::vector<std::string> inputs;
   for (int i = 0; i < inputs_.Count(); ++i) inputs.push_back(inputs_.ItemText(i));
   if (inputs.empty()) return;
   const std::string folder = ToolFolder(inputs.front());
   std::vector<std::string> uncreatable;
-  ToolOutcome outcome = many_files ? MergeIntoManyFiles(inputs, folder, &uncreatable, progress_)
-                                   : MergeIntoTwoFiles(inputs, folder, progress_);
+  ToolOutcome outcome = many_files ? MergeIntoManyFiles(inputs, folder, rules_, &uncreatable, progress_)
+                                   : MergeIntoTwoFiles(inputs, folder, rules_, progress_);
   progress_.SetPos(0);
   for (size_t i = 0; i < uncreatable.size(); ++i)
     MessageBox(kCreateFailedMessage, CurrentPlatform().AppName(), kMbOk);
-  Report(outcome);
-  if (outcome.status == ToolOutcome::kDone) MessageBox("整合完成", CurrentPlatform().AppName(), kMbOk);
+  if (Report(outcome)) MessageBox("整合完成", CurrentPlatform().AppName(), kMbOk);
 }
 
 void FileToolsDialog::OnBlacklist() {
   UpdateData(true);
-  EnsureFolder(output_folder_);
+  CreateFolders(output_folder_);
   BlacklistDialog dialog;
   if (dialog.DoModal() != IDOK) return;
   const std::string caption = CurrentPlatform().AppName();
-  auto report_read_failure = [&](const std::string& path) {
-    MessageBox(NamingFile(kReadFailedFormat, path), caption, kMbOk | kMbIconExclamation);
-  };
-  std::unordered_set<std::string> blacklist;
-  if (!LoadBlacklist(dialog.blacklist_path, blacklist)) {
-    report_read_failure(dialog.blacklist_path);  // nothing is filtered against a part of it
-    return;
-  }
-  const RegionTable& table = RegionTable::Instance();
-  table.WaitUntilLoaded();
-  BlacklistFilter filter(dialog.options, dialog.chosen_provinces, std::move(blacklist), table);
+  auto report = [&](const Status& status) { ReportFailure(*this, status, caption, MessageWindow::kFileTools); };
+  Blacklist blacklist;
+  // Nothing is filtered against a part of a blacklist.
+  if (Status loaded = blacklist.Load(dialog.blacklist_path); !loaded.ok()) return report(loaded);
+  // Every file of the run, so that no working file is ever one of them (an input named like another's
+  // working file, the blacklist beside an input).
+  std::vector<std::string> run_paths = {dialog.blacklist_path};
+  for (int i = 0; i < inputs_.Count(); ++i) run_paths.push_back(inputs_.ItemText(i));
+  std::vector<FileIdentity> run_files;
+  if (Status identified = IdentifyFiles(run_paths, run_files); !identified.ok()) return report(identified);
+  BlacklistFilter filter(dialog.options, dialog.chosen_provinces, blacklist, LoadedRegionTable(), rules_);
   for (int i = inputs_.Count() - 1; i >= 0; --i) {
     const std::string input = inputs_.ItemText(i);
     // With the change-path flag the folder text loses its trailing separators and gets exactly one.
     std::string folder = output_folder_;
     while (!folder.empty() && folder.back() == '/') folder.pop_back();
     const std::string base = (change_path_ ? folder + "/" : FolderOf(input)) + NameWithoutExtension(input);
-    FilterFileOutcome outcome = FilterAndExportFile(input, base, filter, progress_);
-    if (outcome.read_failed) report_read_failure(outcome.failed_path);
-    if (outcome.create_failed) MessageBox(kCreateFailedMessage, caption, kMbOk);
-    if (outcome.write_failed) Report(ToolOutcome::Failure(ToolOutcome::kWriteFailed, outcome.failed_path));
+    FilterFileOutcome outcome = FilterAndExportFile(input, base, filter, run_files, progress_);
+    // An input that cannot be opened is passed over without a word, as it always was.
+    if (outcome.status.code() != Status::Code::kOpenFailed) report(outcome.status);
     for (const std::string& listed : outcome.listed) results_.InsertString(0, listed);
     UpdateScrollWidth(results_);
     progress_.SetPos(0);

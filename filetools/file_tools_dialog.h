@@ -6,13 +6,15 @@
 #include "filetools/compare_files.h"
 #include "framework/controls.h"
 #include "framework/dialog.h"
+#include "rules/carrier_rules.h"
 
 // The file tools window: comparisons of two files, merges of many, blacklist filtering, and the lists of
 // files to convert and of converted files. Chosen result files are handed to the main window, which
 // imports them into the source list after the window has closed.
 class FileToolsDialog : public Dialog {
  public:
-  FileToolsDialog();
+  // `rules` say what a mobile number is; they outlive the window.
+  explicit FileToolsDialog(const CarrierRules& rules);
   // The files the main window imports after IDOK, in order.
   std::vector<std::string> import_list;
 
@@ -26,8 +28,8 @@ class FileToolsDialog : public Dialog {
   // Grows the shared scroll width to the widest entry of `list` and applies it.
   void UpdateScrollWidth(ListBox& list);
   std::string ToolFolder(const std::string& reference_file) const;
-  // Shows a tool's failure, or lists its outputs at the top of the result file list.
-  void Report(const ToolOutcome& outcome);
+  // Shows a tool's failure or note, or lists its outputs at the top of the result file list (true).
+  bool Report(const ToolOutcome& outcome);
 
   void OnAddFiles();
   void OnDeleteSelected();
@@ -50,4 +52,5 @@ class FileToolsDialog : public Dialog {
   ListBox inputs_;
   ListBox results_;
   ProgressBar progress_;
+  const CarrierRules& rules_;
 };

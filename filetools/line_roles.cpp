@@ -2,20 +2,19 @@
 
 #include <array>
 
-#include "rules/carrier_rules.h"
 
 namespace {
 
 constexpr size_t kMarkerLines = 5;
 
 // Hands the head lines over; false when the file ends inside its head.
-bool ReadHead(LineReader& reader, HeadStart head_start, const LineRoleHandlers& handlers,
-              ReadProgress& progress) {
+bool ReadHead(LineReader& reader, HeadStart head_start, const CarrierRules& rules,
+              const LineRoleHandlers& handlers, ReadProgress& progress) {
   std::string line;
   for (size_t head = 0; head < kMarkerLines;) {
     if (!reader.ReadLine(line)) return false;
     progress.AfterLine(reader);
-    if (head == 0 && head_start == HeadStart::kFirstMobileLine && !IsMobileNumber(line)) continue;
+    if (head == 0 && head_start == HeadStart::kFirstMobileLine && !rules.IsMobileNumber(line)) continue;
     handlers.head(line);
     ++head;
   }
@@ -24,9 +23,9 @@ bool ReadHead(LineReader& reader, HeadStart head_start, const LineRoleHandlers& 
 
 }  // namespace
 
-bool ReadByRoles(LineReader& reader, HeadStart head_start, const LineRoleHandlers& handlers,
-                 ReadProgress& progress) {
-  if (ReadHead(reader, head_start, handlers, progress)) {
+Status ReadByRoles(LineReader& reader, HeadStart head_start, const CarrierRules& rules,
+                   const LineRoleHandlers& handlers, ReadProgress& progress) {
+  if (ReadHead(reader, head_start, rules, handlers, progress)) {
     // Line k after the head goes into ring[k % 6]; once line k is read, line k - 5 has its five
     // followers and is a middle line, and its buffer takes line k + 1.
     std::array<std::string, kMarkerLines + 1> ring;
@@ -37,14 +36,14 @@ bool ReadByRoles(LineReader& reader, HeadStart head_start, const LineRoleHandler
       if (read > kMarkerLines) handlers.middle(ring[(read - kMarkerLines - 1) % ring.size()]);
     }
     // After a read error the last lines read are not the file's last lines.
-    if (reader.failed()) return false;
+    if (reader.failed()) return reader.status();
     bool in_tail = false;
     for (size_t k = read > kMarkerLines ? read - kMarkerLines : 0; k < read; ++k) {
       const std::string& last = ring[k % ring.size()];
-      in_tail = in_tail || IsMobileNumber(last);
+      in_tail = in_tail || rules.IsMobileNumber(last);
       handlers.last(last, in_tail);
     }
   }
   progress.FileDone(reader);
-  return !reader.failed();
+  return reader.status();
 }

@@ -5,6 +5,8 @@
 
 #include "filetools/tool_files.h"
 #include "framework/files.h"
+#include "framework/status.h"
+#include "rules/carrier_rules.h"
 
 // How the comparisons and merges read a number file: its first five lines (or the five lines from its
 // first mobile number on) are its head; after the head, a line with at least five lines after it is a
@@ -24,7 +26,7 @@ struct LineRoleHandlers {
 };
 
 // Reads the file with `reader` (opened) to its end and hands each line to its role, moving `progress`
-// after each line read. A file that ends inside its head has no middle and no last lines. False on a
-// read error (the handlers have then seen only part of the file).
-bool ReadByRoles(LineReader& reader, HeadStart head_start, const LineRoleHandlers& handlers,
-                 ReadProgress& progress);
+// after each line read; `rules` say which lines are mobile numbers. A file that ends inside its head has
+// no middle and no last lines. A failure means the handlers have seen only part of the file.
+Status ReadByRoles(LineReader& reader, HeadStart head_start, const CarrierRules& rules,
+                   const LineRoleHandlers& handlers, ReadProgress& progress);

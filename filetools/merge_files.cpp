@@ -10,30 +10,24 @@
 
 namespace {
 
-// The inputs of a merge as files: who they are (to keep outputs off them) and how many bytes they hold
-// together (for the progress).
-struct MergeInputs {
-  explicit MergeInputs(const std::vector<std::string>& paths) {
-    for (const std::string& path : paths) {
-      identities.push_back(IdentifyFile(path));
-      total_bytes += identities.back().size;
-    }
-  }
-  std::vector<FileIdentity> identities;
-  int64_t total_bytes = 0;
-};
-
 // Reads the inputs from the last listed to the first, each by its line roles. Stops at the first file
 // that cannot be opened or read, and says which.
-ToolOutcome ReadInputsBackwards(const std::vector<std::string>& inputs, HeadStart head_start,
-                                const LineRoleHandlers& handlers, ReadProgress& progress) {
+Status ReadInputsBackwards(const std::vector<std::string>& inputs, HeadStart head_start, const CarrierRules& rules,
+                           const LineRoleHandlers& handlers, ReadProgress& progress) {
   for (auto it = inputs.rbegin(); it != inputs.rend(); ++it) {
     LineReader reader;
-    if (!reader.Open(*it)) return ToolOutcome::Failure(ToolOutcome::kOpenFailed, *it);
-    if (!ReadByRoles(reader, head_start, handlers, progress))
-      return ToolOutcome::Failure(ToolOutcome::kReadFailed, *it);
+    TV_RETURN_IF_ERROR(reader.Open(*it));
+    TV_RETURN_IF_ERROR(ReadByRoles(reader, head_start, rules, handlers, progress));
   }
-  return ToolOutcome();
+  return Status::Ok();
+}
+
+// Identifies the inputs, refuses outputs that are one of them and makes room for the numbers they hold.
+Status PrepareMerge(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs,
+                    ToolInputs& files, LargeVector<PackedKey>& counted) {
+  TV_RETURN_IF_ERROR(files.Identify(inputs));
+  TV_RETURN_IF_ERROR(CheckOutputsAreNotInputs(outputs, files.identities));
+  return ReserveForFile(counted, inputs.front(), files.total_bytes);
 }
 
 // Keys gathered by a merge, read back in text order.
@@ -49,72 +43,68 @@ std::string RepeatPath(const std::string& folder, int count) {
 }  // namespace
 
 ToolOutcome MergeIntoTwoFiles(const std::vector<std::string>& inputs, const std::string& folder,
-                              Progress& progress) {
-  ToolOutcome outcome;
+                              const CarrierRules& rules, Progress& progress) {
   const std::string name = folder + NameWithoutExtension(inputs.front());
   const std::string repeats_path = name + "重复数据.txt";
   const std::string others_path = name + "其它数据.txt";
-  const MergeInputs files(inputs);
-  if (std::string clash = OutputThatIsAnInput({repeats_path, others_path}, files.identities); !clash.empty())
-    return ToolOutcome::Failure(ToolOutcome::kOutputIsInput, clash);
-  ToolOutputs out;
-  if (!out.Create({repeats_path, others_path}, &outcome.failed_path))
-    return ToolOutcome::Failure(ToolOutcome::kCreateFailed);
-
-  const MobileEntries mobile;
-  TextKeys keys;
+  ToolInputs files;
   LargeVector<PackedKey> counted;
-  ReserveForFile(counted, files.total_bytes);
-  auto write_marker = [&](const std::string& line) {
-    if (mobile.IsMobile(TrimListLine(line))) out.WriteLine(0, line);
+  if (Status ready = PrepareMerge(inputs, {repeats_path, others_path}, files, counted); !ready.ok())
+    return ToolOutcome::Failure(ready);
+
+  const MobileEntries mobile(rules);
+  TextKeys keys;
+  // Marker lines are a few per file: kept as read until every input has been read.
+  std::vector<std::string> markers;
+  auto keep_marker = [&](const std::string& line) {
+    if (mobile.IsMobile(TrimListLine(line))) markers.push_back(line);
   };
   LineRoleHandlers handlers{
-      write_marker,
+      keep_marker,
       [&](const std::string& line) {
         PackedKey key;
         if (mobile.KeyIfMobile(TrimListLine(line), keys, key)) counted.push_back(key);
       },
       [&](const std::string& line, bool in_tail) {
-        if (in_tail) write_marker(line);
+        if (in_tail) keep_marker(line);
       },
   };
   ReadProgress read(progress, files.total_bytes);
-  ToolOutcome reading = ReadInputsBackwards(inputs, HeadStart::kFirstMobileLine, handlers, read);
-  if (reading.status != ToolOutcome::kDone) {
-    out.CloseAll(nullptr);
-    return reading;
-  }
+  if (Status reading = ReadInputsBackwards(inputs, HeadStart::kFirstMobileLine, rules, handlers, read); !reading.ok())
+    return ToolOutcome::Failure(reading);
+
+  ToolOutputs out;
+  if (Status created = out.Create({repeats_path, others_path}); !created.ok()) return ToolOutcome::Failure(created);
+  for (const std::string& line : markers) out.WriteLine(0, line);
   // Repeated numbers follow the marker lines; numbers seen once go to the other file.
   SortKeys(keys, counted, true);
   ForEachRun(counted, [&](PackedKey key, size_t count) { WriteKey(out[count > 1 ? 0 : 1], keys, key); });
+  ToolOutcome outcome;
   outcome.listed = {repeats_path, others_path};
   return out.Finish(outcome);
 }
 
 ToolOutcome MergeIntoManyFiles(const std::vector<std::string>& inputs, const std::string& folder,
-                               std::vector<std::string>* uncreatable, Progress& progress) {
-  ToolOutcome outcome;
+                               const CarrierRules& rules, std::vector<std::string>* uncreatable,
+                               Progress& progress) {
   enum { kMarkers, kMarkersOnce, kOnce, kIrregular };
   const std::vector<std::string> fixed = {folder + "文件首尾各5个.txt", folder + "文件首尾各5个(无重复).txt",
                                           folder + "只出现过一次数据.txt", folder + "非规则数据.txt"};
-  // The repeat-count files are created later, and removed when they stay empty: an input of that name
-  // would be emptied or deleted after it was read.
   std::vector<std::string> outputs = fixed;
   for (int count = 2; count <= 9; ++count) outputs.push_back(RepeatPath(folder, count));
-  const MergeInputs files(inputs);
-  if (std::string clash = OutputThatIsAnInput(outputs, files.identities); !clash.empty())
-    return ToolOutcome::Failure(ToolOutcome::kOutputIsInput, clash);
-  ToolOutputs out;
-  if (!out.Create(fixed, &outcome.failed_path)) return ToolOutcome::Failure(ToolOutcome::kCreateFailed);
+  ToolInputs files;
+  LargeVector<PackedKey> counted;
+  if (Status ready = PrepareMerge(inputs, outputs, files, counted); !ready.ok()) return ToolOutcome::Failure(ready);
 
-  const MobileEntries mobile;
+  const MobileEntries mobile(rules);
   TextKeys keys;
-  // Marker and irregular lines are kept as read; counted numbers are trimmed.
-  LargeVector<PackedKey> markers, irregular, counted;
-  ReserveForFile(counted, files.total_bytes);
+  // Marker and irregular lines are kept as read; counted numbers are trimmed. The marker lines keep
+  // their order of reading for the first file too.
+  std::vector<std::string> marker_lines;
+  LargeVector<PackedKey> markers, irregular;
   auto marker = [&](const std::string& line) {
     if (mobile.IsMobile(TrimListLine(line))) {
-      out.WriteLine(kMarkers, line);
+      marker_lines.push_back(line);
       markers.push_back(keys.KeyFor(line));
     } else {
       irregular.push_back(keys.KeyFor(line));
@@ -139,23 +129,24 @@ ToolOutcome MergeIntoManyFiles(const std::vector<std::string>& inputs, const std
       },
   };
   ReadProgress read(progress, files.total_bytes);
-  ToolOutcome reading = ReadInputsBackwards(inputs, HeadStart::kFirstLine, handlers, read);
-  if (reading.status != ToolOutcome::kDone) {
-    out.CloseAll(nullptr);
-    return reading;
-  }
+  if (Status reading = ReadInputsBackwards(inputs, HeadStart::kFirstLine, rules, handlers, read); !reading.ok())
+    return ToolOutcome::Failure(reading);
+
+  ToolOutputs out;
+  if (Status created = out.Create(fixed); !created.ok()) return ToolOutcome::Failure(created);
+  for (const std::string& line : marker_lines) out.WriteLine(kMarkers, line);
   SortKeys(keys, markers, false);
   for (PackedKey key : markers) WriteKey(out[kMarkersOnce], keys, key);
   SortKeys(keys, irregular, false);
   for (PackedKey key : irregular) WriteKey(out[kIrregular], keys, key);
 
-  // One file per repeat count: 2 to 8, and 9 or more.
+  // One file per repeat count: 2 to 8, and 9 or more. Each is written beside its name like the others
+  // and takes its name only when it received numbers.
   std::array<FileWriter, 8> repeat_files;
   std::array<bool, 8> received{};
   for (int count = 2; count <= 9; ++count) {
-    if (!repeat_files[static_cast<size_t>(count - 2)].Create(RepeatPath(folder, count)) && uncreatable) {
+    if (!repeat_files[static_cast<size_t>(count - 2)].CreateReplacing(RepeatPath(folder, count)).ok() && uncreatable)
       uncreatable->push_back(RepeatPath(folder, count));
-    }
   }
   size_t max_count = 2;
   SortKeys(keys, counted, true);
@@ -171,17 +162,27 @@ ToolOutcome MergeIntoManyFiles(const std::vector<std::string>& inputs, const std
     received[slot] = true;
   });
 
-  bool written = out.CloseAll(&outcome.failed_path);
-  for (int count = 2; count <= 9; ++count) {
-    size_t slot = static_cast<size_t>(count - 2);
-    bool was_open = repeat_files[slot].is_open();
-    if (!repeat_files[slot].Close() && written) {
-      written = false;
-      outcome.failed_path = RepeatPath(folder, count);
+  // Every file is complete before any replaces an earlier one.
+  Status written;
+  for (size_t slot = 0; slot < repeat_files.size(); ++slot) {
+    if (!received[slot]) {
+      repeat_files[slot].Abandon();
+    } else if (Status finished = repeat_files[slot].Finish(); written.ok()) {
+      written = finished;
     }
-    if (was_open && !received[slot]) RemoveFile(RepeatPath(folder, count));
   }
-  if (!written) return ToolOutcome::Failure(ToolOutcome::kWriteFailed, outcome.failed_path);
+  if (!written.ok()) return ToolOutcome::Failure(written);
+  if (Status committed = out.Commit(); !committed.ok()) return ToolOutcome::Failure(committed);
+  for (size_t slot = 0; slot < repeat_files.size(); ++slot) {
+    const std::string path = RepeatPath(folder, static_cast<int>(slot) + 2);
+    if (received[slot]) {
+      if (Status renamed = repeat_files[slot].ReplaceTarget(); !renamed.ok()) return ToolOutcome::Failure(renamed);
+    } else if (repeat_files[slot].status().ok() && PathExists(path)) {
+      // A file of an earlier merge for a count this one has not seen would pass for its result.
+      RemoveFile(path);
+    }
+  }
+  ToolOutcome outcome;
   if (max_count >= 9) outcome.listed.push_back(RepeatPath(folder, 9));
   for (int count = static_cast<int>(std::min<size_t>(max_count, 8)); count >= 2; --count) {
     if (received[static_cast<size_t>(count - 2)]) outcome.listed.push_back(RepeatPath(folder, count));

@@ -1,7 +1,5 @@
 #include "filetools/output_folder.h"
 
-#include "framework/files.h"
-
 std::string FolderOf(const std::string& path) {
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -18,13 +16,4 @@ std::string OutputFolder(bool change_path, const std::string& folder_text,
   if (!change_path) return FolderOf(reference_file);
   if (!folder_text.empty() && folder_text.back() == '/') return folder_text;
   return folder_text + "/";
-}
-
-void EnsureFolder(const std::string& path) {
-  std::string folder = path;
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  if (folder.empty() || IsFolder(folder)) return;
-  size_t slash = folder.rfind('/');
-  if (slash != std::string::npos && slash > 0) EnsureFolder(folder.substr(0, slash));
-  CreateFolder(folder);
 }

@@ -13,6 +13,3 @@ std::string NameWithoutExtension(const std::string& path);
 // with one; off, the folder of the tool's reference file.
 std::string OutputFolder(bool change_path, const std::string& folder_text, const std::string& reference_file);
 
-// Makes sure a folder exists, creating missing parents first. Failures are not reported: the files the
-// tool then cannot create say so.
-void EnsureFolder(const std::string& path);

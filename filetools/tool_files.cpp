@@ -1,39 +1,37 @@
 #include "filetools/tool_files.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <filesystem>
 
-#include "rules/carrier_rules.h"
-
-bool ToolOutputs::Create(const std::vector<std::string>& paths, std::string* failed) {
-  paths_ = paths;
+Status ToolOutputs::Create(const std::vector<std::string>& paths) {
   files_ = std::vector<FileWriter>(paths.size());
   for (size_t i = 0; i < paths.size(); ++i) {
-    if (!files_[i].Create(paths[i])) {
-      if (failed) *failed = paths[i];
-      CloseAll(nullptr);
-      return false;
+    Status created = files_[i].CreateReplacing(paths[i]);
+    if (!created.ok()) {
+      files_.clear();  // the temporary files made so far go with their writers
+      return created;
     }
   }
-  return true;
+  return Status::Ok();
 }
 
-bool ToolOutputs::CloseAll(std::string* failed) {
-  bool ok = true;
-  for (size_t i = 0; i < files_.size(); ++i) {
-    if (!files_[i].Close() && ok) {
-      ok = false;
-      if (failed) *failed = paths_[i];
+Status ToolOutputs::Commit() {
+  Status result;
+  for (FileWriter& file : files_) {
+    Status finished = file.Finish();
+    if (result.ok()) result = finished;
+  }
+  for (FileWriter& file : files_) {
+    if (result.ok()) {
+      result = file.ReplaceTarget();
+    } else {
+      file.Abandon();
     }
   }
-  return ok;
+  return result;
 }
 
 ToolOutcome ToolOutputs::Finish(ToolOutcome done) {
-  std::string failed;
-  if (!CloseAll(&failed)) return ToolOutcome::Failure(ToolOutcome::kWriteFailed, failed);
+  if (Status committed = Commit(); !committed.ok()) return ToolOutcome::Failure(committed);
   return done;
 }
 
@@ -56,65 +54,38 @@ void WriteKey(FileWriter& out, const TextKeys& keys, PackedKey key) {
   ToolOutputs::WriteEntry(out, keys.View(key, unused));
 }
 
-MobileEntries::MobileEntries() {
+MobileEntries::MobileEntries(const CarrierRules& rules) : rules_(rules) {
   std::string probe = "00000000000";
   for (size_t n = 0; n < mobile_beginning_.size(); ++n) {
     probe[0] = static_cast<char>('0' + n / 10);
     probe[1] = static_cast<char>('0' + n % 10);
-    mobile_beginning_[n] = IsMobileNumber(probe);
+    mobile_beginning_[n] = rules.IsMobileNumber(probe);
   }
 }
 
 bool MobileEntries::IsMobile(std::string_view entry) const {
   PackedKey key;
-  return PackDigits(entry, key) ? IsMobilePacked(key) : IsMobileNumber(std::string(entry));
+  return PackDigits(entry, key) ? IsMobilePacked(key) : rules_.IsMobileNumber(entry);
 }
 
 bool MobileEntries::IsMobileKey(const TextKeys& keys, PackedKey key) const {
   if (IsPackedDigits(key)) return IsMobilePacked(key);
   DigitBuffer unused;
-  return IsMobileNumber(std::string(keys.View(key, unused)));
+  return rules_.IsMobileNumber(keys.View(key, unused));
 }
 
 bool MobileEntries::KeyIfMobile(std::string_view entry, TextKeys& keys, PackedKey& key) const {
   if (PackDigits(entry, key)) return IsMobilePacked(key);
-  if (!IsMobileNumber(std::string(entry))) return false;
+  if (!rules_.IsMobileNumber(entry)) return false;
   key = keys.KeyFor(entry);
   return true;
 }
 
-bool FileIdentity::SameFileAs(const FileIdentity& other) const {
-  if (exists != other.exists) return false;
-  return exists ? device == other.device && inode == other.inode : normal_path == other.normal_path;
-}
-
-FileIdentity IdentifyFile(const std::string& gbk_path) {
-  FileIdentity identity;
-  const std::string native = NativePath(gbk_path);
-  struct stat st;
-  if (::stat(native.c_str(), &st) == 0) {
-    identity.exists = true;
-    identity.device = st.st_dev;
-    identity.inode = st.st_ino;
-    identity.size = st.st_size;
-    return identity;
-  }
-  std::error_code error;
-  std::filesystem::path normal = std::filesystem::weakly_canonical(native, error);
-  if (error) normal = std::filesystem::absolute(native, error).lexically_normal();
-  identity.normal_path = normal.string();
-  return identity;
-}
-
-std::string OutputThatIsAnInput(const std::vector<std::string>& outputs,
-                                const std::vector<FileIdentity>& inputs) {
-  for (const std::string& output : outputs) {
-    FileIdentity identity = IdentifyFile(output);
-    for (const FileIdentity& input : inputs) {
-      if (identity.SameFileAs(input)) return output;
-    }
-  }
-  return {};
+Status ToolInputs::Identify(const std::vector<std::string>& paths) {
+  TV_RETURN_IF_ERROR(IdentifyFiles(paths, identities));
+  total_bytes = 0;
+  for (const FileIdentity& identity : identities) total_bytes += identity.size;
+  return Status::Ok();
 }
 
 void ReadProgress::Show(int64_t bytes) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <array>
 #include <cstdint>
 #include <string>
@@ -10,66 +8,62 @@
 
 #include "framework/files.h"
 #include "framework/progress.h"
+#include "framework/status.h"
 #include "lists/large_allocator.h"
 #include "lists/list_file.h"
 #include "lists/packed_key.h"
 #include "lists/text_keys.h"
+#include "rules/carrier_rules.h"
 
 // What the comparisons and merges share: their output files, the test of which entries are mobile
 // numbers (on keys), the check that no output is one of the inputs, and the progress by bytes read.
 
 // How a comparison or merge ended: what the handler shows and lists.
 struct ToolOutcome {
-  enum Status {
-    kDone,
-    kOpenFailed,     // an input file cannot be opened: nothing created
-    kCreateFailed,   // an output cannot be created: those before it stay, empty
-    kShortFile,      // two-file comparison: A has 1 to 4 lines, only output 1 is written
-    kSameNames,      // three-file comparison: A and B have the same name, their outputs would collide
-    kOutputIsInput,  // an output is one of the inputs (`failed_path`): nothing created
-    kReadFailed,     // reading the input `failed_path` failed part-way; treated like one not opened
-    kWriteFailed,    // writing an output failed (a full disk); `failed_path` names it
-  };
-  Status status = kDone;
+  // A failure: an input that cannot be opened or read (nothing written), an output that is an input or
+  // cannot be created or written (the earlier results of the same names stay as they were).
+  Status status;
   // The outputs to show in the result file list, each inserted at its top in this order.
   std::vector<std::string> listed;
-  // The file the message names: output 1 for kShortFile, else the file that failed or clashed.
-  std::string failed_path;
+  // Two-file comparison of an A of 1 to 4 lines: only output 1 is written, and the message names it.
+  std::string only_output;
+  // Three-file comparison refused: A and B have the same name, their outputs would collide.
+  bool same_names = false;
 
-  static ToolOutcome Failure(Status status, std::string path = {}) { return {status, {}, std::move(path)}; }
+  static ToolOutcome Failure(Status status) { return {std::move(status), {}, {}, false}; }
 };
 
-// Output files of the file tools: created empty (replacing a file of the same name), one entry per line,
-// each followed by CR LF.
+// The output files of a run: each written into a temporary file beside its target, one entry per line,
+// each followed by CR LF. Only when every one of them is complete do they replace their targets, so
+// that a run that fails leaves the results of an earlier run of the same names as they were.
 class ToolOutputs {
  public:
-  // Creates the files in order; false at the first that cannot be created (`failed` names it), the ones
-  // created before it staying empty.
-  bool Create(const std::vector<std::string>& paths, std::string* failed);
+  // Starts the files in order; a failure names the first that cannot be started (none is kept).
+  Status Create(const std::vector<std::string>& paths);
   FileWriter& operator[](size_t index) { return files_[index]; }
   void WriteLine(size_t index, std::string_view line) { WriteEntry(files_[index], line); }
-  // Closes every file; false when a write or a close failed (`failed` names the first such file).
-  bool CloseAll(std::string* failed);
-  // Closes every file: `done` when everything was written, else kWriteFailed naming the first file
-  // that failed.
+  // Completes every file, then renames each over its target: the status of the first failure, after
+  // which none that is not yet renamed replaces its target.
+  Status Commit();
+  // `done`, once Commit succeeded; else the failure.
   ToolOutcome Finish(ToolOutcome done);
 
   static void WriteEntry(FileWriter& out, std::string_view entry);
 
  private:
-  std::vector<std::string> paths_;
   std::vector<FileWriter> files_;
 };
 
 // Writes the text of `key` followed by CR LF.
 void WriteKey(FileWriter& out, const TextKeys& keys, PackedKey key);
 
-// IsMobileNumber for entries that are already trimmed (the list-file rule trims the same characters),
-// answered from the key for digit texts: their verdict depends only on their length and first two
-// digits, which are worked out once per tool run from the current prefix lists.
+// CarrierRules::IsMobileNumber for entries that are already trimmed (the list-file rule trims the same
+// characters), answered from the key for digit texts: their verdict depends only on their length and
+// first two digits, worked out once per tool run.
 class MobileEntries {
  public:
-  MobileEntries();
+  explicit MobileEntries(const CarrierRules& rules);
+  const CarrierRules& rules() const { return rules_; }
   bool IsMobile(std::string_view entry) const;
   bool IsMobileKey(const TextKeys& keys, PackedKey key) const;
   // The key of `entry` in `keys` when it is a mobile number; false (and nothing stored) otherwise.
@@ -79,27 +73,9 @@ class MobileEntries {
   bool IsMobilePacked(PackedKey key) const {
     return PackedLength(key) == 11 && mobile_beginning_[static_cast<size_t>(PackedPrefixValue(key, 2))];
   }
+  const CarrierRules& rules_;
   std::array<bool, 100> mobile_beginning_{};
 };
-
-// Which file a path names: the device and inode of an existing file, else the path made absolute and
-// normal (with the links of its existing folders resolved). The size counts for the progress.
-struct FileIdentity {
-  bool exists = false;
-  dev_t device = 0;
-  ino_t inode = 0;
-  int64_t size = 0;
-  std::string normal_path;
-
-  bool SameFileAs(const FileIdentity& other) const;
-};
-FileIdentity IdentifyFile(const std::string& gbk_path);
-
-// The first of `outputs` that names the same file as one of the inputs, or "" when none does. Every
-// output of a tool is checked before anything is created: creating it would empty an input before it
-// is read.
-std::string OutputThatIsAnInput(const std::vector<std::string>& outputs,
-                                const std::vector<FileIdentity>& inputs);
 
 // Moves a progress bar by the bytes read over all inputs of a tool: (bytes of the files already read +
 // position in the current one) * 100 / total, set only when the percentage changes.
@@ -121,19 +97,29 @@ class ReadProgress {
 };
 
 // Reads a file to its end, handing `take` each line trimmed by the list-file rule (empty ones too) and
-// moving the progress after each line. False on a read error: what was taken is not the whole file.
+// moving the progress after each line. A failure means what was taken is not the whole file.
 template <typename Take>
-bool ReadEntries(LineReader& reader, ReadProgress& progress, Take take) {
+Status ReadEntries(LineReader& reader, ReadProgress& progress, Take take) {
   std::string_view line;
   while (reader.ReadLine(line)) {
     take(TrimListLine(line));
     progress.AfterLine(reader);
   }
   progress.FileDone(reader);
-  return !reader.failed();
+  return reader.status();
 }
 
-// Room for the keys of a file of `bytes` without growing.
-inline void ReserveForFile(LargeVector<PackedKey>& keys, int64_t bytes) {
+// Room for the keys of a file of `bytes` without growing, once the bytes are known to fit in memory.
+inline Status ReserveForFile(LargeVector<PackedKey>& keys, const std::string& path, int64_t bytes) {
+  TV_RETURN_IF_ERROR(CheckFitsInMemory(path, bytes));
   keys.reserve(keys.size() + MostNumbersInFile(bytes));
+  return Status::Ok();
 }
+
+// The inputs of a run as files: who they are (to keep outputs off them) and how many bytes they hold
+// together (for the progress).
+struct ToolInputs {
+  Status Identify(const std::vector<std::string>& paths);
+  std::vector<FileIdentity> identities;
+  int64_t total_bytes = 0;
+};

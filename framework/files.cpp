@@ -1,18 +1,11 @@
 #include "framework/files.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <utility>
 
 #include "framework/code_page.h"
+#include "framework/user_folders.h"
 
 std::string NativePath(std::string_view gbk_path) {
   return ConvertCodePageExact(gbk_path, kCodePageGbk, kCodePageUtf8).value_or("");
@@ -22,79 +15,75 @@ std::optional<std::string> GbkPath(std::string_view native_path) {
   return ConvertCodePageExact(native_path, kCodePageUtf8, kCodePageGbk);
 }
 
+// --- Reading ---
+
+Status BlockReader::Open(const FilePath& path) {
+  file_.reset();
+  path_ = path.gbk();
+  position_ = 0;
+  length_ = 0;
+  status_ = CurrentFileSystem().OpenForReading(path, &file_, &length_);
+  return status_;
+}
+
+size_t BlockReader::Read(char* buffer, size_t size) {
+  if (!file_ || !status_.ok() || size == 0) return 0;
+  size_t n = 0;
+  status_ = file_->Read(buffer, size, &n);
+  if (!status_.ok()) return 0;
+  // The length seen at the open bounds the file: a file cut short under the reader, or one that keeps
+  // giving bytes (a file being written, /proc/self/pagemap), is not read as if it were whole.
+  if (n == 0 && position_ < length_) {
+    status_ = Status(Status::Code::kReadFailed, path_, "文件在读取时变短了");
+  } else if (static_cast<int64_t>(n) > length_ - position_) {
+    status_ = Status(Status::Code::kReadFailed, path_, "文件在读取时变长了");
+  }
+  if (!status_.ok()) return 0;
+  position_ += static_cast<int64_t>(n);
+  return n;
+}
+
 namespace {
 constexpr size_t kReadBlock = 1 << 20;
 
 bool IsListBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-// Opens a regular file for reading. O_NONBLOCK keeps the open of a FIFO without a writer from waiting
-// for ever; anything that is not a regular file (a FIFO, a socket, /dev/zero, a folder) is refused, so
-// no reader ever blocks or reads without end.
-int OpenNativeForReading(const std::string& native_path, int64_t* length) {
-  int fd = ::open(native_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return -1;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  *length = st.st_size;
-  return fd;
-}
-
-int OpenForReading(std::string_view gbk_path, int64_t* length) {
-  return OpenNativeForReading(NativePath(gbk_path), length);
-}
 }  // namespace
 
 LineReader::LineReader() = default;
-LineReader::~LineReader() { Close(); }
+LineReader::~LineReader() = default;
 
-bool LineReader::Open(std::string_view gbk_path) {
-  Close();
-  fd_ = OpenForReading(gbk_path, &length_);
-  if (fd_ < 0) return false;
+Status LineReader::Open(const FilePath& path) {
   if (!buffer_) buffer_ = std::make_unique<char[]>(kReadBlock);
   begin_ = end_ = 0;
   consumed_ = 0;
   eof_ = false;
-  failed_ = false;
-  return true;
-}
-
-void LineReader::Close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  return reader_.Open(path);
 }
 
 bool LineReader::Refill() {
-  if (eof_ || fd_ < 0) return false;
+  if (eof_) return false;
   if (begin_ > 0) {
     std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
   }
   if (end_ == kReadBlock) return true;  // a full block without a line end; the caller takes it in parts
-  ssize_t n;
-  do {
-    n = ::read(fd_, buffer_.get() + end_, kReadBlock - end_);
-  } while (n < 0 && errno == EINTR);
-  if (n <= 0) {
+  size_t n = reader_.Read(buffer_.get() + end_, kReadBlock - end_);
+  if (n == 0) {
     eof_ = true;
-    failed_ = n < 0;
     return false;
   }
-  end_ += static_cast<size_t>(n);
+  end_ += n;
   return true;
 }
 
 bool LineReader::ReadLine(std::string& line) {
   line.clear();
+  if (!buffer_) return false;
   bool cut_at_zero = false;
   bool any = false;
   for (;;) {
-    if (begin_ == end_ && !Refill()) return any;
+    if (begin_ == end_ && !Refill()) return any && !failed();
     any = true;
     const char* start = buffer_.get() + begin_;
     size_t available = end_ - begin_;
@@ -111,6 +100,7 @@ bool LineReader::ReadLine(std::string& line) {
     if (lf) break;
     if (!Refill() && begin_ == end_) break;
   }
+  if (failed()) return false;
   // Text mode turns CR LF into LF; a lone CR stays part of the line. A CR cut off with the rest of a
   // line after a zero byte is gone already.
   if (!line.empty() && line.back() == '\r' && !cut_at_zero) line.pop_back();
@@ -118,6 +108,7 @@ bool LineReader::ReadLine(std::string& line) {
 }
 
 bool LineReader::ReadLine(std::string_view& line) {
+  if (!buffer_) return false;
   if (begin_ == end_ && !Refill()) return false;
   const char* start = buffer_.get() + begin_;
   const char* lf = static_cast<const char*>(std::memchr(start, '\n', end_ - begin_));
@@ -134,33 +125,6 @@ bool LineReader::ReadLine(std::string_view& line) {
   return true;
 }
 
-BlockReader::~BlockReader() { Close(); }
-
-bool BlockReader::Open(std::string_view gbk_path) {
-  Close();
-  fd_ = OpenForReading(gbk_path, &length_);
-  consumed_ = 0;
-  failed_ = false;
-  return fd_ >= 0;
-}
-
-size_t BlockReader::Read(char* buffer, size_t size) {
-  if (fd_ < 0 || failed_) return 0;
-  ssize_t n;
-  do {
-    n = ::read(fd_, buffer, size);
-  } while (n < 0 && errno == EINTR);
-  if (n < 0) failed_ = true;
-  if (n <= 0) return 0;
-  consumed_ += n;
-  return static_cast<size_t>(n);
-}
-
-void BlockReader::Close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
-
 std::string_view TrimListLine(std::string_view line) {
   while (!line.empty() && IsListBlank(line.front())) line.remove_prefix(1);
   while (!line.empty() && IsListBlank(line.back())) line.remove_suffix(1);
@@ -168,79 +132,75 @@ std::string_view TrimListLine(std::string_view line) {
   return line;
 }
 
-bool ReadWholeFile(std::string_view gbk_path, std::string& contents) {
-  return ReadWholeNativeFile(NativePath(gbk_path), contents);
+Status CheckFitsInMemory(const std::string& path, int64_t bytes) {
+  if (bytes > MachineMemoryBytes()) return Status(Status::Code::kTooLarge, path, "大于本机内存");
+  return Status::Ok();
 }
 
-bool ReadWholeNativeFile(const std::string& native_path, std::string& contents) {
-  int64_t length = 0;
-  int fd = OpenNativeForReading(native_path, &length);
-  if (fd < 0) return false;
+Status ReadWholeFile(const FilePath& path, std::string& contents, int64_t max_bytes) {
   contents.clear();
-  contents.reserve(static_cast<size_t>(length));
-  char block[65536];
-  bool ok = true;
-  for (;;) {
-    ssize_t n = ::read(fd, block, sizeof block);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-    contents.append(block, static_cast<size_t>(n));
+  BlockReader reader;
+  TV_RETURN_IF_ERROR(reader.Open(path));
+  if (reader.Length() > max_bytes) return Status(Status::Code::kTooLarge, path.gbk(), "超出此类文件应有的大小");
+  TV_RETURN_IF_ERROR(CheckFitsInMemory(path.gbk(), reader.Length()));
+  // One byte more than the length, so that a file that grew is seen as such by the read that fills it.
+  contents.resize(static_cast<size_t>(reader.Length()) + 1);
+  size_t held = 0;
+  while (size_t n = reader.Read(contents.data() + held, contents.size() - held)) {
+    held += n;
+    if (held == contents.size()) contents.resize(held + 1);
   }
-  ::close(fd);
-  return ok;
+  contents.resize(held);
+  return reader.status();
 }
+
+Status ReplaceFile(const FilePath& path, std::string_view contents) {
+  FileSystem& fs = CurrentFileSystem();
+  // A link is followed, so that replacing the file keeps the link.
+  FilePath target = path;
+  TV_RETURN_IF_ERROR(fs.ResolveLink(path, &target));
+  PathKind kind;
+  TV_RETURN_IF_ERROR(fs.Kind(target, &kind));
+  if (kind != PathKind::kMissing && kind != PathKind::kRegularFile)
+    return Status(Status::Code::kCreateFailed, path.gbk(), "不是普通文件");
+  FileWriter out;
+  TV_RETURN_IF_ERROR(out.CreateReplacing(target));
+  out.Write(contents);
+  Status closed = out.Close();
+  return closed.ok() ? closed : closed.WithPath(path.gbk());
+}
+
+// --- Writing ---
 
 namespace {
 constexpr size_t kWriteBuffer = 1 << 20;
-
-// Writes all of `data`, going on after short writes and interruptions. False at the first error.
-bool WriteFully(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// The file a name stands for: a symbolic link is followed, so that replacing the file keeps the link.
-std::string FileBehindName(const std::string& native_path) {
-  struct stat st;
-  if (::lstat(native_path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return native_path;
-  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(native_path.c_str(), nullptr), &std::free);
-  return resolved ? std::string(resolved.get()) : native_path;
-}
 }  // namespace
 
-bool ReplaceNativeFile(const std::string& native_path, std::string_view contents) {
-  const std::string target = FileBehindName(native_path);
-  struct stat st;
-  const bool exists = ::stat(target.c_str(), &st) == 0;
-  if (exists && !S_ISREG(st.st_mode)) return false;
-  std::string temp = target + ".XXXXXX";
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  if (exists) ::fchmod(fd, st.st_mode & 07777);
-  bool ok = WriteFully(fd, contents.data(), contents.size()) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
-}
-
 FileWriter::FileWriter() = default;
-FileWriter::~FileWriter() { Close(); }
+
+FileWriter::~FileWriter() {
+  // A replacing writer that was not closed replaces nothing.
+  if (temp_) {
+    Abandon();
+  } else {
+    Close();
+  }
+}
 
 FileWriter::FileWriter(FileWriter&& other) noexcept { *this = std::move(other); }
 
 FileWriter& FileWriter::operator=(FileWriter&& other) noexcept {
   if (this != &other) {
-    Close();
-    fd_ = std::exchange(other.fd_, -1);
-    ok_ = other.ok_;
+    if (temp_) {
+      Abandon();
+    } else {
+      Close();
+    }
+    file_ = std::move(other.file_);
+    path_ = std::move(other.path_);
+    temp_ = std::exchange(other.temp_, std::nullopt);
+    finished_ = other.finished_;
+    status_ = other.status_;
     at_line_start_ = other.at_line_start_;
     buffer_ = std::move(other.buffer_);
     used_ = std::exchange(other.used_, 0);
@@ -248,49 +208,59 @@ FileWriter& FileWriter::operator=(FileWriter&& other) noexcept {
   return *this;
 }
 
-bool FileWriter::OpenWith(std::string_view gbk_path, int flags) {
-  Close();
-  fd_ = ::open(NativePath(gbk_path).c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd_ < 0) return false;
-  struct stat st;
-  if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd_);
-    fd_ = -1;
-    return false;
-  }
-  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-  if (!buffer_) buffer_ = std::make_unique<char[]>(kWriteBuffer);
+Status FileWriter::Open(const FilePath& path, Status opened, std::unique_ptr<WritableFile> file) {
+  path_ = path.gbk();
+  status_ = opened;
+  finished_ = false;
   used_ = 0;
-  ok_ = true;
-  char last = '\n';
-  at_line_start_ = st.st_size == 0 || (::pread(fd_, &last, 1, st.st_size - 1) == 1 && last == '\n');
-  return true;
+  if (!opened.ok()) return opened;
+  file_ = std::move(file);
+  if (!buffer_) buffer_ = std::make_unique<char[]>(kWriteBuffer);
+  return status_;
 }
 
-bool FileWriter::Create(std::string_view gbk_path) {
-  return OpenWith(gbk_path, O_WRONLY | O_CREAT | O_TRUNC);
+Status FileWriter::CreateNew(const FilePath& path) {
+  Close();
+  at_line_start_ = true;
+  std::unique_ptr<WritableFile> file;
+  Status opened = CurrentFileSystem().CreateNew(path, &file);
+  return Open(path, opened, std::move(file));
 }
 
-bool FileWriter::CreateNew(std::string_view gbk_path) {
-  return OpenWith(gbk_path, O_WRONLY | O_CREAT | O_EXCL);
+Status FileWriter::OpenForAppend(const FilePath& path) {
+  Close();
+  std::unique_ptr<WritableFile> file;
+  Status opened = CurrentFileSystem().OpenForAppend(path, &file, &at_line_start_);
+  return Open(path, opened, std::move(file));
 }
 
-// Read access too, so that AtLineStart can look at the last byte; without O_CREAT a missing file stays
-// missing.
-bool FileWriter::OpenForAppend(std::string_view gbk_path) { return OpenWith(gbk_path, O_RDWR | O_APPEND); }
+Status FileWriter::CreateReplacing(const FilePath& target) {
+  Close();
+  at_line_start_ = true;
+  std::unique_ptr<WritableFile> file;
+  FilePath temp = target;
+  Status opened = CurrentFileSystem().CreateTemporaryBeside(target, &file, &temp);
+  if (opened.ok()) temp_ = temp;
+  return Open(target, opened.WithPath(target.gbk()), std::move(file));
+}
 
-bool FileWriter::WriteAll(const char* data, size_t size) {
-  if (ok_ && !WriteFully(fd_, data, size)) ok_ = false;
-  return ok_;
+void FileWriter::Fail(const Status& status) {
+  // Failures are told under the name the caller knows, not that of a temporary file.
+  if (status_.ok()) status_ = status.WithPath(path_);
+}
+
+void FileWriter::WriteThrough(std::string_view bytes) {
+  if (!status_.ok() || bytes.empty()) return;
+  if (Status written = file_->Append(bytes); !written.ok()) Fail(written);
 }
 
 void FileWriter::Write(std::string_view bytes) {
-  if (fd_ < 0 || !ok_ || bytes.empty()) return;
+  if (!file_ || !status_.ok() || bytes.empty()) return;
   if (used_ + bytes.size() > kWriteBuffer) {
-    WriteAll(buffer_.get(), used_);
+    WriteThrough(std::string_view(buffer_.get(), used_));
     used_ = 0;
     if (bytes.size() >= kWriteBuffer) {
-      WriteAll(bytes.data(), bytes.size());
+      WriteThrough(bytes);
       return;
     }
   }
@@ -298,69 +268,105 @@ void FileWriter::Write(std::string_view bytes) {
   used_ += bytes.size();
 }
 
-bool FileWriter::Close() {
-  if (fd_ < 0) return ok_;
-  WriteAll(buffer_.get(), used_);
+Status FileWriter::Finish() {
+  if (!file_ || finished_) return status_;
+  WriteThrough(std::string_view(buffer_.get(), used_));
   used_ = 0;
-  if (::close(fd_) != 0) ok_ = false;
-  fd_ = -1;
-  return ok_;
-}
-
-bool RenameNoReplace(std::string_view from_gbk, std::string_view to_gbk) {
-  std::string from = NativePath(from_gbk);
-  std::string to = NativePath(to_gbk);
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // The file system cannot rename without replacing: a hard link fails when the name is taken.
-  if (::link(from.c_str(), to.c_str()) != 0) return false;
-  ::unlink(from.c_str());
-  return true;
-}
-
-bool RenameReplacing(std::string_view from_gbk, std::string_view to_gbk) {
-  return ::rename(NativePath(from_gbk).c_str(), NativePath(to_gbk).c_str()) == 0;
-}
-
-bool SameFile(std::string_view a_gbk, std::string_view b_gbk) {
-  struct stat a, b;
-  return ::stat(NativePath(a_gbk).c_str(), &a) == 0 && ::stat(NativePath(b_gbk).c_str(), &b) == 0 &&
-         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-bool RemoveFile(std::string_view gbk_path) { return ::unlink(NativePath(gbk_path).c_str()) == 0; }
-
-bool PathExists(std::string_view gbk_path) {
-  struct stat st;
-  return ::stat(NativePath(gbk_path).c_str(), &st) == 0;
-}
-
-bool IsFolder(std::string_view gbk_path) {
-  struct stat st;
-  return ::stat(NativePath(gbk_path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool CreateFolder(std::string_view gbk_path) { return ::mkdir(NativePath(gbk_path).c_str(), 0777) == 0; }
-
-std::vector<std::string> ListFiles(std::string_view gbk_folder, std::string_view suffix) {
-  std::vector<std::string> names;
-  std::string native = gbk_folder.empty() ? "." : NativePath(gbk_folder);
-  DIR* dir = ::opendir(native.c_str());
-  if (!dir) return names;
-  std::string prefix = native.back() == '/' ? native : native + "/";
-  while (dirent* entry = ::readdir(dir)) {
-    std::optional<std::string> gbk_name = GbkPath(entry->d_name);
-    if (!gbk_name) continue;
-    std::string& name = *gbk_name;
-    if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-      continue;
-    struct stat st;
-    if (::stat((prefix + entry->d_name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    names.push_back(std::move(name));
+  // What replaces a file is on the disk before the rename: a crash then leaves the old file or the new.
+  if (temp_ && status_.ok()) {
+    if (Status synced = file_->Sync(); !synced.ok()) Fail(synced);
   }
-  ::closedir(dir);
-  return names;
+  if (Status closed = file_->Close(); !closed.ok()) Fail(closed);
+  file_.reset();
+  finished_ = true;
+  if (!status_.ok() && temp_) Abandon();
+  return status_;
 }
+
+Status FileWriter::ReplaceTarget() {
+  if (!temp_ || !status_.ok()) return status_;
+  Status renamed = CurrentFileSystem().Rename(*temp_, path_, RenameMode::kReplace);
+  if (!renamed.ok()) {
+    Fail(renamed);
+    Abandon();
+    return status_;
+  }
+  temp_.reset();
+  return status_;
+}
+
+Status FileWriter::Close() {
+  if (!file_ && !temp_) return status_;
+  Finish();
+  return ReplaceTarget();
+}
+
+void FileWriter::Abandon() {
+  if (file_) file_->Close();
+  file_.reset();
+  used_ = 0;
+  if (temp_) CurrentFileSystem().Remove(*temp_);
+  temp_.reset();
+}
+
+// --- Names and folders ---
+
+Status RenameNoReplace(const FilePath& from, const FilePath& to) {
+  return CurrentFileSystem().Rename(from, to, RenameMode::kNoReplace);
+}
+
+Status RenameReplacing(const FilePath& from, const FilePath& to) {
+  return CurrentFileSystem().Rename(from, to, RenameMode::kReplace);
+}
+
+Status RemoveFile(const FilePath& path) { return CurrentFileSystem().Remove(path); }
+
+PathKind KindOf(const FilePath& path) {
+  PathKind kind = PathKind::kMissing;
+  if (!CurrentFileSystem().Kind(path, &kind).ok()) return PathKind::kMissing;
+  return kind;
+}
+
+Status CreateFolders(const FilePath& path, unsigned mode) {
+  const std::string& full = path.gbk();
+  // "/" is never the second byte of a GBK character: every "/" separates folders.
+  for (size_t slash = full.find('/', 1); slash != std::string::npos; slash = full.find('/', slash + 1)) {
+    TV_RETURN_IF_ERROR(CurrentFileSystem().CreateFolder(full.substr(0, slash), mode));
+  }
+  if (!full.empty() && full.back() != '/') TV_RETURN_IF_ERROR(CurrentFileSystem().CreateFolder(full, mode));
+  return Status::Ok();
+}
+
+Status ListFiles(const FilePath& folder, std::string_view suffix, std::vector<std::string>& names) {
+  TV_RETURN_IF_ERROR(CurrentFileSystem().ListRegularFiles(folder, &names));
+  std::erase_if(names, [suffix](const std::string& name) {
+    return name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0;
+  });
+  return Status::Ok();
+}
+
+Status IdentifyFile(const FilePath& path, FileIdentity& identity) {
+  return CurrentFileSystem().Identify(path, &identity);
+}
+
+Status IdentifyFiles(const std::vector<std::string>& paths, std::vector<FileIdentity>& identities) {
+  identities.assign(paths.size(), FileIdentity());
+  for (size_t i = 0; i < paths.size(); ++i) TV_RETURN_IF_ERROR(IdentifyFile(paths[i], identities[i]));
+  return Status::Ok();
+}
+
+Status CheckOutputsAreNotInputs(const std::vector<std::string>& outputs, const std::vector<FileIdentity>& inputs) {
+  for (const std::string& output : outputs) {
+    FileIdentity identity;
+    TV_RETURN_IF_ERROR(IdentifyFile(output, identity));
+    for (const FileIdentity& input : inputs) {
+      if (identity.SameFileAs(input)) return Status(Status::Code::kOutputIsInput, output);
+    }
+  }
+  return Status::Ok();
+}
+
+// --- The program's folders ---
 
 namespace {
 std::string& ProgramFolderOverride() {
@@ -376,8 +382,8 @@ std::string WithSlash(std::string folder) {
 // A folder as a GBK path ending in "/". One that GBK cannot hold becomes a path that is not GBK either
 // (0xFF starts no GBK character), so that every file under it fails to open instead of a name relative
 // to the working folder being read.
-std::string GbkFolder(const std::filesystem::path& folder) {
-  return WithSlash(GbkPath(folder.string()).value_or("\xFF"));
+std::string GbkFolder(const std::string& native_folder) {
+  return WithSlash(GbkPath(native_folder).value_or("\xFF"));
 }
 
 // The folder of the running executable, as the file system names it.
@@ -401,24 +407,7 @@ std::string& ModuleFolderOverride() {
   return folder;
 }
 
-// $XDG_DATA_HOME/Tallyvane, or ~/.local/share/Tallyvane when it is not set (or not absolute, which the
-// base directory rules say to ignore).
-std::filesystem::path UserDataFolder() {
-  const char* data_home = std::getenv("XDG_DATA_HOME");
-  if (data_home && data_home[0] == '/') return std::filesystem::path(data_home) / "Tallyvane";
-  const char* home = std::getenv("HOME");
-  return std::filesystem::path(home && *home ? home : ".") / ".local/share/Tallyvane";
-}
-
-// Creates `folder` and its missing parents with mode 0700, as the base directory rules ask of folders
-// made for the user's data. Folders that exist are left as they are.
-void EnsureUserFolder(const std::filesystem::path& folder) {
-  std::filesystem::path partial;
-  for (const std::filesystem::path& part : folder) {
-    partial /= part;
-    ::mkdir(partial.c_str(), 0700);
-  }
-}
+std::string UserDataFolder() { return GbkFolder(UserDataHome() + "/Tallyvane"); }
 }  // namespace
 
 void SetProgramFolder(std::string_view gbk_folder) {
@@ -427,7 +416,7 @@ void SetProgramFolder(std::string_view gbk_folder) {
 
 std::string ProgramFolder() {
   if (!ProgramFolderOverride().empty()) return ProgramFolderOverride();
-  return GbkFolder(InstalledOrBesideProgram("../share/tallyvane"));
+  return GbkFolder(InstalledOrBesideProgram("../share/tallyvane").string());
 }
 
 std::string ProgramModuleFolder() {
@@ -442,13 +431,17 @@ void SetProgramModuleFolder(std::string_view native_folder) {
 
 std::string ProgramFileToRead(std::string_view name) {
   if (!ProgramFolderOverride().empty()) return ProgramFolderOverride() + std::string(name);
-  std::string user_copy = GbkFolder(UserDataFolder()) + std::string(name);
+  std::string user_copy = UserDataFolder() + std::string(name);
   return PathExists(user_copy) ? user_copy : ProgramFolder() + std::string(name);
 }
 
-std::string ProgramFileToWrite(std::string_view name) {
-  if (!ProgramFolderOverride().empty()) return ProgramFolderOverride() + std::string(name);
-  const std::filesystem::path folder = UserDataFolder();
-  EnsureUserFolder(folder);
-  return GbkFolder(folder) + std::string(name);
+Status ProgramFileToWrite(std::string_view name, std::string& path) {
+  if (!ProgramFolderOverride().empty()) {
+    path = ProgramFolderOverride() + std::string(name);
+    return Status::Ok();
+  }
+  const std::string folder = UserDataFolder();
+  path = folder + std::string(name);
+  // The base directory rules ask for mode 0700 on folders made for the user's data.
+  return CreateFolders(folder, 0700);
 }

@@ -31,5 +31,5 @@ bool FolderMemory::Remember(FolderPurpose purpose, std::string_view folder) {
   // A folder name may hold line breaks; written into the settings file they would start lines of their
   // own, sections and keys included.
   if (folder.find_first_of("\r\n") != std::string_view::npos) return false;
-  return store_.WriteProfileString(kFoldersSection, FolderKey(purpose), folder);
+  return store_.WriteProfileString(kFoldersSection, FolderKey(purpose), folder).ok();
 }

@@ -1,14 +1,14 @@
 #include "framework/profile_store.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "framework/dialog.h"
+#include "framework/file_messages.h"
 #include "framework/files.h"
+#include "framework/user_folders.h"
 
 namespace {
 
@@ -30,12 +30,17 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The lines of the settings file, without their line ends. A missing file has none; so has anything
-// that is not a regular file (a FIFO, a socket, /dev/zero), which is never waited on or read.
-std::vector<std::string> ReadLines(const std::string& path) {
-  std::vector<std::string> lines;
+// A settings file is a few kilobytes; a larger file under its name is no settings file of ours.
+constexpr int64_t kMaxSettingsBytes = int64_t{16} << 20;
+
+// The lines of the settings file, without their line ends. A missing file has none. Anything else that
+// cannot be read (no permission, a read error, a FIFO or a device, which is never waited on or read)
+// fails: its settings are unknown, not absent.
+Status ReadLines(const FilePath& path, std::vector<std::string>& lines) {
+  lines.clear();
+  if (KindOf(path) == PathKind::kMissing) return Status::Ok();
   std::string text;
-  if (!ReadWholeNativeFile(path, text)) return lines;
+  TV_RETURN_IF_ERROR(ReadWholeFile(path, text, kMaxSettingsBytes));
   std::string_view rest = text;
   while (!rest.empty()) {
     size_t lf = rest.find('\n');
@@ -44,7 +49,7 @@ std::vector<std::string> ReadLines(const std::string& path) {
     lines.emplace_back(line);
     rest.remove_prefix(lf == std::string_view::npos ? rest.size() : lf + 1);
   }
-  return lines;
+  return Status::Ok();
 }
 
 // The section name of a "[name]" line.
@@ -86,8 +91,10 @@ size_t Locate(const std::vector<std::string>& lines, std::string_view section, s
   return std::string::npos;
 }
 
-std::optional<std::string> Lookup(const std::string& path, std::string_view section, std::string_view key) {
-  std::vector<std::string> lines = ReadLines(path);
+std::optional<std::string> Lookup(const FilePath& path, std::string_view section, std::string_view key) {
+  std::vector<std::string> lines;
+  // A file that cannot be read gives the defaults; writing to it is refused (WriteProfileString).
+  if (!ReadLines(path, lines).ok()) return std::nullopt;
   size_t section_end;
   size_t at = Locate(lines, section, key, section_end);
   if (at == std::string::npos) return std::nullopt;
@@ -98,15 +105,16 @@ std::optional<std::string> Lookup(const std::string& path, std::string_view sect
   return std::string(value);
 }
 
-bool WriteLines(const std::string& path, const std::vector<std::string>& lines) {
-  std::error_code ignored;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+Status WriteLines(const FilePath& path, const std::vector<std::string>& lines) {
+  const std::string& name = path.gbk();
+  if (size_t slash = name.rfind('/'); slash != std::string::npos && slash > 0)
+    TV_RETURN_IF_ERROR(CreateFolders(name.substr(0, slash)));
   std::string text;
   for (const std::string& line : lines) {
     text += line;
     text += "\r\n";
   }
-  return ReplaceNativeFile(path, text);
+  return ReplaceFile(path, text);
 }
 
 // A line break in a value would end its line and make the rest a line of its own (a folder named
@@ -134,20 +142,23 @@ std::string ProfileStore::GetProfileString(std::string_view section, std::string
   return value ? *value : std::string(default_value);
 }
 
-bool ProfileStore::WriteProfileInt(std::string_view section, std::string_view key, int value) {
+Status ProfileStore::WriteProfileInt(std::string_view section, std::string_view key, int value) {
   return WriteProfileString(section, key, std::to_string(value));
 }
 
-bool ProfileStore::WriteProfileString(std::string_view section, std::string_view key,
-                                      std::string_view value) {
-  if (!StorableName(section) || !StorableName(key) || !StorableText(value)) return false;
+Status ProfileStore::WriteProfileString(std::string_view section, std::string_view key,
+                                        std::string_view value) {
+  if (!StorableName(section) || !StorableName(key) || !StorableText(value))
+    return Status(Status::Code::kWriteFailed, path_.gbk(), "设置值中含有换行或零字节");
   std::string stored(value);
   bool needs_quotes = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()) ||
                                          (value.size() >= 2 && value.front() == '"' && value.back() == '"'));
   if (needs_quotes) stored = "\"" + stored + "\"";
   std::string line = std::string(key) + "=" + stored;
 
-  std::vector<std::string> lines = ReadLines(path_);
+  // A file that cannot be read is never rewritten: the new file would hold this one key and lose the rest.
+  std::vector<std::string> lines;
+  TV_RETURN_IF_ERROR(ReadLines(path_, lines));
   size_t section_end;
   size_t at = Locate(lines, section, key, section_end);
   if (at != std::string::npos) {
@@ -170,24 +181,20 @@ std::unique_ptr<ProfileStore>& ProfileInstance() {
   return store;
 }
 
-std::string DefaultProfilePath() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::string folder;
-  if (config && *config) {
-    folder = config;
-  } else {
-    const char* home = std::getenv("HOME");
-    folder = std::string(home && *home ? home : ".") + "/.config";
-  }
-  return folder + "/Tallyvane.ini";
-}
+std::string DefaultProfilePath() { return UserConfigHome() + "/Tallyvane.ini"; }
 }  // namespace
 
 void SetProfilePath(std::string native_path) {
-  ProfileInstance() = std::make_unique<ProfileStore>(std::move(native_path));
+  ProfileInstance() = std::make_unique<ProfileStore>(FilePath::Native(std::move(native_path)));
 }
 
 ProfileStore& Profile() {
-  if (!ProfileInstance()) ProfileInstance() = std::make_unique<ProfileStore>(DefaultProfilePath());
+  if (!ProfileInstance()) ProfileInstance() = std::make_unique<ProfileStore>(FilePath::Native(DefaultProfilePath()));
   return *ProfileInstance();
+}
+
+bool ReportSettingsNotSaved(Dialog& owner, const Status& saved) {
+  if (saved.ok()) return false;
+  owner.MessageBox("设置无法保存到配置文件!\r\n" + StatusMessage(saved), "提示", kMbOk | kMbIconExclamation);
+  return true;
 }

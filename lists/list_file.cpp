@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <vector>
 
-ListFileRead ReadListFile(const std::string& path, Progress& progress,
-                          const std::function<void(std::string_view)>& take) {
+Status ReadListFile(const std::string& path, Progress& progress,
+                    const std::function<void(std::string_view)>& take) {
   LineReader reader;
-  if (!reader.Open(path)) return ListFileRead::kCannotOpen;
+  TV_RETURN_IF_ERROR(reader.Open(path));
   return ReadListLines(reader, progress, take);
 }
 
-ListFileRead ReadListLines(LineReader& reader, Progress& progress,
-                           const std::function<void(std::string_view)>& take) {
+Status ReadListLines(LineReader& reader, Progress& progress, const std::function<void(std::string_view)>& take) {
   const int64_t length = reader.Length();
   int64_t next_step = 0;  // the position at which the percentage next changes
   std::string_view line;
@@ -24,20 +23,20 @@ ListFileRead ReadListLines(LineReader& reader, Progress& progress,
       next_step = ((percent + 1) * length + 99) / 100;
     }
   }
-  return reader.failed() ? ListFileRead::kReadError : ListFileRead::kRead;
+  return reader.status();
 }
 
-ListFileRead AppendListFile(NumberList& list, const std::string& path, Progress& progress) {
+Status AppendListFile(NumberList& list, const std::string& path, Progress& progress) {
   LineReader reader;
-  if (!reader.Open(path)) return ListFileRead::kCannotOpen;
+  TV_RETURN_IF_ERROR(reader.Open(path));
+  TV_RETURN_IF_ERROR(CheckFitsInMemory(path, reader.Length()));
   list.Reserve(MostNumbersInFile(reader.Length()));  // never copied to grow while it reads
   const int before = list.Size();
-  ListFileRead outcome =
-      ReadListLines(reader, progress, [&list](std::string_view entry) { list.Append(entry); });
-  if (outcome == ListFileRead::kReadError) {
+  Status read = ReadListLines(reader, progress, [&list](std::string_view entry) { list.Append(entry); });
+  if (!read.ok()) {
     std::vector<bool> appended(static_cast<size_t>(list.Size()), false);
     std::fill(appended.begin() + before, appended.end(), true);
     list.RemoveMarked(appended);
   }
-  return outcome;
+  return read;
 }

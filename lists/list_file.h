@@ -6,14 +6,8 @@
 
 #include "framework/files.h"
 #include "framework/progress.h"
+#include "framework/status.h"
 #include "lists/number_list.h"
-
-// How reading a list file ended.
-enum class ListFileRead {
-  kRead,        // every line of the file was handed over
-  kCannotOpen,  // nothing was handed over: the file is missing, a folder, not readable, not a regular file
-  kReadError,   // a read failed after the open: what was handed over is only part of the file
-};
 
 // The most mobile numbers a list file of `bytes` can hold (12 bytes a line at least, line end included):
 // room reserved for that many is never outgrown by such a file, and pages nobody fills are never touched.
@@ -21,13 +15,14 @@ inline size_t MostNumbersInFile(int64_t bytes) { return static_cast<size_t>(byte
 
 // Reads a list file: each line trimmed of blanks at both ends and of trailing CRs, empty lines skipped,
 // every other line handed to `take` as it is (not checked to be a number). After each line the bar
-// shows the file position * 100 / the file length.
-ListFileRead ReadListFile(const std::string& path, Progress& progress,
-                          const std::function<void(std::string_view)>& take);
+// shows the file position * 100 / the file length. kOpenFailed when nothing was handed over; kReadFailed
+// when what was handed over is only part of the file.
+Status ReadListFile(const std::string& path, Progress& progress,
+                    const std::function<void(std::string_view)>& take);
 // The same for a file the caller has opened.
-ListFileRead ReadListLines(LineReader& reader, Progress& progress,
-                           const std::function<void(std::string_view)>& take);
+Status ReadListLines(LineReader& reader, Progress& progress, const std::function<void(std::string_view)>& take);
 
 // Appends the entries of a list file to `list`: all of them, or none when the file cannot be opened or
-// read to its end, so that the list never holds part of a file.
-ListFileRead AppendListFile(NumberList& list, const std::string& path, Progress& progress);
+// read to its end, or is larger than this machine could hold, so that the list never holds part of a
+// file.
+Status AppendListFile(NumberList& list, const std::string& path, Progress& progress);

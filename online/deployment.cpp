@@ -5,6 +5,7 @@
 
 #include "framework/code_page.h"
 #include "framework/files.h"
+#include "framework/user_folders.h"
 
 namespace {
 
@@ -78,12 +79,7 @@ std::string_view ValueOf(std::string_view text) {
 }
 
 // $XDG_CONFIG_HOME, or ~/.config when it is unset or not absolute (as the XDG rules say), GBK.
-std::string UserConfigFolder() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config && config[0] == '/') return Utf8ToGbk(config);
-  const char* home = std::getenv("HOME");
-  return Utf8ToGbk(home && *home ? home : ".") + "/.config";
-}
+std::string UserConfigFolder() { return Utf8ToGbk(UserConfigHome()); }
 
 }  // namespace
 
@@ -101,7 +97,7 @@ DeploymentFile ReadDeploymentFile(std::string_view gbk_path) {
     return file;
   };
   LineReader reader;
-  if (!reader.Open(gbk_path)) return fail(0, "cannot be read (missing, or not a regular file)");
+  if (!reader.Open(gbk_path).ok()) return fail(0, "cannot be read (missing, or not a regular file)");
   if (reader.Length() > kMaxDeploymentFileBytes) return fail(0, "larger than 64 KiB, not a deployment file");
   bool in_deployment = false;
   bool section_found = false;

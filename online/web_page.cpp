@@ -93,6 +93,7 @@ std::optional<PageContent> LoadWebPage(std::string_view address, RequestLimits l
 
 PageContent WelcomePage() {
   std::string bytes;
-  if (!ReadWholeFile(ProgramFolder() + "welcome.htm", bytes)) bytes.clear();
+  // A welcome page is a few kilobytes: a large file under its name is not read.
+  if (!ReadWholeFile(ProgramFolder() + "welcome.htm", bytes, kMaxPageBytes).ok()) bytes.clear();
   return PageFromBytes(std::move(bytes), "text/html", kWelcomePageAddress);
 }

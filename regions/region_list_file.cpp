@@ -2,14 +2,17 @@
 
 #include "framework/files.h"
 
-bool ReadRegionListFile(const std::string& path, std::vector<std::string>& lines) {
+Status ReadRegionListFile(const std::string& path, std::vector<std::string>& lines) {
+  lines.clear();
   LineReader reader;
-  if (!reader.Open(path)) return false;
+  TV_RETURN_IF_ERROR(reader.Open(path));
+  if (reader.Length() > kMaxRegionListBytes) return Status(Status::Code::kTooLarge, path, "超出地区文件应有的大小");
   std::string line;
   while (reader.ReadLine(line)) {
     if (line.size() > 4) lines.push_back(line);
   }
-  return true;
+  if (!reader.status().ok()) lines.clear();
+  return reader.status();
 }
 
 bool ParseRegionLine(const std::string& line, ProvinceCities& result) {

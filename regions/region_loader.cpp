@@ -1,6 +1,8 @@
 #include "regions/region_loader.h"
 
 #include <array>
+#include <condition_variable>
+#include <mutex>
 #include <string_view>
 #include <thread>
 
@@ -39,58 +41,86 @@ bool EndsWithDllIgnoringCase(const std::string& name) {
   return true;
 }
 
-// The running loader. A function-local static made after the table (StartRegionLoader asks for the
-// table first), so that at the exit of the process it is destroyed, and the thread stopped and joined,
-// before the table.
-std::jthread& LoaderThread() {
-  static std::jthread thread;
-  return thread;
+// The program's table and its loader. The thread is declared after the table, so that at the exit of
+// the process it is stopped and joined before the table is destroyed.
+struct ProgramRegions {
+  RegionTable table;
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool loading = false;  // under `mutex`
+  std::jthread loader;
+
+  void SetLoading(bool value) {
+    {
+      std::lock_guard lock(mutex);
+      loading = value;
+    }
+    if (!value) finished.notify_all();
+  }
+};
+
+ProgramRegions& Regions() {
+  static ProgramRegions regions;
+  return regions;
+}
+
+// Reads one region data file into `table`; false when `stop` was requested.
+bool LoadRegionFile(const std::string& path, RegionTable& table, const std::stop_token& stop) {
+  LineReader reader;
+  if (!reader.Open(path).ok() || reader.Length() > kMaxRegionFileBytes) return true;
+  std::string line, region;
+  std::array<std::string_view, 5> fields;
+  size_t count;
+  while (reader.ReadLine(line)) {
+    if (stop.stop_requested()) return false;
+    if (!SplitFields(line, fields, count) || count < 4) continue;
+    const std::string_view segment = fields[1];
+    if (segment.size() != 7 || segment[0] != '1') continue;
+    region.assign(fields[2]).append("::").append(fields[3]);
+    table.Store(segment, region);
+  }
+  return true;
 }
 
 }  // namespace
 
 std::vector<std::string> RegionDataFiles(const std::string& folder) {
-  std::vector<std::string> names = ListFiles(folder, "");
+  std::vector<std::string> names;
+  if (!ListFiles(folder, "", names).ok()) return {};
   std::erase_if(names, [](const std::string& name) { return !EndsWithDllIgnoringCase(name); });
   return names;
 }
 
 bool LoadRegionFiles(const std::string& folder, RegionTable& table, std::stop_token stop) {
-  std::string line, region;
-  std::array<std::string_view, 5> fields;
-  size_t count;
   for (const std::string& name : RegionDataFiles(folder)) {
-    LineReader reader;
-    if (!reader.Open(folder + name)) continue;
-    while (reader.ReadLine(line)) {
-      if (stop.stop_requested()) return false;
-      if (!SplitFields(line, fields, count) || count < 4) continue;
-      const std::string_view segment = fields[1];
-      if (segment.size() != 7 || segment[0] != '1') continue;
-      region.assign(fields[2]).append("::").append(fields[3]);
-      table.Store(segment, region);
-    }
+    if (!LoadRegionFile(folder + name, table, stop)) return false;
   }
   return true;
 }
 
 void StartRegionLoader() {
-  RegionTable& table = RegionTable::Instance();
-  std::jthread& loader = LoaderThread();
   StopRegionLoader();
-  table.MarkLoading();
-  loader = std::jthread([&table, folder = ProgramFolder() + "addrdat/"](std::stop_token stop) {
-    if (LoadRegionFiles(folder, table, stop)) table.MarkLoaded();
+  ProgramRegions& regions = Regions();
+  regions.SetLoading(true);
+  regions.loader = std::jthread([&regions, folder = ProgramFolder() + "addrdat/"](std::stop_token stop) {
+    LoadRegionFiles(folder, regions.table, stop);
+    regions.SetLoading(false);
   });
 }
 
+const RegionTable& LoadedRegionTable() {
+  ProgramRegions& regions = Regions();
+  std::unique_lock lock(regions.mutex);
+  regions.finished.wait(lock, [&regions] { return !regions.loading; });
+  return regions.table;
+}
+
 void StopRegionLoader() {
-  RegionTable& table = RegionTable::Instance();
-  std::jthread& loader = LoaderThread();
-  if (loader.joinable()) {
-    loader.request_stop();
-    loader.join();
+  ProgramRegions& regions = Regions();
+  if (regions.loader.joinable()) {
+    regions.loader.request_stop();
+    regions.loader.join();
   }
-  table.Clear();
-  table.MarkLoaded();
+  regions.table.Clear();
+  regions.SetLoading(false);
 }

@@ -1,18 +1,6 @@
 #include "regions/region_table.h"
 
-#include <chrono>
-#include <thread>
-
 Region::Region(std::string text) : text_(std::move(text)), separator_(text_.find("::")) {}
-
-RegionTable& RegionTable::Instance() {
-  static RegionTable table;
-  return table;
-}
-
-void RegionTable::WaitUntilLoaded() const {
-  while (!loaded()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-}
 
 bool RegionTable::PageAndSlot(std::string_view segment, int& page, int& slot) {
   if (segment.size() != 7 || segment[0] != '1') return false;

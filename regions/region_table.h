@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -30,11 +29,9 @@ class Region {
   size_t separator_;
 };
 
-// The process-wide table from a 7-byte number segment to its region. A loader thread fills it at
-// start-up and then sets the loaded flag as its very last action; there is no lock. Readers on the
-// user-interface thread call WaitUntilLoaded before their first look at the table in an operation. The
-// flag is published with release and read with acquire, so a reader that sees it set also sees every
-// pair the loader stored.
+// The table from a 7-byte number segment to its region. The program's own is filled by the region
+// loader (regions/region_loader.h), which hands it out only once it is complete; a table is read by any
+// number of threads at once once nothing writes to it any more.
 //
 // Representation: each distinct region text is kept once. A segment of "1" and six digits (all real
 // ones) indexes a page of 10,000 slots per 3-digit beginning, so a lookup is two array reads and
@@ -42,22 +39,13 @@ class Region {
 // beginning in use, 1.4 MB for today's 35.
 class RegionTable {
  public:
-  static RegionTable& Instance();
-
   RegionTable() = default;
   RegionTable(const RegionTable&) = delete;
   RegionTable& operator=(const RegionTable&) = delete;
 
-  // Loader side: the loader thread only, while the flag is clear.
-  void MarkLoading() { loaded_.store(false, std::memory_order_release); }
   // Gives `segment` the region `text`; a segment stored again takes the later text.
   void Store(std::string_view segment, std::string_view text);
-  void MarkLoaded() { loaded_.store(true, std::memory_order_release); }
 
-  // Reader side.
-  bool loaded() const { return loaded_.load(std::memory_order_acquire); }
-  // Returns once the loaded flag is set, testing it every 10 ms.
-  void WaitUntilLoaded() const;
   // The region of `segment`, or null when the table does not hold it. Allocates nothing; the region
   // lives until Clear.
   const Region* Lookup(std::string_view segment) const;
@@ -67,7 +55,7 @@ class RegionTable {
   // view is valid only during the call.
   template <typename Visit>
   void ForEach(Visit visit) const;
-  // Empties the table; only while no loader runs (the window's destroy handling stops it first).
+  // Empties the table.
   void Clear();
 
  private:
@@ -84,7 +72,6 @@ class RegionTable {
   std::deque<Region> regions_;  // stable addresses: region_ids_ views point into it
   std::unordered_map<std::string_view, uint32_t> region_ids_;
   size_t size_ = 0;
-  std::atomic<bool> loaded_{false};
 };
 
 template <typename Visit>

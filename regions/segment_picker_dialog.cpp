@@ -3,8 +3,10 @@
 #include <cstdio>
 
 #include "framework/data_exchange.h"
+#include "framework/file_messages.h"
 #include "framework/files.h"
 #include "regions/region_list_file.h"
+#include "regions/region_loader.h"
 #include "regions/region_table.h"
 #include "resources/resource_ids.h"
 #include "rules/carrier_rules.h"
@@ -27,11 +29,12 @@ std::string CountText(const char* format, size_t segments) {
 
 }  // namespace
 
-SegmentPickerDialog::SegmentPickerDialog()
+SegmentPickerDialog::SegmentPickerDialog(const CarrierRules& rules)
     : Dialog(resource::kSegmentPickerDialog),
       tree_(*this, p::kTree),
       segments_(*this, p::kSegments),
-      progress_(*this, p::kProgress) {
+      progress_(*this, p::kProgress),
+      rules_(rules) {
   On(p::kTree, Notification::kSelectionChanged, [this] { OnTreeSelection(); });
   On(p::kSegments, Notification::kItemChanged, [this] { OnSegmentsSelected(); });
   for (int id : {p::kAllRadio, p::kMobileRadio, p::kUnicomRadio, p::kTelecomRadio, p::kCustomRadio}) {
@@ -49,8 +52,11 @@ void SegmentPickerDialog::DoDataExchange(DataExchange& dx) {
 
 bool SegmentPickerDialog::OnInitDialog() {
   Dialog::OnInitDialog();
-  if (!ReadRegionListFile(ProgramFolder() + "add.dat", file_lines_)) {
+  const Status read = ReadRegionListFile(ProgramFolder() + "add.dat", file_lines_);
+  if (read.code() == Status::Code::kOpenFailed) {
     MessageBox("地区文件没有找到!", "提示", kMbOk);
+  } else {
+    ReportFailure(*this, read, "提示");
   }
   BuildTree();
   total_text_ = "总计: 0个号码段, 0个号码";
@@ -71,11 +77,11 @@ void SegmentPickerDialog::BuildTree() {
 bool SegmentPickerDialog::PassesFilter(const std::string& segment) const {
   switch (type_choice_) {
     case 1:
-      return MatchesCarrier(segment, Carrier::Mobile);
+      return rules_.MatchesCarrier(segment, Carrier::Mobile);
     case 2:
-      return MatchesCarrier(segment, Carrier::Unicom);
+      return rules_.MatchesCarrier(segment, Carrier::Unicom);
     case 3:
-      return MatchesCarrier(segment, Carrier::Telecom);
+      return rules_.MatchesCarrier(segment, Carrier::Telecom);
     case 4:
       // Byte-wise text order; an empty end lets nothing pass.
       return segment.compare(range_start_) >= 0 && segment.compare(range_end_) <= 0;
@@ -98,8 +104,7 @@ void SegmentPickerDialog::OnTreeSelection() {
   city_segments_.clear();
   if (tree_.ItemData(node) == kCityNode) {
     const std::string city = tree_.ItemText(node);
-    const RegionTable& table = RegionTable::Instance();
-    table.WaitUntilLoaded();
+    const RegionTable& table = LoadedRegionTable();
     const int64_t pairs = static_cast<int64_t>(table.size());
     int64_t step = 0;
     table.ForEach([&](std::string_view segment, const Region& region) {

@@ -5,13 +5,15 @@
 
 #include "framework/controls.h"
 #include "framework/dialog.h"
+#include "rules/carrier_rules.h"
 
 // "选择插入号段": provinces and cities from "add.dat" in a tree, the segments of the chosen city (from the
 // region table) in a list, narrowed by carrier or by a range of segments. "插入" keeps the marked segments
 // for the caller, who appends their numbers.
 class SegmentPickerDialog : public Dialog {
  public:
-  SegmentPickerDialog();
+  // `rules` tell the carriers apart; they outlive the dialog.
+  explicit SegmentPickerDialog(const CarrierRules& rules);
   std::vector<std::string> chosen_segments;  // read by the caller after IDOK
 
  protected:
@@ -39,4 +41,5 @@ class SegmentPickerDialog : public Dialog {
   TreeView tree_;
   VirtualListView segments_;
   ProgressBar progress_;
+  const CarrierRules& rules_;
 };

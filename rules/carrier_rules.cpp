@@ -1,28 +1,10 @@
 #include "rules/carrier_rules.h"
 
-#include <array>
 #include <cstdio>
 
 #include "framework/profile_store.h"
 
 namespace {
-
-CarrierPrefixes& Prefixes() {
-  static CarrierPrefixes prefixes;
-  return prefixes;
-}
-
-// The answers of the substring searches for beginnings made of ASCII digits, worked out once per loading
-// of the lists: the tests run once per entry over lists of millions. Other beginnings are searched for.
-struct DigitAnswers {
-  std::array<bool, 100> mobile_beginning{};
-  std::array<std::array<bool, 1000>, 3> carrier{};  // Mobile, Unicom, Telecom
-};
-
-DigitAnswers& Answers() {
-  static DigitAnswers answers;
-  return answers;
-}
 
 // The value of `digits` as a number when every byte is an ASCII digit, else -1.
 int DigitValue(std::string_view digits) {
@@ -45,14 +27,44 @@ std::string_view Normalised(std::string_view text) {
   return text;
 }
 
-const std::string& ListOf(Carrier carrier) {
+}  // namespace
+
+CarrierPrefixes LoadCarrierPrefixes(const ProfileStore& store) {
+  CarrierPrefixes p;
+  p.mobile = store.GetProfileString(kPrefixSection, kMobileKey, kDefaultMobile);
+  p.mobile_beginnings = store.GetProfileString(kPrefixSection, kMobileBeginningsKey, kDefaultMobileBeginnings);
+  p.unicom = store.GetProfileString(kPrefixSection, kUnicomKey, kDefaultUnicom);
+  p.telecom = store.GetProfileString(kPrefixSection, kTelecomKey, kDefaultTelecom);
+  return p;
+}
+
+CarrierPrefixes DefaultCarrierPrefixes() {
+  return {kDefaultMobileBeginnings, kDefaultMobile, kDefaultUnicom, kDefaultTelecom};
+}
+
+CarrierRules::CarrierRules(CarrierPrefixes prefixes) : prefixes_(std::move(prefixes)) {
+  char text[8];
+  for (int n = 0; n < 100; ++n) {
+    std::snprintf(text, sizeof text, "%02d", n);
+    mobile_beginning_[static_cast<size_t>(n)] = prefixes_.mobile_beginnings.find(text) != std::string::npos;
+  }
+  for (Carrier carrier : {Carrier::Mobile, Carrier::Unicom, Carrier::Telecom}) {
+    for (int n = 0; n < 1000; ++n) {
+      std::snprintf(text, sizeof text, "%03d", n);
+      carrier_beginning_[static_cast<size_t>(carrier)][static_cast<size_t>(n)] =
+          ListOf(carrier).find(text) != std::string::npos;
+    }
+  }
+}
+
+const std::string& CarrierRules::ListOf(Carrier carrier) const {
   switch (carrier) {
     case Carrier::Mobile:
-      return Prefixes().mobile;
+      return prefixes_.mobile;
     case Carrier::Unicom:
-      return Prefixes().unicom;
+      return prefixes_.unicom;
     case Carrier::Telecom:
-      return Prefixes().telecom;
+      return prefixes_.telecom;
     case Carrier::Other:
       break;
   }
@@ -60,65 +72,30 @@ const std::string& ListOf(Carrier carrier) {
   return none;
 }
 
-void ComputeDigitAnswers() {
-  const CarrierPrefixes& p = Prefixes();
-  DigitAnswers& answers = Answers();
-  char text[8];
-  for (int n = 0; n < 100; ++n) {
-    std::snprintf(text, sizeof text, "%02d", n);
-    answers.mobile_beginning[static_cast<size_t>(n)] = p.mobile_beginnings.find(text) != std::string::npos;
-  }
-  for (Carrier carrier : {Carrier::Mobile, Carrier::Unicom, Carrier::Telecom}) {
-    for (int n = 0; n < 1000; ++n) {
-      std::snprintf(text, sizeof text, "%03d", n);
-      answers.carrier[static_cast<size_t>(carrier)][static_cast<size_t>(n)] =
-          ListOf(carrier).find(text) != std::string::npos;
-    }
-  }
-}
-
-}  // namespace
-
-const CarrierPrefixes& CurrentCarrierPrefixes() { return Prefixes(); }
-
-void LoadCarrierPrefixes() {
-  ProfileStore& store = Profile();
-  CarrierPrefixes& p = Prefixes();
-  p.mobile = store.GetProfileString(kPrefixSection, kMobileKey, kDefaultMobile);
-  p.mobile_beginnings =
-      store.GetProfileString(kPrefixSection, kMobileBeginningsKey, kDefaultMobileBeginnings);
-  p.unicom = store.GetProfileString(kPrefixSection, kUnicomKey, kDefaultUnicom);
-  p.telecom = store.GetProfileString(kPrefixSection, kTelecomKey, kDefaultTelecom);
-  ComputeDigitAnswers();
-}
-
-namespace {
-
-// Whether the first three bytes of a normalised entry occur in the carrier's list.
-bool BeginsWithCarrierPrefix(std::string_view entry, Carrier carrier) {
+bool CarrierRules::BeginsWithCarrierPrefix(std::string_view entry, Carrier carrier) const {
   std::string_view beginning = entry.substr(0, 3);
   int digits = DigitValue(beginning);
-  if (digits >= 0) return Answers().carrier[static_cast<size_t>(carrier)][static_cast<size_t>(digits)];
+  if (digits >= 0) return carrier_beginning_[static_cast<size_t>(carrier)][static_cast<size_t>(digits)];
   return ListOf(carrier).find(beginning) != std::string::npos;
 }
 
-}  // namespace
-
-bool IsMobileNumber(std::string text) {
-  std::string_view entry = Normalised(text);
-  if (entry.size() != 11) return false;
-  std::string_view beginning = entry.substr(0, 2);
-  int digits = DigitValue(beginning);
-  if (digits >= 0) return Answers().mobile_beginning[static_cast<size_t>(digits)];
-  return Prefixes().mobile_beginnings.find(beginning) != std::string::npos;
+bool CarrierRules::IsMobileBeginning(std::string_view two_bytes) const {
+  int digits = DigitValue(two_bytes);
+  if (two_bytes.size() == 2 && digits >= 0) return mobile_beginning_[static_cast<size_t>(digits)];
+  return prefixes_.mobile_beginnings.find(two_bytes) != std::string::npos;
 }
 
-bool MatchesCarrier(std::string text, Carrier carrier) {
+bool CarrierRules::IsMobileNumber(std::string_view text) const {
+  std::string_view entry = Normalised(text);
+  return entry.size() == 11 && IsMobileBeginning(entry.substr(0, 2));
+}
+
+bool CarrierRules::MatchesCarrier(std::string_view text, Carrier carrier) const {
   std::string_view entry = Normalised(text);
   return entry.size() >= 3 && carrier != Carrier::Other && BeginsWithCarrierPrefix(entry, carrier);
 }
 
-Carrier ClassifyCarrier(std::string text) {
+Carrier CarrierRules::ClassifyCarrier(std::string_view text) const {
   // MatchesCarrier for each carrier in turn, with the text trimmed once.
   std::string_view entry = Normalised(text);
   if (entry.size() < 3) return Carrier::Other;

@@ -101,8 +101,8 @@ bool FeatureTest::MatchesText(std::string_view entry) const {
   return HasTailShape(entry);
 }
 
-NumberTypeTest::NumberTypeTest(const NumberTypeChoice& choice)
-    : type_(choice.type), lower_("1" + choice.start + "0000"), upper_("1" + choice.end + "9999") {
+NumberTypeTest::NumberTypeTest(const NumberTypeChoice& choice, const CarrierRules& rules)
+    : type_(choice.type), lower_("1" + choice.start + "0000"), upper_("1" + choice.end + "9999"), rules_(rules) {
   bounds_packed_ = PackDigits(lower_, lower_key_) && PackDigits(upper_, upper_key_);
   if (type_ > 2) return;
   const Carrier carrier = static_cast<Carrier>(type_);
@@ -111,7 +111,7 @@ NumberTypeTest::NumberTypeTest(const NumberTypeChoice& choice)
     beginning[0] = static_cast<char>('0' + n / 100);
     beginning[1] = static_cast<char>('0' + n / 10 % 10);
     beginning[2] = static_cast<char>('0' + n % 10);
-    carrier_beginning_[n] = MatchesCarrier(beginning, carrier);
+    carrier_beginning_[n] = rules.MatchesCarrier(beginning, carrier);
   }
 }
 
@@ -130,11 +130,11 @@ bool NumberTypeTest::MatchesPacked(PackedKey key) const {
 bool NumberTypeTest::MatchesText(std::string_view entry) const {
   switch (type_) {
     case 0:
-      return MatchesCarrier(std::string(entry), Carrier::Mobile);
+      return rules_.MatchesCarrier(entry, Carrier::Mobile);
     case 1:
-      return MatchesCarrier(std::string(entry), Carrier::Unicom);
+      return rules_.MatchesCarrier(entry, Carrier::Unicom);
     case 2:
-      return MatchesCarrier(std::string(entry), Carrier::Telecom);
+      return rules_.MatchesCarrier(entry, Carrier::Telecom);
     default:
       // std::string_view compares its bytes as unsigned, the order of the multibyte comparison.
       return entry.compare(lower_) >= 0 && entry.compare(upper_) <= 0;

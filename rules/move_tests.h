@@ -73,7 +73,7 @@ struct NumberTypeChoice {
 // the 1,000 beginnings at construction); a range of digit bounds is an integer range of packed keys.
 class NumberTypeTest : public EntryTest {
  public:
-  explicit NumberTypeTest(const NumberTypeChoice& choice);
+  NumberTypeTest(const NumberTypeChoice& choice, const CarrierRules& rules);
   bool MatchesPacked(PackedKey key) const override;
   bool MatchesText(std::string_view entry) const override;
 
@@ -85,6 +85,7 @@ class NumberTypeTest : public EntryTest {
   PackedKey lower_key_ = 0;
   PackedKey upper_key_ = 0;
   std::array<bool, 1000> carrier_beginning_{};
+  const CarrierRules& rules_;
 };
 
 // The decimal reading of the combo boxes' texts: leading blanks, an optional sign, the leading digits;

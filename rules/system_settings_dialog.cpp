@@ -33,14 +33,11 @@ bool SystemSettingsDialog::OnInitDialog() {
 void SystemSettingsDialog::OnOK() {
   UpdateData(true);
   ProfileStore& store = Profile();
-  bool saved = store.WriteProfileString(kPrefixSection, kMobileKey, mobile) &&
-               store.WriteProfileString(kPrefixSection, kMobileBeginningsKey, mobile_beginnings) &&
-               store.WriteProfileString(kPrefixSection, kUnicomKey, unicom) &&
-               store.WriteProfileString(kPrefixSection, kTelecomKey, telecom);
-  if (!saved) {
-    // The settings file cannot be written: say so and keep the dialog, so the typed lists are not lost.
-    MessageBox(kSettingsNotSavedMessage, "提示", kMbOk | kMbIconExclamation);
-    return;
-  }
+  Status saved = store.WriteProfileString(kPrefixSection, kMobileKey, mobile);
+  if (saved.ok()) saved = store.WriteProfileString(kPrefixSection, kMobileBeginningsKey, mobile_beginnings);
+  if (saved.ok()) saved = store.WriteProfileString(kPrefixSection, kUnicomKey, unicom);
+  if (saved.ok()) saved = store.WriteProfileString(kPrefixSection, kTelecomKey, telecom);
+  // The settings file cannot be written: say so and keep the dialog, so the typed lists are not lost.
+  if (ReportSettingsNotSaved(*this, saved)) return;
   EndDialog(IDOK);
 }

@@ -4,8 +4,6 @@
 
 #include "framework/dialog.h"
 
-inline constexpr const char* kSettingsNotSavedMessage = "设置无法保存到配置文件!";
-
 // "系统设置": edits the four carrier prefix lists. The dialog shows what the profile store holds when it
 // opens; OK writes the four texts exactly as typed (nothing trimmed or checked) and ends with IDOK, after
 // which the caller reloads the lists. Cancel writes nothing.

@@ -61,7 +61,7 @@ class Utf8Validator {
 template <typename OnBlock>
 bool ForEachBlock(const std::string& gbk_path, SheetStatus& status, bool& marked, OnBlock on_block) {
   BlockReader reader;
-  if (!reader.Open(gbk_path)) {
+  if (!reader.Open(gbk_path).ok()) {
     status = SheetStatus::kOpenFailed;
     return false;
   }

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "framework/file_messages.h"
 #include "framework/files.h"
 #include "sheets/csv_reader.h"
 #include "sheets/xls_reader.h"
@@ -26,31 +25,11 @@ bool HasCsvExtension(const std::string& path) {
   return extension == ".csv";
 }
 
-// The messages for a file that cannot be read, each formatted with the file's name.
-const char* FailureFormat(SheetStatus status) {
-  switch (status) {
-    case SheetStatus::kReadFailed:
-      return kReadFailedFormat;
-    case SheetStatus::kDamaged:
-      return "文件%s已损坏，或不是有效的表格文件!";
-    case SheetStatus::kTooLarge:
-      return "文件%s过大（解压后过大或单元格过多），无法读取!";
-    case SheetStatus::kEncrypted:
-      return "文件%s已加密，请先在表格程序中取消密码再导入!";
-    case SheetStatus::kEmpty:
-      return "文件%s中没有数据!";
-    case SheetStatus::kDone:
-    case SheetStatus::kOpenFailed:
-      break;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 SheetFileKind ChooseReader(const std::string& gbk_path) {
   BlockReader reader;
-  if (!reader.Open(gbk_path)) return SheetFileKind::kText;
+  if (!reader.Open(gbk_path).ok()) return SheetFileKind::kText;
   char head[8];
   size_t n = reader.Read(head, sizeof head);
   std::string_view bytes(head, n);
@@ -59,11 +38,25 @@ SheetFileKind ChooseReader(const std::string& gbk_path) {
   return HasCsvExtension(gbk_path) ? SheetFileKind::kCsv : SheetFileKind::kText;
 }
 
-std::string SheetStatusMessage(SheetStatus status, const std::string& gbk_path) {
-  if (status == SheetStatus::kOpenFailed) return "打开文件失败";
-  const char* format = FailureFormat(status);
-  if (!format) return {};
-  return NamingFile(format, gbk_path);
+Status ToStatus(SheetStatus status, const std::string& gbk_path) {
+  using Code = Status::Code;
+  switch (status) {
+    case SheetStatus::kDone:
+      return Status::Ok();
+    case SheetStatus::kOpenFailed:
+      return Status(Code::kOpenFailed, gbk_path);
+    case SheetStatus::kReadFailed:
+      return Status(Code::kReadFailed, gbk_path);
+    case SheetStatus::kDamaged:
+      return Status(Code::kDamaged, gbk_path);
+    case SheetStatus::kTooLarge:
+      return Status(Code::kTooLarge, gbk_path, "解压后过大或单元格过多");
+    case SheetStatus::kEncrypted:
+      return Status(Code::kEncrypted, gbk_path);
+    case SheetStatus::kEmpty:
+      return Status(Code::kEmpty, gbk_path);
+  }
+  return Status(Code::kDamaged, gbk_path);
 }
 
 SheetStatus ReadSheetCells(const std::string& gbk_path, SheetFileKind kind, Progress& progress,

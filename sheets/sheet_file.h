@@ -3,6 +3,7 @@
 #include <string>
 
 #include "framework/progress.h"
+#include "framework/status.h"
 #include "lists/number_list.h"
 #include "sheets/cell_text.h"
 
@@ -31,8 +32,8 @@ enum class SheetStatus {
   kEmpty,       // a workbook without a single cell that holds something
 };
 
-// The message the workbench shows for a failed read of `gbk_path` (not for kDone).
-std::string SheetStatusMessage(SheetStatus status, const std::string& gbk_path);
+// The program's Status for how reading `gbk_path` ended.
+Status ToStatus(SheetStatus status, const std::string& gbk_path);
 
 // A sheet may hold at most this many cells (eight full columns): a workbook of more is refused before
 // it takes all the memory there is.

@@ -59,7 +59,7 @@ bool IsEncryptedOfficePackage(const std::string& gbk_path) {
     name[2 * i + 1] = static_cast<char>(kName[i] >> 8);
   }
   BlockReader reader;
-  if (!reader.Open(gbk_path)) return false;
+  if (!reader.Open(gbk_path).ok()) return false;
   constexpr size_t kBlock = 1 << 20;
   auto block = std::make_unique<char[]>(kBlock);
   while (size_t n = reader.Read(block.get(), kBlock)) {

@@ -223,6 +223,6 @@ TEST(XlsxReader, BadWorkbooksLeaveTheListAsItWas) {
     EXPECT_EQ(AppendSheetFile(list, path, ChooseReader(path), progress), c.status) << c.what;
     EXPECT_EQ(EntriesOf(list), Cells{"13800000000"}) << c.what;
     EXPECT_TRUE(list.CountsMatchEntries()) << c.what;
-    EXPECT_NE(SheetStatusMessage(c.status, path).find(path), std::string::npos) << c.what;
+    EXPECT_NE(StatusMessage(ToStatus(c.status, path)).find(path), std::string::npos) << c.what;
   }
 }

@@ -15,17 +15,28 @@ bool IsAscii(std::string_view text) {
   return true;
 }
 
+constexpr size_t kMaxCellCharacters = 32767;
+
 }  // namespace
+
+bool FitsInCell(std::string_view gbk_text) {
+  if (gbk_text.size() <= kMaxCellCharacters) return true;  // a character takes a byte at least
+  size_t characters = 0;
+  for (size_t i = 0; i < gbk_text.size(); ++i, ++characters) {
+    const auto c = static_cast<unsigned char>(gbk_text[i]);
+    if (c >= 0x81 && c <= 0xFE && i + 1 < gbk_text.size()) ++i;  // a double-byte character
+  }
+  return characters <= kMaxCellCharacters;
+}
 
 XlsxWriter::~XlsxWriter() {
   if (workbook_) Close();
 }
 
 bool XlsxWriter::Create(const std::string& gbk_path) {
-  // The library opens its file only when it writes the package; creating it here first keeps the rule
-  // of every export (a FIFO or a folder is refused at once, an existing file is cut to zero).
-  FileWriter probe;
-  if (!probe.Create(gbk_path) || !probe.Close()) return false;
+  // The library opens its file by name only when it writes the package: the caller made that file, and
+  // anything but a regular file (a FIFO, a folder put there since) is refused at once.
+  if (KindOf(gbk_path) != PathKind::kRegularFile) return false;
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
   std::string native = NativePath(gbk_path);

@@ -8,6 +8,9 @@
 // spreadsheet program shows a long number as 1.38E+10. A full sheet (1,048,576 rows) is followed by the
 // next one ("Sheet2", ...). Cells are not kept: each sheet streams through a temporary file of the
 // library (its constant-memory mode), and the zip package is written by Close. Texts are GBK.
+// Whether a cell can hold `gbk_text`: at most 32,767 characters, the limit of every spreadsheet program.
+bool FitsInCell(std::string_view gbk_text);
+
 class XlsxWriter {
  public:
   static constexpr int kRowsPerSheet = 1048576;
@@ -18,8 +21,8 @@ class XlsxWriter {
   XlsxWriter(const XlsxWriter&) = delete;
   XlsxWriter& operator=(const XlsxWriter&) = delete;
 
-  // Creates the file (or cuts an existing one to zero length) and starts the workbook. False when the
-  // file cannot be created, or is not a regular file.
+  // Starts the workbook that Close writes into the file `gbk_path`, which the caller created (empty).
+  // False when it is not a regular file.
   bool Create(const std::string& gbk_path);
   // Puts `gbk_text` into the next cell of the current row. False when the row is full, or the text is
   // longer than a cell may hold (32,767 characters); nothing is written then.

@@ -12,6 +12,7 @@
 #include "export/xlsx_export.h"
 #include "framework/file_messages.h"
 #include "framework/profile_store.h"
+#include "regions/region_loader.h"
 #include "workbench/workbench_dialog.h"
 
 WorkbenchDialog::Side WorkbenchDialog::ExportSide() {
@@ -30,12 +31,9 @@ std::optional<std::string> WorkbenchDialog::AskExportPath() {
   return CurrentPlatform().SaveFile(this, SaveFileOptions(), FolderPurpose::kExport);
 }
 
-bool WorkbenchDialog::ReportExportFailure(ExportResult result, const std::string& path, const char* caption) {
-  if (result == ExportResult::kCreateFailed) MessageBox(kCreateFailedMessage, caption, kMbOk);
-  if (result == ExportResult::kWriteFailed) {
-    MessageBox(NamingFile(kWriteFailedFormat, path), "提示", kMbOk | kMbIconExclamation);
-  }
-  return result != ExportResult::kDone;
+bool WorkbenchDialog::ReportExportFailure(const Status& status, const std::string& create_caption) {
+  const bool creating = status.code() == Status::Code::kCreateFailed || status.code() == Status::Code::kBadFileName;
+  return ReportFailure(*this, status, creating ? create_caption : "提示");
 }
 
 void WorkbenchDialog::OnExportAll() {
@@ -54,13 +52,10 @@ void WorkbenchDialog::OnExportAll() {
   std::optional<std::string> path = CurrentPlatform().SaveFile(
       this, SaveFileOptions{.filter = kExportAllSaveFilter}, FolderPurpose::kExport);
   if (!path) return;
-  std::string failed;
-  ExportResult result =
-      IsXlsxPath(*path)
-          ? ExportAllNumbersToXlsx(ListOf(side), XlsxBaseName(*path), layout, progress_, &failed)
-          : ExportAllNumbers(ListOf(side), OutputBaseName(*path, true), layout, progress_, &failed);
-  if (ReportExportFailure(result, failed, "提示")) return;
-  ListOf(side).Clear();
+  Status exported = IsXlsxPath(*path)
+                        ? ExportAllNumbersToXlsx(ListOf(side), XlsxBaseName(*path), layout, progress_)
+                        : ExportAllNumbers(ListOf(side), OutputBaseName(*path, true), layout, progress_);
+  if (ReportExportFailure(exported, "提示")) return;
   Refresh(side);
 }
 
@@ -70,18 +65,16 @@ void WorkbenchDialog::OnExportBatches() {
   BatchSaveDialog batches;
   std::optional<std::string> path;
   if (batches.DoModal() == IDOK && (path = AskExportPath())) {
-    std::string failed;
-    ExportResult result = BatchExport(ListOf(side), OutputBaseName(*path, false), batches.per_file,
-                                      batches.automatic != 0, progress_, &failed);
-    ReportExportFailure(result, failed, "提示");
+    ReportExportFailure(BatchExport(ListOf(side), OutputBaseName(*path, false), batches.per_file,
+                                    batches.automatic != 0, progress_),
+                        "提示");
   }
   Refresh(side);
 }
 
 void WorkbenchDialog::RunGroupedExport(Side side, const std::string& prefix, const EntryLabeler& label_of) {
-  std::string failed;
-  ExportResult result = GroupedExportPass(ListOf(side), prefix, label_of, progress_, &failed);
-  if (ReportExportFailure(result, failed, CurrentPlatform().AppName().c_str())) return;
+  if (ReportExportFailure(GroupedExportPass(ListOf(side), prefix, label_of, progress_), CurrentPlatform().AppName()))
+    return;
   Refresh(side);
 }
 
@@ -109,10 +102,9 @@ void WorkbenchDialog::OnExportByCarrier() {
   if (!HasEntriesToExport(side)) return;
   std::optional<std::string> path = AskExportPath();
   if (!path) return;
-  std::string failed;
-  ExportResult result = CarrierExport(ListOf(side), OutputBaseName(*path, false) + "-", progress_, &failed);
-  if (ReportExportFailure(result, failed, CurrentPlatform().AppName().c_str())) return;
-  ListOf(side).Clear();
+  if (ReportExportFailure(CarrierExport(ListOf(side), OutputBaseName(*path, false) + "-", rules_, progress_),
+                          CurrentPlatform().AppName()))
+    return;
   Refresh(side);
 }
 
@@ -124,7 +116,5 @@ void WorkbenchDialog::OnExportByRegion() {
   RegionKindDialog kind;
   if (kind.DoModal() != IDOK) return;
   // The table may still be loading shortly after start-up; the export reads it only once it is complete.
-  const RegionTable& table = RegionTable::Instance();
-  table.WaitUntilLoaded();
-  RunGroupedExport(side, OutputBaseName(*path, false) + "-", RegionLabeler(table, kind.grouping == 1));
+  RunGroupedExport(side, OutputBaseName(*path, false) + "-", RegionLabeler(LoadedRegionTable(), kind.grouping == 1));
 }

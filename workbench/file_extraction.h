@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/progress.h"
+#include "framework/status.h"
 #include "lists/number_list.h"
 #include "sheets/sheet_file.h"
 #include "workbench/text_extractor.h"
@@ -14,7 +15,7 @@
 // for each).
 struct FileExtraction {
   bool had_text = true;  // false for a text file that is empty or starts with a zero byte: nothing done
-  SheetStatus status = SheetStatus::kDone;  // on a failure the list is left as it was
+  Status status;  // on a failure the list is left as it was
 };
 FileExtraction ExtractFromFile(NumberList& list, const std::string& gbk_path,
                                const std::vector<ItemKind>& kinds, Progress& progress);

@@ -1,6 +1,8 @@
 // The buttons beside each list that clean it, and the carrier settings those rules use.
 #include <new>
 
+#include "framework/file_messages.h"
+#include "framework/profile_store.h"
 #include "rules/carrier_rules.h"
 #include "rules/system_settings_dialog.h"
 #include "workbench/list_operations.h"
@@ -47,8 +49,7 @@ void WorkbenchDialog::OnFilter(Side side) {
   }
   // Only the first chosen file filters; the list, its view and the bar stay as they are when it
   // cannot be opened or read to its end.
-  const std::string& path = paths->front();
-  if (ReportListFileFailure(FilterListAgainstFile(ListOf(side), path, progress_), path)) return;
+  if (ReportFailure(*this, FilterListAgainstFile(ListOf(side), paths->front(), progress_), "提示")) return;
   Refresh(side);
 }
 
@@ -67,11 +68,11 @@ void WorkbenchDialog::OnCopy(Side side) {
 }
 
 void WorkbenchDialog::OnRemoveNonMobile() {
-  RemoveNonMobileEntries(source_, progress_);
+  RemoveNonMobileEntries(source_, rules_, progress_);
   RefreshSourceView();
 }
 
 void WorkbenchDialog::OnSystemSettings() {
   SystemSettingsDialog dialog;
-  if (dialog.DoModal() == IDOK) LoadCarrierPrefixes();
+  if (dialog.DoModal() == IDOK) rules_ = CarrierRules(LoadCarrierPrefixes(Profile()));
 }

@@ -4,32 +4,29 @@
 
 #include "framework/crt_random.h"
 #include "lists/list_file.h"
-#include "rules/carrier_rules.h"
 
 void ShuffleList(NumberList& list, Progress& progress) {
   list.Shuffle([](size_t i) { return CrtUniform(i); }, progress);
 }
 
-ListFileRead FilterListAgainstFile(NumberList& list, const std::string& path, Progress& progress) {
+Status FilterListAgainstFile(NumberList& list, const std::string& path, Progress& progress) {
   // The whole file is read before the list changes: a file that fails half-way leaves the list as it was.
   NumberList lines;
-  ListFileRead outcome =
-      ReadListFile(path, progress, [&lines](std::string_view entry) { lines.Append(entry); });
-  if (outcome != ListFileRead::kRead) return outcome;
+  TV_RETURN_IF_ERROR(AppendListFile(lines, path, progress));
   lines.ForEachCount([&list](std::string_view text, int count) {
     for (int i = 0; i < count; ++i) list.RemoveOneOccurrence(text);
   });
   progress.SetPos(0);
   list.RebuildFromCounts(progress);
-  return outcome;
+  return Status::Ok();
 }
 
-void RemoveNonMobileEntries(NumberList& list, Progress& progress) {
+void RemoveNonMobileEntries(NumberList& list, const CarrierRules& rules, Progress& progress) {
   const int64_t n = list.Size();
   std::vector<bool> removed(static_cast<size_t>(n), false);
   int64_t p = 0;
   for (int64_t i = n - 1; i >= 0; --i) {
-    if (!IsMobileNumber(list.EntryAt(static_cast<int>(i)))) removed[static_cast<size_t>(i)] = true;
+    if (!rules.IsMobileNumber(list.EntryAt(static_cast<int>(i)))) removed[static_cast<size_t>(i)] = true;
     p += 100;
     progress.SetPos(static_cast<int>(p / n));
   }

@@ -24,7 +24,7 @@ void WorkbenchDialog::OnMoveByFeatures(Side from) {
 
 void WorkbenchDialog::OnMoveByType(Side from) {
   NumberTypeDialog dialog;
-  if (dialog.DoModal() == IDOK) RunMovePass(from, NumberTypeTest(dialog.choice));
+  if (dialog.DoModal() == IDOK) RunMovePass(from, NumberTypeTest(dialog.choice, rules_));
 }
 
 void WorkbenchDialog::OnMoveAll(Side from) {

@@ -1,10 +1,10 @@
 #include "workbench/script_mode.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
+#include "framework/code_page.h"
+#include "framework/file_messages.h"
 #include "framework/files.h"
 #include "framework/scripted/scripted_platform.h"
 #include "resources/resource_ids.h"
@@ -45,8 +45,9 @@ void Dump(ScriptedPlatform& platform, const ScriptLine& line) {
   } else if (what != "clipboard") {
     throw ScriptError(line.number, "dump takes source, target or clipboard");
   }
+  // The named file is replaced in one step, once the dump is whole.
   FileWriter out;
-  if (!out.Create(*path)) throw ScriptError(line.number, "cannot write " + line.Arg(1));
+  if (!out.CreateReplacing(*path).ok()) throw ScriptError(line.number, "cannot write " + line.Arg(1));
   if (list) {
     // Lines are gathered in a block and handed over a block at a time, not two calls per line.
     char block[1 << 16];
@@ -71,19 +72,22 @@ void Dump(ScriptedPlatform& platform, const ScriptLine& line) {
   } else {
     out.Write(platform.ClipboardText().value_or(""));
   }
-  if (!out.Close()) throw ScriptError(line.number, "cannot write " + line.Arg(1));
+  if (!out.Close().ok()) throw ScriptError(line.number, "cannot write " + line.Arg(1));
 }
 
 }  // namespace
 
 int RunScript(const std::string& script_path, const OnlineOptions& online, std::ostream& transcript,
               std::ostream& errors) {
-  std::ifstream in(script_path, std::ios::binary);
-  if (!in) {
-    errors << "error: cannot read the script " << script_path << "\n";
+  // A script is text a person wrote: a file larger than this is no script (a FIFO, a folder or
+  // /dev/zero is refused by the reader itself).
+  constexpr int64_t kMaxScriptBytes = int64_t{64} << 20;
+  std::string script;
+  if (Status read = ReadWholeFile(FilePath::Native(script_path), script, kMaxScriptBytes); !read.ok()) {
+    const std::string& why = read.detail().empty() ? StatusMessage(read) : read.detail();
+    errors << "error: cannot read the script " << script_path << ": " << GbkToUtf8(why) << "\n";
     return 2;
   }
-  std::string script((std::istreambuf_iterator<char>(in)), {});
 
   ScriptedPlatform platform(transcript);
   InstallPlatform(&platform);

@@ -19,23 +19,12 @@ namespace mw = main_window;
 
 namespace {
 
-const char* const kOpenFailed = "打开文件失败";
 const char* const kOutOfMemory = "申请内存失败！";
 
 // Text handed over by the clipboard ends at its first zero byte, as the platform's text does.
 void CutAtZero(std::string& text) {
   size_t zero = text.find('\0');
   if (zero != std::string::npos) text.resize(zero);
-}
-
-// A file that cannot be opened keeps the message it has always had; a spreadsheet that cannot be read
-// is named, with the reason.
-void ReportReadFailure(Dialog& window, SheetStatus status, const std::string& path) {
-  if (status == SheetStatus::kOpenFailed) {
-    window.MessageBox(kOpenFailed, "提示", kMbOk);
-  } else {
-    window.MessageBox(SheetStatusMessage(status, path), "提示", kMbOk | kMbIconExclamation);
-  }
 }
 
 OpenFileOptions ListFileOptions() {
@@ -54,37 +43,20 @@ void WorkbenchDialog::OnEnterSegment() {
 }
 
 void WorkbenchDialog::OnPickSegments() {
-  SegmentPickerDialog dialog;
+  SegmentPickerDialog dialog(rules_);
   if (dialog.DoModal() != IDOK) return;
   for (const std::string& segment : dialog.chosen_segments) AppendSegmentNumbers(source_, segment, progress_);
   dialog.chosen_segments.clear();
   RefreshSourceView();
 }
 
-bool WorkbenchDialog::ReportListFileFailure(ListFileRead outcome, const std::string& path) {
-  switch (outcome) {
-    case ListFileRead::kRead:
-      return false;
-    case ListFileRead::kCannotOpen:
-      MessageBox(kOpenFailed, "提示", kMbOk);
-      return true;
-    case ListFileRead::kReadError:
-      // Unlike a file that does not open, this one looked fine: say which it was.
-      MessageBox(NamingFile(kReadFailedFormat, path), "提示", kMbOk | kMbIconExclamation);
-      return true;
-  }
-  return true;
-}
-
 void WorkbenchDialog::AppendListFiles(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
-    if (SheetFileKind kind = ChooseReader(path); kind != SheetFileKind::kText) {
-      SheetStatus status = AppendSheetFile(source_, path, kind, progress_);
-      if (status == SheetStatus::kDone) continue;
-      ReportReadFailure(*this, status, path);
-      return;
-    }
-    if (ReportListFileFailure(AppendListFile(source_, path, progress_), path)) return;
+    const SheetFileKind kind = ChooseReader(path);
+    const Status read = kind == SheetFileKind::kText
+                            ? AppendListFile(source_, path, progress_)
+                            : ToStatus(AppendSheetFile(source_, path, kind, progress_), path);
+    if (ReportFailure(*this, read, "提示")) return;
   }
 }
 
@@ -146,21 +118,18 @@ void WorkbenchDialog::OnExtract() {
     if (!paths || paths->empty()) return;
     FileExtraction extraction = ExtractFromFile(source_, paths->front(), kinds, progress_);
     if (!extraction.had_text) return;
-    if (extraction.status != SheetStatus::kDone) {
-      ReportReadFailure(*this, extraction.status, paths->front());
-      return;
-    }
+    if (ReportFailure(*this, extraction.status, "提示")) return;
   }
   RefreshSourceView();
 }
 
 void WorkbenchDialog::OnFileTools() {
-  FileToolsDialog tools;
+  FileToolsDialog tools(rules_);
   if (tools.DoModal() != IDOK) return;
   // The result files chosen in the window, read like imported files; the first that cannot be opened
   // stops the import.
   for (const std::string& path : tools.import_list) {
-    if (ReportListFileFailure(AppendListFile(source_, path, progress_), path)) break;
+    if (ReportFailure(*this, AppendListFile(source_, path, progress_), "提示")) break;
     progress_.SetPos(0);
   }
   tools.import_list.clear();

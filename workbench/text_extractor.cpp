@@ -101,11 +101,11 @@ void TextExtractor::Extract(ItemKind kind, std::string_view text, const ItemSink
   });
 }
 
-TextExtractor::FileResult TextExtractor::ExtractFromFile(ItemKind kind, const std::string& gbk_path,
-                                                         const ItemSink& take, Progress& progress,
-                                                         size_t block_size) {
+Status TextExtractor::ExtractFromFile(ItemKind kind, const std::string& gbk_path, const ItemSink& take,
+                                     Progress& progress, bool* had_text, size_t block_size) {
+  *had_text = true;  // until the file is found to hold none
   BlockReader reader;
-  if (!reader.Open(gbk_path)) return FileResult::kOpenFailed;
+  TV_RETURN_IF_ERROR(reader.Open(gbk_path));
   const ItemSearch search(kind);
   std::string buffer(block_size, '\0');
   size_t held = 0;  // bytes handed back by the search, at the front of the buffer
@@ -113,7 +113,7 @@ TextExtractor::FileResult TextExtractor::ExtractFromFile(ItemKind kind, const st
   for (;;) {
     if (held == buffer.size()) buffer.resize(buffer.size() * 2);  // nothing could be settled yet
     size_t n = reader.Read(buffer.data() + held, buffer.size() - held);
-    if (reader.failed()) return FileResult::kReadFailed;
+    if (reader.failed()) return reader.status();
     bool final = n == 0;
     // The text of a file ends at its first zero byte.
     if (const void* zero = std::memchr(buffer.data() + held, '\0', n)) {
@@ -122,12 +122,15 @@ TextExtractor::FileResult TextExtractor::ExtractFromFile(ItemKind kind, const st
     }
     const size_t size = held + n;
     any_text = any_text || size > 0;
-    if (!any_text && final) return FileResult::kEmpty;
+    if (!any_text && final) {
+      *had_text = false;
+      return Status::Ok();
+    }
     size_t resume = search.Search(std::string_view(buffer.data(), size), final, take);
     if (reader.Length() > 0) {
       progress.SetPos(static_cast<int>(std::min(reader.Position(), reader.Length()) * 100 / reader.Length()));
     }
-    if (final) return FileResult::kDone;
+    if (final) return Status::Ok();
     std::memmove(buffer.data(), buffer.data() + resume, size - resume);
     held = size - resume;
   }

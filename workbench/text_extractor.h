@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "framework/progress.h"
+#include "framework/status.h"
 
 // What "提取号码" looks for: mobile numbers (13, 15 or 18 and nine more digits) or e-mail addresses.
 enum class ItemKind { kMobileNumber, kEmailAddress };
@@ -42,12 +43,11 @@ class TextExtractor {
   // consumed: 100 - rest * 100 / total.
   void Extract(ItemKind kind, std::string_view text, const ItemSink& take, Progress& progress);
 
-  enum class FileResult { kDone, kEmpty, kOpenFailed, kReadFailed };
   // Streams a text file through the search in blocks of `block_size` bytes (a match cut by the end of
   // a block is found whole in the next one), up to its first zero byte, never holding more than a
-  // block or two of it. kEmpty when there was no text before the end or the first zero byte (nothing
-  // is searched); kReadFailed after a read error, when items may already have been handed on. The bar
+  // block or two of it. `had_text` turns false when there was no text before the end or the first zero
+  // byte (nothing is searched then). After a failure items may already have been handed on. The bar
   // follows the bytes read.
-  FileResult ExtractFromFile(ItemKind kind, const std::string& gbk_path, const ItemSink& take,
-                             Progress& progress, size_t block_size = size_t{1} << 20);
+  Status ExtractFromFile(ItemKind kind, const std::string& gbk_path, const ItemSink& take, Progress& progress,
+                         bool* had_text, size_t block_size = size_t{1} << 20);
 };

@@ -4,6 +4,7 @@
 
 #include "framework/data_exchange.h"
 #include "framework/files.h"
+#include "framework/profile_store.h"
 #include "regions/region_loader.h"
 #include "resources/resource_ids.h"
 #include "rules/carrier_rules.h"
@@ -67,7 +68,7 @@ void WorkbenchDialog::DoDataExchange(DataExchange& dx) {
 }
 
 bool WorkbenchDialog::OnInitDialog() {
-  LoadCarrierPrefixes();
+  rules_ = CarrierRules(LoadCarrierPrefixes(Profile()));
   Dialog::OnInitDialog();
   StartRegionLoader();
 

@@ -9,9 +9,11 @@
 #include "export/grouped_export.h"
 #include "framework/controls.h"
 #include "framework/dialog.h"
+#include "framework/status.h"
 #include "lists/list_file.h"
 #include "lists/number_list.h"
 #include "online/online_services.h"
+#include "rules/carrier_rules.h"
 
 class EntryTest;
 
@@ -72,9 +74,6 @@ class WorkbenchDialog : public Dialog {
   // Appends the list files (and spreadsheets) in order; stops at the first that cannot be opened or read,
   // with a message.
   void AppendListFiles(const std::vector<std::string>& paths);
-  // Shows the message for a list file that could not be opened or read to its end; true when there
-  // was one.
-  bool ReportListFileFailure(ListFileRead outcome, const std::string& path);
 
   // Cleaning one list.
   void RegisterListOperations(Side side, int sort, int shuffle, int filter, int unique, int clear, int copy);
@@ -90,8 +89,9 @@ class WorkbenchDialog : public Dialog {
   Side ExportSide();
   bool HasEntriesToExport(Side side);
   std::optional<std::string> AskExportPath();
-  // Shows the message of a failed export; true when there was one.
-  bool ReportExportFailure(ExportResult result, const std::string& path, const char* caption);
+  // Shows the message of a failed export; true when there was one. A working file that cannot be made
+  // is told under `create_caption` (the exports differ in it), every other failure under "提示".
+  bool ReportExportFailure(const Status& status, const std::string& create_caption);
   void RunGroupedExport(Side side, const std::string& prefix, const EntryLabeler& label_of);
   void OnExportAll();
   void OnExportBatches();
@@ -109,6 +109,9 @@ class WorkbenchDialog : public Dialog {
 
   NumberList source_;
   NumberList target_;
+  // What a mobile number is and which carrier it belongs to, as the settings say: loaded at the start and
+  // again after "系统设置", handed to every engine and dialog that asks.
+  CarrierRules rules_;
   // The notice view over the target list, the notice line and the start-up network steps.
   OnlineServices online_;
   ProgressBar progress_;
