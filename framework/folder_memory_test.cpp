@@ -59,7 +59,7 @@ TEST_F(FolderMemoryTest, AFolderThatIsNoLongerThereIsForgotten) {
 TEST_F(FolderMemoryTest, OnlyAbsoluteFoldersAreRecalled) {
   FolderMemory memory(store_);
   for (const char* stored : {"", ".", "relative", " "}) {
-    ASSERT_TRUE(store_.WriteProfileString(kFoldersSection, FolderKey(FolderPurpose::kImport), stored));
+    ASSERT_TRUE(store_.WriteProfileString(kFoldersSection, FolderKey(FolderPurpose::kImport), stored).ok());
     EXPECT_EQ(memory.Recall(FolderPurpose::kImport), std::nullopt) << '"' << stored << '"';
   }
 }

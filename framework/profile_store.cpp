@@ -38,7 +38,10 @@ constexpr int64_t kMaxSettingsBytes = int64_t{16} << 20;
 // fails: its settings are unknown, not absent.
 Status ReadLines(const FilePath& path, std::vector<std::string>& lines) {
   lines.clear();
-  if (KindOf(path) == PathKind::kMissing) return Status::Ok();
+  // Only a file that is surely not there has no lines: one the system cannot look at is no empty file.
+  PathKind kind;
+  TV_RETURN_IF_ERROR(CurrentFileSystem().Kind(path, &kind));
+  if (kind == PathKind::kMissing) return Status::Ok();
   std::string text;
   TV_RETURN_IF_ERROR(ReadWholeFile(path, text, kMaxSettingsBytes));
   std::string_view rest = text;

@@ -31,7 +31,7 @@ TEST(RegionListFile, LinesProvincesAndCities) {
 TEST(RegionListFile, ShortLinesAreDropped) {
   TempDir dir;
   std::vector<std::string> lines;
-  ASSERT_TRUE(ReadRegionListFile(dir.Write("add.dat", "a*b#\r\n浙江*杭州#\r\n\r\n12345\n"), lines));
+  ASSERT_TRUE(ReadRegionListFile(dir.Write("add.dat", "a*b#\r\n浙江*杭州#\r\n\r\n12345\n"), lines).ok());
   EXPECT_EQ(lines, (std::vector<std::string>{"浙江*杭州#", "12345"}));
-  EXPECT_FALSE(ReadRegionListFile(dir / "missing.dat", lines));
+  EXPECT_EQ(ReadRegionListFile(dir / "missing.dat", lines).code(), Status::Code::kOpenFailed);
 }

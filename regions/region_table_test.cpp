@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <map>
 #include <set>
 #include <vector>
@@ -16,7 +19,7 @@ namespace {
 // A folder of region data files with the given contents (GBK text), named in the order given.
 std::string RegionFolder(const TempDir& dir, const std::vector<std::pair<std::string, std::string>>& files) {
   std::string folder = dir / "addrdat/";
-  CreateFolder(folder);
+  CreateFolders(folder);
   for (const auto& [name, contents] : files) dir.Write("addrdat/" + name, contents);
   return folder;
 }
@@ -129,31 +132,42 @@ TEST(RegionTable, MissingFolderGivesAnEmptyTable) {
   EXPECT_EQ(table.size(), 0u);
 }
 
-TEST(RegionLoader, PublishesTheFlagLastAndStopsOnRequest) {
+TEST(RegionLoader, HandsTheTableOutOnlyOnceLoadedAndStopsOnRequest) {
   TempDir dir;
   std::string data;
   for (int i = 0; i < 200000; ++i) data += "1 " + std::to_string(1300000 + i) + " 省 市\n";
   RegionFolder(dir, {{"big.dll", data}});
   SetProgramFolder(dir.path());
-  RegionTable& table = RegionTable::Instance();
 
-  StartRegionLoader();
-  table.WaitUntilLoaded();
-  EXPECT_EQ(table.size(), 200000u);
+  // However soon it is asked for, the table comes complete.
+  for (int round = 0; round < 3; ++round) {
+    StartRegionLoader();
+    EXPECT_EQ(LoadedRegionTable().size(), 200000u);
+  }
 
   // Started again and stopped at once (a script that ends right away): the loader has ended, the table
   // is empty and a reader does not wait.
   for (int round = 0; round < 20; ++round) {
     StartRegionLoader();
     StopRegionLoader();
-    EXPECT_TRUE(table.loaded());
-    EXPECT_EQ(table.size(), 0u);
+    EXPECT_EQ(LoadedRegionTable().size(), 0u);
   }
-  table.Store("1380000", "a::b");
-  StopRegionLoader();  // none runs: the table is emptied all the same
-  EXPECT_TRUE(table.loaded());
-  EXPECT_EQ(table.size(), 0u);
+  StopRegionLoader();  // none runs: nothing to wait for
+  EXPECT_EQ(LoadedRegionTable().size(), 0u);
   SetProgramFolder("");
+}
+
+// A region file that is no region file (a 200 GB sparse file under a .dll name, a FIFO) is passed over at
+// once; the other files are read.
+TEST(RegionLoader, PassesOverFilesThatAreNoRegionData) {
+  TempDir dir;
+  std::string folder = RegionFolder(dir, {{"a.dll", "1 1380000 浙江 杭州\n"}, {"huge.dll", ""}});
+  std::filesystem::resize_file(dir / "addrdat/huge.dll", uintmax_t{200} << 30);
+  mkfifo((dir / "addrdat/fifo.dll").c_str(), 0600);
+  RegionTable table;
+  EXPECT_TRUE(LoadRegionFiles(folder, table));
+  EXPECT_EQ(TextOf(table, "1380000"), "浙江::杭州");
+  EXPECT_EQ(table.size(), 1u);
 }
 
 TEST(RegionLoader, StopsAtTheNextLine) {
@@ -203,7 +217,7 @@ TEST_F(ShippedRegionData, NamesNameFilesAndOnlyTheirOwnSegments) {
   // found inside another region's text would collect that region's segments too. Only the combined
   // district of three cities holds the names of two of them: its segments may be theirs.
   std::vector<std::string> lines;
-  ASSERT_TRUE(ReadRegionListFile(folder_ + "add.dat", lines));
+  ASSERT_TRUE(ReadRegionListFile(folder_ + "add.dat", lines).ok());
   std::map<std::string, std::set<std::string>> foreign;  // city -> other region texts holding its name
   size_t cities = 0;
   for (const std::string& line : lines) {

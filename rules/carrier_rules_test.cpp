@@ -9,15 +9,14 @@ namespace {
 
 class CarrierRulesTest : public testing::Test {
  protected:
-  CarrierRulesTest() {
-    SetProfilePath(dir_ / "profile.ini");
-    LoadCarrierPrefixes();
-  }
+  // Stores a list in the settings and takes the rules they now give.
   void SetList(const char* key, const char* value) {
-    Profile().WriteProfileString(kPrefixSection, key, value);
-    LoadCarrierPrefixes();
+    ASSERT_TRUE(store_.WriteProfileString(kPrefixSection, key, value).ok());
+    rules_ = CarrierRules(LoadCarrierPrefixes(store_));
   }
   TempDir dir_;
+  ProfileStore store_{dir_ / "profile.ini"};
+  CarrierRules rules_{LoadCarrierPrefixes(store_)};
 };
 
 struct Case {
@@ -47,11 +46,11 @@ TEST_F(CarrierRulesTest, DefaultLists) {
       {"号码号码号码1", false, Carrier::Other},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(IsMobileNumber(c.entry), c.mobile) << c.entry;
-    EXPECT_EQ(ClassifyCarrier(c.entry), c.carrier) << c.entry;
+    EXPECT_EQ(rules_.IsMobileNumber(c.entry), c.mobile) << c.entry;
+    EXPECT_EQ(rules_.ClassifyCarrier(c.entry), c.carrier) << c.entry;
   }
-  EXPECT_TRUE(MatchesCarrier("15000000000", Carrier::Mobile));
-  EXPECT_FALSE(MatchesCarrier("15000000000", Carrier::Unicom));
+  EXPECT_TRUE(rules_.MatchesCarrier("15000000000", Carrier::Mobile));
+  EXPECT_FALSE(rules_.MatchesCarrier("15000000000", Carrier::Unicom));
 }
 
 // The built-in lists follow today's numbering plan. Each row is one leading pair; each letter the
@@ -82,8 +81,8 @@ TEST_F(CarrierRulesTest, DefaultListsFollowTodaysNumberingPlan) {
           expected = Carrier::Telecom;
           break;
       }
-      EXPECT_EQ(IsMobileNumber(number), row.mobile) << number;
-      EXPECT_EQ(ClassifyCarrier(number), expected) << number;
+      EXPECT_EQ(rules_.IsMobileNumber(number), row.mobile) << number;
+      EXPECT_EQ(rules_.ClassifyCarrier(number), expected) << number;
     }
   }
 }
@@ -92,11 +91,11 @@ TEST_F(CarrierRulesTest, StoredListsOutlastNewDefaults) {
   // A profile written with the lists of years ago keeps them: nothing a user stored is replaced.
   SetList(kMobileBeginningsKey, "13;14;15;18");
   SetList(kMobileKey, "134;135;136;137;138;139;147;150;151;152;154;157;158;159;187;188");
-  EXPECT_FALSE(IsMobileNumber("17812345678"));
-  EXPECT_EQ(ClassifyCarrier("17812345678"), Carrier::Other);
-  EXPECT_EQ(ClassifyCarrier("15412345678"), Carrier::Mobile);
+  EXPECT_FALSE(rules_.IsMobileNumber("17812345678"));
+  EXPECT_EQ(rules_.ClassifyCarrier("17812345678"), Carrier::Other);
+  EXPECT_EQ(rules_.ClassifyCarrier("15412345678"), Carrier::Mobile);
   // The keys it does not hold fall back to the built-in lists.
-  EXPECT_EQ(ClassifyCarrier("19912345678"), Carrier::Telecom);
+  EXPECT_EQ(rules_.ClassifyCarrier("19912345678"), Carrier::Telecom);
 }
 
 TEST_F(CarrierRulesTest, ListsAreSearchedAsWholeTexts) {
@@ -111,8 +110,8 @@ TEST_F(CarrierRulesTest, ListsAreSearchedAsWholeTexts) {
       {"34100000000", false, Carrier::Telecom}, {"13600000000", true, Carrier::Other},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(IsMobileNumber(c.entry), c.mobile) << c.entry;
-    EXPECT_EQ(ClassifyCarrier(c.entry), c.carrier) << c.entry;
+    EXPECT_EQ(rules_.IsMobileNumber(c.entry), c.mobile) << c.entry;
+    EXPECT_EQ(rules_.ClassifyCarrier(c.entry), c.carrier) << c.entry;
   }
 }
 
@@ -120,19 +119,34 @@ TEST_F(CarrierRulesTest, CarrierOrderBreaksTies) {
   SetList(kMobileKey, "170");
   SetList(kUnicomKey, "170;171");
   SetList(kTelecomKey, "171");
-  EXPECT_EQ(ClassifyCarrier("17000000000"), Carrier::Mobile);
-  EXPECT_EQ(ClassifyCarrier("17100000000"), Carrier::Unicom);
+  EXPECT_EQ(rules_.ClassifyCarrier("17000000000"), Carrier::Mobile);
+  EXPECT_EQ(rules_.ClassifyCarrier("17100000000"), Carrier::Unicom);
 }
 
 TEST_F(CarrierRulesTest, EmptyListsMatchNothing) {
   SetList(kMobileBeginningsKey, "");
   SetList(kMobileKey, "");
-  EXPECT_FALSE(IsMobileNumber("13800000000"));
-  EXPECT_EQ(ClassifyCarrier("13800000000"), Carrier::Other);
-  EXPECT_EQ(CurrentCarrierPrefixes().mobile_beginnings, "");
+  EXPECT_FALSE(rules_.IsMobileNumber("13800000000"));
+  EXPECT_EQ(rules_.ClassifyCarrier("13800000000"), Carrier::Other);
+  EXPECT_EQ(rules_.prefixes().mobile_beginnings, "");
 }
 
 TEST_F(CarrierRulesTest, TwoDigitItemMatchesNoCarrier) {
   SetList(kMobileKey, "13");
-  EXPECT_EQ(ClassifyCarrier("13800000000"), Carrier::Other);
+  EXPECT_EQ(rules_.ClassifyCarrier("13800000000"), Carrier::Other);
+}
+
+// The rules are a value: rules made without any settings file follow the built-in lists, and two sets of
+// rules never see each other's lists, whatever was loaded first.
+TEST(CarrierRules, AreValuesWithoutHiddenState) {
+  const CarrierRules defaults;
+  EXPECT_TRUE(defaults.IsMobileNumber("19912345678"));
+  EXPECT_EQ(defaults.ClassifyCarrier("19912345678"), Carrier::Telecom);
+  CarrierPrefixes narrowed = DefaultCarrierPrefixes();
+  narrowed.mobile_beginnings = "13";
+  const CarrierRules only_13(narrowed);
+  EXPECT_FALSE(only_13.IsMobileNumber("19912345678"));
+  EXPECT_TRUE(defaults.IsMobileNumber("19912345678"));
+  EXPECT_TRUE(only_13.IsMobileBeginning("13"));
+  EXPECT_FALSE(only_13.IsMobileBeginning("15"));
 }

@@ -116,13 +116,11 @@ TEST(FeatureTest, LeadingIntegerReadsLikeTheRuntime) {
 }
 
 TEST(NumberTypeTest, CarriersAndRanges) {
-  TempDir dir;
-  SetProfilePath(dir / "profile.ini");
-  LoadCarrierPrefixes();
-  NumberTypeTest mobile({0, "", ""}), unicom({1, "", ""}), telecom({2, "", ""});
-  NumberTypeTest range({3, "380000", "389999"});
-  NumberTypeTest backwards({3, "390000", "380000"});
-  NumberTypeTest wide({3, "380000", "399999"});
+  const CarrierRules rules;
+  NumberTypeTest mobile({0, "", ""}, rules), unicom({1, "", ""}, rules), telecom({2, "", ""}, rules);
+  NumberTypeTest range({3, "380000", "389999"}, rules);
+  NumberTypeTest backwards({3, "390000", "380000"}, rules);
+  NumberTypeTest wide({3, "380000", "399999"}, rules);
   struct Case {
     const NumberTypeTest& test;
     const char* entry;
@@ -146,10 +144,9 @@ TEST(NumberTypeTest, CarriersAndRanges) {
 // The answer from a packed key must be the answer of the rule on the text, for every digit entry:
 // random digit texts of 1 to 15 digits (mostly 11), against tests of every kind and oddity.
 TEST(MoveTests, PackedEntriesGetTheAnswersOfTheirTexts) {
-  TempDir dir;
-  SetProfilePath(dir / "profile.ini");
-  Profile().WriteProfileString(kPrefixSection, kUnicomKey, "130;1345;18");  // items of other lengths
-  LoadCarrierPrefixes();
+  CarrierPrefixes prefixes = DefaultCarrierPrefixes();
+  prefixes.unicom = "130;1345;18";  // items of other lengths
+  const CarrierRules rules(prefixes);
   FeatureChoice features;
   features.contains = true, features.digit_string = "52";
   features.run = true, features.run_length = "4";
@@ -159,8 +156,8 @@ TEST(MoveTests, PackedEntriesGetTheAnswersOfTheirTexts) {
   const DigitPatternTest digits_none(Positions({}));
   const DigitPatternTest digits_letter(Positions({{4, "a"}}));
   const DigitPatternTest digits_pasted(Positions({{4, "12"}}));
-  const NumberTypeTest mobile({0, "", ""}), unicom({1, "", ""}), telecom({2, "", ""});
-  const NumberTypeTest range({3, "385000", "389999"}), letters({3, "38000a", "3899zz"});
+  const NumberTypeTest mobile({0, "", ""}, rules), unicom({1, "", ""}, rules), telecom({2, "", ""}, rules);
+  const NumberTypeTest range({3, "385000", "389999"}, rules), letters({3, "38000a", "3899zz"}, rules);
   const FeatureTest feature(features);
   const EntryTest* tests[] = {&digits_a, &digits_b, &digits_none, &digits_letter, &digits_pasted, &mobile,
                               &unicom,   &telecom,  &range,       &letters,       &feature};

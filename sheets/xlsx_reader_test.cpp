@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 
+#include "framework/file_messages.h"
 #include "framework/testing/temp_dir.h"
 #include "framework/testing/utf8.h"
 #include "lists/testing/list_helpers.h"
