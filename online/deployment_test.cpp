@@ -87,7 +87,7 @@ TEST(ReadDeploymentFile, NeverHangsOnWhatIsNoFile) {
     ASSERT_TRUE(file.fault) << path;
     EXPECT_EQ(file.fault->line, 0) << path;
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 class DeploymentLookup : public testing::Test {

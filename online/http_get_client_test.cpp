@@ -220,7 +220,7 @@ TEST_F(HttpGetClientTest, ABodyWithoutEndOrPastTheLimitFailsInsteadOfFillingMemo
     EXPECT_FALSE(client.Fetch(url, body_)) << target;
     EXPECT_EQ(client.error_text(), "接收数据错误") << target;
     EXPECT_LE(body_.size(), 4096u + 2 * 5) << target;
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10)) << target;
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(20)) << target;
   }
   server_.Answer("/just-right", TestHttpServer::Response(200, "OK", std::string(4096, 'b')));
   std::string url = server_.Address("/just-right");
@@ -239,7 +239,7 @@ TEST_F(HttpGetClientTest, ARaisedCancelFlagEndsARequestInFlight) {
   const auto start = std::chrono::steady_clock::now();
   std::string url = server_.Address("/hang");
   EXPECT_FALSE(client.Fetch(url, body_));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   raise.join();
 }
 

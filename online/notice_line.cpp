@@ -38,11 +38,21 @@ void ParseNoticeFile(std::string_view body, std::vector<std::string>& texts,
   }
 }
 
+bool IsNoticeText(std::string_view body) {
+  // Text has no control bytes but the line ends and tabs; compressed or binary data has them within
+  // its first bytes (a zero byte, gzip's 1F 8B ...).
+  for (char c : body) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && c != '\r' && c != '\n' && c != '\t') || byte == 0x7F) return false;
+  }
+  return true;
+}
+
 std::optional<std::string> FetchNoticeFile(std::string_view address, RequestLimits limits) {
   HttpGetClient client(limits);
   std::string url(address);
   std::string body;
-  if (!client.Fetch(url, body)) return std::nullopt;
+  if (!client.Fetch(url, body) || !IsNoticeText(body)) return std::nullopt;
   return body;
 }
 

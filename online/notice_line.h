@@ -26,8 +26,12 @@ inline constexpr size_t kMaxNoticeFileBytes = 1024 * 1024;
 // text as it stands, tags and all, with no address. The list ends at the first empty line.
 void ParseNoticeFile(std::string_view body, std::vector<std::string>& texts, std::vector<std::string>& links);
 
+// Whether a downloaded body is text a banner can show: no control bytes but CR, LF and tab.
+bool IsNoticeText(std::string_view body);
+
 // Downloads the notice file at `address` (HttpGetClient: lines ended by CR LF). Nothing when the
-// download fails or is stopped by `limits`. Synchronous; any thread.
+// download fails or is stopped by `limits`, or the body is not text (a binary or compressed body counts
+// as a failed download, like a cut one). Synchronous; any thread.
 std::optional<std::string> FetchNoticeFile(std::string_view address,
                                            RequestLimits limits = {kMaxNoticeFileBytes});
 

@@ -36,6 +36,18 @@ TEST(ParseNoticeFile, OneNoticePerLineUpToTheFirstEmptyLine) {
   }
 }
 
+TEST(IsNoticeText, TextHasNoControlBytesButLineEndsAndTabs) {
+  const std::pair<std::string, bool> cases[] = {
+      {"<Txt>通知\t一<Link>http://x/\r\nB\n", true},
+      {"", true},
+      {std::string("A\0B", 3), false},
+      {"A\x1B[31mB", false},
+      {"\x1F\x8B\x08", false},
+      {"A\x7F", false},
+  };
+  for (const auto& [body, text] : cases) EXPECT_EQ(IsNoticeText(body), text) << testing::PrintToString(body);
+}
+
 class NoticeLineTest : public OnlineFixture {
  protected:
   void PublishNotices(const std::string& file) {
@@ -71,10 +83,13 @@ TEST_F(NoticeLineTest, FirstNoticeAtOnceThenTheOthersInTurn) {
 }
 
 TEST_F(NoticeLineTest, WithoutTheNoticeFileTheDefaultNoticeComesAtTheFirstTick) {
-  // Unreachable, and a file past the size limit, count alike.
+  // Unreachable, a file past the size limit, and a body that is no text (binary, compressed) count alike.
   server_.Answer("/huge.txt", TestHttpServer::Response(200, "OK", std::string(kMaxNoticeFileBytes + 1, 'n')));
+  server_.Answer("/binary.txt", TestHttpServer::Response(200, "OK", std::string("<Txt>A\0\x01B\r\n", 11)));
+  server_.Answer("/gzip.txt", TestHttpServer::Response(200, "OK", std::string("\x1F\x8B\x08\0\0\0\0\0\0\x03", 10)));
   for (const std::string& address :
-       {"http://127.0.0.1:" + std::to_string(UnusedPort()) + "/notice.txt", server_.Address("/huge.txt")}) {
+       {"http://127.0.0.1:" + std::to_string(UnusedPort()) + "/notice.txt", server_.Address("/huge.txt"),
+        server_.Address("/binary.txt"), server_.Address("/gzip.txt")}) {
     deployment_.notice_url = address;
     InWindow([&](Dialog& window) {
       NoticeLine line;

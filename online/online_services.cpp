@@ -1,5 +1,7 @@
 #include "online/online_services.h"
 
+#include <algorithm>
+
 #include "online/about_box.h"
 #include "online/update_check.h"
 #include "online/web_page.h"
@@ -7,8 +9,11 @@
 
 namespace mw = main_window;
 
-RequestLimits OnlineServices::Limits(size_t max_body_bytes) const {
-  return {max_body_bytes, options_.request_deadline, steps_.cancel_flag()};
+std::optional<RequestLimits> OnlineServices::Limits(size_t max_body_bytes) const {
+  using std::chrono::milliseconds;
+  const auto left = std::chrono::duration_cast<milliseconds>(startup_ends_ - std::chrono::steady_clock::now());
+  if (left <= milliseconds(0)) return std::nullopt;
+  return RequestLimits{max_body_bytes, std::min(options_.request_deadline, left), steps_.cancel_flag()};
 }
 
 void OnlineServices::Start(Dialog& window, Rect view_rect) {
@@ -22,6 +27,7 @@ void OnlineServices::Start(Dialog& window, Rect view_rect) {
   if (options_.network == StartupNetwork::kOff) return;
   AddStartupSteps();
   if (steps_.empty()) return;
+  startup_ends_ = std::chrono::steady_clock::now() + options_.startup_deadline;
   steps_.Start();
   if (options_.network == StartupNetwork::kBeforeFirstInput) {
     steps_.WaitForAll();
@@ -36,7 +42,10 @@ void OnlineServices::AddStartupSteps() {
   using Text = std::optional<std::string>;
   if (!d.update_url.empty()) {
     steps_.Add<Text>(
-        [url = d.update_url, limits = Limits(kMaxVersionFileBytes)] { return FetchVersionFile(url, limits); },
+        [this, url = d.update_url]() -> Text {
+          std::optional<RequestLimits> limits = Limits(kMaxVersionFileBytes);
+          return limits ? FetchVersionFile(url, *limits) : std::nullopt;
+        },
         [this](Text& version_file) {
           if (version_file) OfferUpdate(view_, *version_file);
         });
@@ -44,7 +53,10 @@ void OnlineServices::AddStartupSteps() {
   if (!d.start_page.empty()) {
     using Page = std::optional<PageContent>;
     steps_.Add<Page>(
-        [url = d.start_page, limits = Limits(kMaxPageBytes)] { return LoadWebPage(url, limits); },
+        [this, url = d.start_page]() -> Page {
+          std::optional<RequestLimits> limits = Limits(kMaxPageBytes);
+          return limits ? LoadWebPage(url, *limits) : std::nullopt;
+        },
         [this](Page& page) {
           // A start page that cannot be had leaves the welcome page, never an error page.
           if (page) view_.SetStartPage(std::move(*page));
@@ -52,7 +64,10 @@ void OnlineServices::AddStartupSteps() {
   }
   if (!d.notice_url.empty()) {
     steps_.Add<Text>(
-        [url = d.notice_url, limits = Limits(kMaxNoticeFileBytes)] { return FetchNoticeFile(url, limits); },
+        [this, url = d.notice_url]() -> Text {
+          std::optional<RequestLimits> limits = Limits(kMaxNoticeFileBytes);
+          return limits ? FetchNoticeFile(url, *limits) : std::nullopt;
+        },
         [this](Text& notice_file) {
           ShowNotices(*window_, mw::kNoticeBanner, line_, notice_file, default_notice_,
                       options_.deployment.home_page);

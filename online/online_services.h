@@ -22,6 +22,10 @@ struct OnlineOptions {
   StartupNetwork network = StartupNetwork::kInBackground;
   // The overall deadline of each start-up request (tests shorten it).
   std::chrono::milliseconds request_deadline = RequestLimits::kDeadline;
+  // The time all start-up requests together may take: a step that starts later than that makes no
+  // request. Script mode waits for the answers before its first line, and takes a shorter bound.
+  std::chrono::milliseconds startup_deadline = RequestLimits::kDeadline;
+  static constexpr std::chrono::milliseconds kScriptStartupDeadline{10000};
 };
 
 // The online part of the main window: the notice view over the target list, the notice line with its
@@ -58,7 +62,9 @@ class OnlineServices {
   const NoticeLine& notice_line() const { return line_; }
 
  private:
-  RequestLimits Limits(size_t max_body_bytes) const;
+  // The limits of a request that starts now: its own deadline, shortened to what is left of the
+  // start-up's; nothing when no time is left.
+  std::optional<RequestLimits> Limits(size_t max_body_bytes) const;
   void AddStartupSteps();
   void TakeUpAnswers();
 
@@ -67,5 +73,6 @@ class OnlineServices {
   NoticeView view_;
   NoticeLine line_;
   std::string default_notice_;
+  std::chrono::steady_clock::time_point startup_ends_;
   BackgroundSteps steps_;
 };

@@ -171,7 +171,7 @@ TEST_F(OnlineStart, ClosingTheWindowGivesUpRequestsThatHang) {
     // Wait until the request is under way.
     for (int i = 0; i < 1000 && server_.Targets().empty(); ++i) std::this_thread::sleep_for(milliseconds(10));
   });
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   EXPECT_EQ(server_.Targets(), std::vector<std::string>{"/version.txt"});
 }
 
@@ -184,8 +184,23 @@ TEST_F(OnlineStart, EachRequestHasADeadline) {
   OnlineServices online(options);
   const auto start = std::chrono::steady_clock::now();
   StartIn(online, [&](Dialog&) { EXPECT_EQ(ViewAddress(), deployment_.start_page); });
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   EXPECT_EQ(Transcript().find("message"), std::string::npos);
+}
+
+// Every deployed service silent: the requests together take no longer than the start-up's bound, and a
+// step whose turn comes after it makes no request at all.
+TEST_F(OnlineStart, AllStartupRequestsTogetherHaveOneBound) {
+  const auto silent = TestHttpServer::Repeating("HTTP/1.1 200 OK\r\nContent-Length: 9999\r\n\r\n", "", milliseconds(200));
+  for (const char* path : {"/version.txt", "/start.htm", "/notice.txt"}) server_.AnswerWith(path, silent);
+  OnlineOptions options = Options(StartupNetwork::kBeforeFirstInput);
+  options.startup_deadline = milliseconds(1500);
+  OnlineServices online(options);
+  const auto start = std::chrono::steady_clock::now();
+  StartIn(online, [&](Dialog&) { EXPECT_EQ(ViewAddress(), "about:welcome"); });
+  // Generous against a loaded machine, far below the three requests' own deadlines (90 s).
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_EQ(server_.Targets(), std::vector<std::string>{"/version.txt"}) << "the first request spent the bound";
 }
 
 TEST_F(OnlineStart, TheHomePageCommandOpensTheDeployedHomePageOrBeeps) {

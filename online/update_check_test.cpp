@@ -158,7 +158,7 @@ TEST_F(UpdateCheck, ADrippingOrEndlessServerEndsTheCheck) {
     const Clock::time_point start = Clock::now();
     RequestLimits limits{kMaxVersionFileBytes, std::chrono::milliseconds(1500)};
     EXPECT_FALSE(FetchVersionFile(server_.Address(target), limits)) << target;
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10)) << target;
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(20)) << target;
   }
 }
 

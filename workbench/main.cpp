@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
     // Headless runs stay off the network unless asked, and then wait for its answers, so that the same
     // script gives the same transcript.
     online_options.network = online ? StartupNetwork::kBeforeFirstInput : StartupNetwork::kOff;
+    online_options.startup_deadline = OnlineOptions::kScriptStartupDeadline;
     return RunScript(script, online_options, std::cout, std::cerr);
   }
   online_options.network = StartupNetwork::kInBackground;
