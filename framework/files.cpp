@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "framework/code_page.h"
+#include "framework/text_encoding.h"
 #include "framework/user_folders.h"
 
 std::string NativePath(std::string_view gbk_path) {
@@ -52,76 +53,116 @@ bool IsListBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n
 LineReader::LineReader() = default;
 LineReader::~LineReader() = default;
 
-Status LineReader::Open(const FilePath& path) {
+Status LineReader::Open(const FilePath& path, TextMode mode) {
   if (!buffer_) buffer_ = std::make_unique<char[]>(kReadBlock);
   begin_ = end_ = 0;
   consumed_ = 0;
-  eof_ = false;
-  return reader_.Open(path);
+  lines_with_replacements_ = 0;
+  if (mode == TextMode::kBytes) {
+    text_.reset();
+    return reader_.Open(path);
+  }
+  reader_.Close();
+  text_ = std::make_unique<TextFileReader>();
+  return text_->Open(path);
+}
+
+const Status& LineReader::status() const { return text_ ? text_->status() : reader_.status(); }
+int64_t LineReader::Position() const { return text_ ? text_->Position() : consumed_; }
+int64_t LineReader::Length() const { return text_ ? text_->Length() : reader_.Length(); }
+const std::string& LineReader::path() const { return text_ ? text_->path() : reader_.path(); }
+
+void LineReader::Close() {
+  reader_.Close();
+  if (text_) text_->Close();
 }
 
 bool LineReader::Refill() {
-  if (eof_) return false;
-  if (begin_ > 0) {
-    std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
-    end_ -= begin_;
-    begin_ = 0;
-  }
-  if (end_ == kReadBlock) return true;  // a full block without a line end; the caller takes it in parts
-  size_t n = reader_.Read(buffer_.get() + end_, kReadBlock - end_);
-  if (n == 0) {
-    eof_ = true;
-    return false;
-  }
-  end_ += n;
-  return true;
+  if (!buffer_) return false;
+  begin_ = 0;
+  end_ = text_ ? text_->Read(buffer_.get(), kReadBlock) : reader_.Read(buffer_.get(), kReadBlock);
+  return end_ > 0;
 }
 
-bool LineReader::ReadLine(std::string& line) {
-  line.clear();
-  if (!buffer_) return false;
-  bool cut_at_zero = false;
-  bool any = false;
-  for (;;) {
-    if (begin_ == end_ && !Refill()) return any && !failed();
-    any = true;
-    const char* start = buffer_.get() + begin_;
-    size_t available = end_ - begin_;
-    const char* lf = static_cast<const char*>(std::memchr(start, '\n', available));
-    size_t take = lf ? static_cast<size_t>(lf - start) : available;
-    if (!cut_at_zero) {
-      const char* zero = static_cast<const char*>(std::memchr(start, '\0', take));
-      line.append(start, zero ? static_cast<size_t>(zero - start) : take);
-      cut_at_zero = zero != nullptr;
-    }
-    size_t step = lf ? take + 1 : take;
-    begin_ += step;
-    consumed_ += static_cast<int64_t>(step);
-    if (lf) break;
-    if (!Refill() && begin_ == end_) break;
+std::string_view LineReader::WithoutZeroBytes(std::string_view line) {
+  if (!std::memchr(line.data(), '\0', line.size())) return line;
+  cleaned_.clear();
+  for (char c : line) {
+    if (c != '\0') cleaned_ += c;
   }
-  if (failed()) return false;
-  // Text mode turns CR LF into LF; a lone CR stays part of the line. A CR cut off with the rest of a
-  // line after a zero byte is gone already.
-  if (!line.empty() && line.back() == '\r' && !cut_at_zero) line.pop_back();
-  return true;
+  return cleaned_;
+}
+
+void LineReader::CountReplacements(int64_t line_end) {
+  if (!text_) return;
+  std::deque<int64_t>& replaced = text_->decoder().replacements();
+  if (replaced.empty() || replaced.front() >= line_end) return;
+  ++lines_with_replacements_;
+  while (!replaced.empty() && replaced.front() < line_end) replaced.pop_front();
 }
 
 bool LineReader::ReadLine(std::string_view& line) {
-  if (!buffer_) return false;
-  if (begin_ == end_ && !Refill()) return false;
-  const char* start = buffer_.get() + begin_;
-  const char* lf = static_cast<const char*>(std::memchr(start, '\n', end_ - begin_));
-  if (lf && !std::memchr(start, '\0', static_cast<size_t>(lf - start))) {
-    size_t take = static_cast<size_t>(lf - start);
-    begin_ += take + 1;
-    consumed_ += static_cast<int64_t>(take + 1);
-    if (take > 0 && start[take - 1] == '\r') --take;
-    line = std::string_view(start, take);
+  bool spilled = false;
+  spill_.clear();
+  for (;;) {
+    if (begin_ == end_ && !Refill()) {
+      // The end of the file, or a failure: only a whole last line without its end is one.
+      if (!spilled || failed()) return false;
+      CountReplacements(consumed_);
+      line = WithoutZeroBytes(spill_);
+      return true;
+    }
+    const char* start = buffer_.get() + begin_;
+    const size_t held = end_ - begin_;
+    const char* lf = static_cast<const char*>(std::memchr(start, '\n', held));
+    const size_t before_lf = lf ? static_cast<size_t>(lf - start) : held;
+    const char* cr = static_cast<const char*>(std::memchr(start, '\r', before_lf));
+    const char* stop = cr ? cr : lf;
+    if (!stop) {
+      // No line end in what is held: keep it and read on.
+      spill_.append(start, held);
+      spilled = true;
+      consumed_ += static_cast<int64_t>(held);
+      begin_ = end_;
+      continue;
+    }
+    const size_t length = static_cast<size_t>(stop - start);
+    size_t step = length + 1;
+    if (stop == cr && cr + 1 == buffer_.get() + end_) {
+      // A CR at the end of the block: an LF at the start of the next belongs to the same line end.
+      spill_.append(start, length);
+      consumed_ += static_cast<int64_t>(step);
+      begin_ = end_;
+      if (Refill() && buffer_[0] == '\n') {
+        ++begin_;
+        ++consumed_;
+      }
+      if (failed()) return false;
+      CountReplacements(consumed_);
+      line = WithoutZeroBytes(spill_);
+      return true;
+    }
+    if (stop == cr && cr[1] == '\n') ++step;
+    begin_ += step;
+    consumed_ += static_cast<int64_t>(step);
+    CountReplacements(consumed_);
+    if (spilled) {
+      spill_.append(start, length);
+      line = WithoutZeroBytes(spill_);
+    } else {
+      line = WithoutZeroBytes(std::string_view(start, length));
+    }
     return true;
   }
-  if (!ReadLine(spill_)) return false;
-  line = spill_;
+}
+
+bool LineReader::ReadLine(std::string& line) {
+  std::string_view view;
+  if (!ReadLine(view)) {
+    line.clear();
+    return false;
+  }
+  line.assign(view);
   return true;
 }
 

@@ -65,9 +65,17 @@ class BlockReader {
   int64_t position_ = 0;
 };
 
-// Reads a text file line by line, as a file opened in text mode reads: a line ends at LF, a CR right
-// before the LF belongs to the line end, and a line is cut at its first zero byte (the rest of that line
-// is skipped). The last line needs no LF. Streams the file in large blocks; never holds it whole.
+class TextFileReader;
+
+// How a LineReader takes the bytes of a file.
+enum class TextMode {
+  kBytes,        // as they are: the program's own files, whose encoding is known
+  kPeoplesText,  // as people's text files are: GBK, UTF-8 or UTF-16, turned into GBK (text_encoding.h)
+};
+
+// Reads a text file line by line. A line ends at CR LF, at LF or at a lone CR (old spreadsheet exports
+// end lines with CR alone); the last line needs no end. Zero bytes are dropped from a line, so that one
+// never hides the rest of it. Streams the file in large blocks; never holds it whole.
 class LineReader {
  public:
   LineReader();
@@ -75,32 +83,39 @@ class LineReader {
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
-  Status Open(const FilePath& path);
+  Status Open(const FilePath& path, TextMode mode = TextMode::kBytes);
   // The next line without its line end. False at the end of the file, or on a failure; status() tells
   // the two apart, and a caller that reports results must ask it before trusting them.
   bool ReadLine(std::string& line);
   // The same line as a view, valid until the next read: a line that lies whole in the read block is
   // not copied, which is most of the time of reading a list.
   bool ReadLine(std::string_view& line);
-  const Status& status() const { return reader_.status(); }
-  bool failed() const { return reader_.failed(); }
-  // Bytes consumed so far, line ends included: the file position after the last line read.
-  int64_t Position() const { return consumed_; }
+  const Status& status() const;
+  bool failed() const { return !status().ok(); }
+  // How far the reading has come in bytes of the file: exactly after the last line read (line ends
+  // included) for kBytes; the bytes the decoder has taken for kPeoplesText.
+  int64_t Position() const;
   // The file's length in bytes when it was opened.
-  int64_t Length() const { return reader_.Length(); }
-  const std::string& path() const { return reader_.path(); }
-  void Close() { reader_.Close(); }
+  int64_t Length() const;
+  const std::string& path() const;
+  // kPeoplesText: the lines read so far that held a character GBK cannot hold (it became "?").
+  int64_t LinesWithReplacements() const { return lines_with_replacements_; }
+  void Close();
 
  private:
   bool Refill();
+  std::string_view WithoutZeroBytes(std::string_view line);
+  void CountReplacements(int64_t line_end);
 
   BlockReader reader_;
-  std::string spill_;  // a line the view cannot show in place (across blocks, cut at a zero byte)
-  int64_t consumed_ = 0;
+  std::unique_ptr<TextFileReader> text_;  // kPeoplesText only
+  std::string spill_;    // a line that does not lie whole in the read block
+  std::string cleaned_;  // a line without its zero bytes
+  int64_t consumed_ = 0;  // bytes taken from the source, line ends included
+  int64_t lines_with_replacements_ = 0;
   std::unique_ptr<char[]> buffer_;
   size_t begin_ = 0;
   size_t end_ = 0;
-  bool eof_ = false;
 };
 
 // The list-file rule: trims blank, tab, CR, LF, VT and FF at both ends, then trailing CRs. Returns the

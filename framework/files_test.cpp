@@ -40,7 +40,7 @@ std::vector<std::string> ReadAllLines(const std::string& path) {
 
 }  // namespace
 
-TEST(LineReader, SplitsLinesAsTextModeReadingDoes) {
+TEST(LineReader, LinesEndAtCrLfLfOrALoneCr) {
   struct Case {
     std::string contents;
     std::vector<std::string> lines;
@@ -48,10 +48,11 @@ TEST(LineReader, SplitsLinesAsTextModeReadingDoes) {
   const Case cases[] = {
       {"a\r\nb\r\n", {"a", "b"}},
       {"a\nb", {"a", "b"}},                // no final line end
-      {"a\r\r\nb\rc\n", {"a\r", "b\rc"}},  // only the CR of a CR LF pair belongs to the line end
+      {"a\r\r\nb\rc\n", {"a", "", "b", "c"}},  // a lone CR ends a line too
+      {"13800000000\r13900000000\r13700000000", {"13800000000", "13900000000", "13700000000"}},
       {"\n\n", {"", ""}},
       {"", {}},
-      {"ab\0cd\nef\n"s, {"ab", "ef"}},  // a line ends, for the reader, at its first zero byte
+      {"ab\0cd\nef\n"s, {"abcd", "ef"}},  // a zero byte never hides the rest of its line
       {"\0\n"s, {""}},
   };
   TempDir dir;
@@ -61,13 +62,15 @@ TEST(LineReader, SplitsLinesAsTextModeReadingDoes) {
   }
 }
 
-TEST(LineReader, ZeroByteInsideDataIsKept) {
+// A CR LF pair split by the end of a read block is still one line end; so is a lone CR there.
+TEST(LineReader, LineEndsAcrossBlockBoundaries) {
   TempDir dir;
-  std::string contents =
-      "12\0"
-      "34\r\n56"s;
-  std::string path = dir.Write("z.txt", contents);
-  EXPECT_EQ(ReadAllLines(path), (std::vector<std::string>{"12", "56"}));
+  for (const char* end : {"\r\n", "\r", "\n"}) {
+    std::string first(1 << 20, 'x');
+    first.resize(first.size() - 1);  // the CR is the last byte of the first block
+    const std::string path = dir.Write("edge.txt", first + end + "13800000000" + end + "z");
+    EXPECT_EQ(ReadAllLines(path), (std::vector<std::string>{first, "13800000000", "z"})) << testing::PrintToString(end);
+  }
 }
 
 TEST(LineReader, LinesLongerThanItsBuffer) {
