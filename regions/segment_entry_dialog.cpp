@@ -3,8 +3,8 @@
 #include "framework/data_exchange.h"
 #include "resources/resource_ids.h"
 
-SegmentEntryDialog::SegmentEntryDialog()
-    : Dialog(resource::kSegmentEntryDialog), edit_(*this, segment_entry::kSegment) {}
+SegmentEntryDialog::SegmentEntryDialog(const CarrierRules& rules)
+    : Dialog(resource::kSegmentEntryDialog), edit_(*this, segment_entry::kSegment), rules_(rules) {}
 
 void SegmentEntryDialog::DoDataExchange(DataExchange& dx) { dx.Text(segment_entry::kSegment, segment); }
 
@@ -20,8 +20,8 @@ void SegmentEntryDialog::OnOK() {
     MessageBox("只能是前7位!", "提示", kMbOk);
     return;
   }
-  std::string beginning = segment.substr(0, 2);
-  if (beginning != "13" && beginning != "14" && beginning != "15" && beginning != "18") {
+  // The beginnings a mobile number may have are the settings' ("NumberStr1"), as for every other test.
+  if (!rules_.IsMobileBeginning(segment.substr(0, 2))) {
     MessageBox("不是指定开头字母的合理手机号码!", "提示", kMbOk);
     return;
   }

@@ -6,13 +6,15 @@
 #include "framework/limited_edit.h"
 #include "framework/progress.h"
 #include "lists/number_list.h"
+#include "rules/carrier_rules.h"
 
-// "输入号段": the user types one 7-digit segment. OK accepts exactly seven characters beginning with 13,
-// 14, 15 or 18 (fixed here, whatever the carrier settings say); the edit takes digits only and keeps
-// the first seven typed.
+// "输入号段": the user types one 7-digit segment. OK accepts exactly seven characters whose first two are
+// a mobile beginning of the settings (CarrierRules::IsMobileBeginning, today 13 to 19); the edit takes
+// digits only and keeps the first seven typed.
 class SegmentEntryDialog : public Dialog {
  public:
-  SegmentEntryDialog();
+  // `rules` outlive the dialog.
+  explicit SegmentEntryDialog(const CarrierRules& rules);
   std::string segment;  // read by the caller after IDOK
 
  protected:
@@ -22,6 +24,7 @@ class SegmentEntryDialog : public Dialog {
 
  private:
   LimitedEdit edit_;
+  const CarrierRules& rules_;
 };
 
 // Appends the 10,000 numbers of `segment` (the segment followed by 0000 to 9999) to `list`, moving the

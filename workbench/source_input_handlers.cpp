@@ -37,7 +37,7 @@ OpenFileOptions ListFileOptions() {
 }  // namespace
 
 void WorkbenchDialog::OnEnterSegment() {
-  SegmentEntryDialog dialog;
+  SegmentEntryDialog dialog(rules_);
   if (dialog.DoModal() == IDOK) AppendSegmentNumbers(source_, dialog.segment, progress_);
   RefreshSourceView();
 }
