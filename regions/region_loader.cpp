@@ -1,5 +1,6 @@
 #include "regions/region_loader.h"
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <mutex>
@@ -7,6 +8,7 @@
 #include <thread>
 
 #include "framework/files.h"
+#include "regions/region_import.h"
 
 namespace {
 
@@ -30,15 +32,25 @@ bool SplitFields(std::string_view line, std::array<std::string_view, 5>& fields,
   return true;
 }
 
-bool EndsWithDllIgnoringCase(const std::string& name) {
-  static constexpr std::string_view kExtension = ".dll";
-  if (name.size() < kExtension.size()) return false;
-  for (size_t i = 0; i < kExtension.size(); ++i) {
-    char c = name[name.size() - kExtension.size() + i];
+bool EndsWithIgnoringCase(const std::string& name, std::string_view extension) {
+  if (name.size() < extension.size()) return false;
+  for (size_t i = 0; i < extension.size(); ++i) {
+    char c = name[name.size() - extension.size() + i];
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kExtension[i]) return false;
+    if (c != extension[i]) return false;
   }
   return true;
+}
+
+// The files of `folder` whose names end in one of `extensions`, in the order the folder lists them.
+std::vector<std::string> FilesEndingIn(const std::string& folder, const std::vector<std::string_view>& extensions) {
+  std::vector<std::string> names;
+  if (!ListFiles(folder, "", names).ok()) return {};
+  std::erase_if(names, [&](const std::string& name) {
+    return std::none_of(extensions.begin(), extensions.end(),
+                        [&](std::string_view extension) { return EndsWithIgnoringCase(name, extension); });
+  });
+  return names;
 }
 
 // The program's table and its loader. The thread is declared after the table, so that at the exit of
@@ -65,9 +77,9 @@ ProgramRegions& Regions() {
 }
 
 // Reads one region data file into `table`; false when `stop` was requested.
-bool LoadRegionFile(const std::string& path, RegionTable& table, const std::stop_token& stop) {
+bool LoadRegionFile(const std::string& path, TextMode mode, RegionTable& table, const std::stop_token& stop) {
   LineReader reader;
-  if (!reader.Open(path).ok() || reader.Length() > kMaxRegionFileBytes) return true;
+  if (!reader.Open(path, mode).ok() || reader.Length() > kMaxRegionFileBytes) return true;
   std::string line, region;
   std::array<std::string_view, 5> fields;
   size_t count;
@@ -77,23 +89,29 @@ bool LoadRegionFile(const std::string& path, RegionTable& table, const std::stop
     const std::string_view segment = fields[1];
     if (segment.size() != 7 || segment[0] != '1') continue;
     region.assign(fields[2]).append("::").append(fields[3]);
-    table.Store(segment, region);
+    table.Store(segment, region, mode == TextMode::kPeoplesText);
   }
   return true;
 }
 
 }  // namespace
 
-std::vector<std::string> RegionDataFiles(const std::string& folder) {
-  std::vector<std::string> names;
-  if (!ListFiles(folder, "", names).ok()) return {};
-  std::erase_if(names, [](const std::string& name) { return !EndsWithDllIgnoringCase(name); });
-  return names;
-}
+std::vector<std::string> RegionDataFiles(const std::string& folder) { return FilesEndingIn(folder, {".dll"}); }
 
 bool LoadRegionFiles(const std::string& folder, RegionTable& table, std::stop_token stop) {
   for (const std::string& name : RegionDataFiles(folder)) {
-    if (!LoadRegionFile(folder + name, table, stop)) return false;
+    if (!LoadRegionFile(folder + name, TextMode::kBytes, table, stop)) return false;
+  }
+  return true;
+}
+
+bool LoadUserRegionFiles(const std::string& folder, const std::string& shipped_folder, RegionTable& table,
+                         std::stop_token stop) {
+  // Under --program-dir both are one folder: its shipped files are read already.
+  const std::vector<std::string_view> extensions =
+      folder == shipped_folder ? std::vector<std::string_view>{".txt"} : std::vector<std::string_view>{".dll", ".txt"};
+  for (const std::string& name : FilesEndingIn(folder, extensions)) {
+    if (!LoadRegionFile(folder + name, TextMode::kPeoplesText, table, stop)) return false;
   }
   return true;
 }
@@ -102,10 +120,11 @@ void StartRegionLoader() {
   StopRegionLoader();
   ProgramRegions& regions = Regions();
   regions.SetLoading(true);
-  regions.loader = std::jthread([&regions, folder = ProgramFolder() + "addrdat/"](std::stop_token stop) {
-    LoadRegionFiles(folder, regions.table, stop);
-    regions.SetLoading(false);
-  });
+  regions.loader = std::jthread(
+      [&regions, shipped = ProgramFolder() + "addrdat/", user = UserRegionFolder()](std::stop_token stop) {
+        if (LoadRegionFiles(shipped, regions.table, stop)) LoadUserRegionFiles(user, shipped, regions.table, stop);
+        regions.SetLoading(false);
+      });
 }
 
 const RegionTable& LoadedRegionTable() {

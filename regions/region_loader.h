@@ -24,8 +24,14 @@ inline constexpr int64_t kMaxRegionFileBytes = int64_t{64} << 20;
 // Returns false, with the table partly filled, when `stop` was requested before the end.
 bool LoadRegionFiles(const std::string& folder, RegionTable& table, std::stop_token stop = {});
 
+// Reads the user's own region files after the shipped ones (the files of `folder` ending in ".dll" or
+// ".txt", people's text, each record replacing the shipped record of its segment). When `folder` is the
+// shipped folder (--program-dir), only its ".txt" files are the user's. False when `stop` was requested.
+bool LoadUserRegionFiles(const std::string& folder, const std::string& shipped_folder, RegionTable& table,
+                         std::stop_token stop = {});
+
 // The program's region table. StartRegionLoader starts a thread that reads the region data files of the
-// folder "addrdat" beside the program into it; LoadedRegionTable hands it out once that thread is done,
+// folder "addrdat" beside the program into it, then the user's (UserRegionFolder); LoadedRegionTable hands it out once that thread is done,
 // waiting for it if need be (a condition variable), so that no reader can look at a table still being
 // filled. User-interface thread only, except where said.
 

@@ -26,8 +26,9 @@ uint32_t RegionTable::RegionIndex(std::string_view text) {
   return index;
 }
 
-void RegionTable::Store(std::string_view segment, std::string_view text) {
+void RegionTable::Store(std::string_view segment, std::string_view text, bool from_user) {
   const uint32_t id = RegionIndex(text) + 1;
+  if (from_user) regions_[id - 1].MarkFromUser();
   int page, slot;
   if (PageAndSlot(segment, page, slot)) {
     Page& slots = pages_[static_cast<size_t>(page)];

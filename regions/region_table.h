@@ -17,6 +17,10 @@ class Region {
   const std::string& text() const { return text_; }
   // Whether the text holds "::"; without it neither part exists.
   bool has_parts() const { return separator_ != std::string::npos; }
+  // Whether a region file of the user's own names it (the segment picker lists such regions even when
+  // the region list file does not).
+  bool from_user() const { return from_user_; }
+  void MarkFromUser() { from_user_ = true; }
   // The text before the first "::" (the whole text when there is none).
   std::string_view province() const { return std::string_view(text_).substr(0, separator_); }
   // The text after the first "::" (empty when there is none).
@@ -27,6 +31,7 @@ class Region {
  private:
   std::string text_;
   size_t separator_;
+  bool from_user_ = false;
 };
 
 // The table from a 7-byte number segment to its region. The program's own is filled by the region
@@ -43,8 +48,9 @@ class RegionTable {
   RegionTable(const RegionTable&) = delete;
   RegionTable& operator=(const RegionTable&) = delete;
 
-  // Gives `segment` the region `text`; a segment stored again takes the later text.
-  void Store(std::string_view segment, std::string_view text);
+  // Gives `segment` the region `text`; a segment stored again takes the later text. `from_user` marks a
+  // record of the user's own region files.
+  void Store(std::string_view segment, std::string_view text, bool from_user = false);
 
   // The region of `segment`, or null when the table does not hold it. Allocates nothing; the region
   // lives until Clear.
@@ -55,6 +61,11 @@ class RegionTable {
   // view is valid only during the call.
   template <typename Visit>
   void ForEach(Visit visit) const;
+  // Calls visit(region) for every distinct region, in the order they were first stored.
+  template <typename Visit>
+  void ForEachRegion(Visit visit) const {
+    for (const Region& region : regions_) visit(region);
+  }
   // Empties the table.
   void Clear();
 

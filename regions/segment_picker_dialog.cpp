@@ -1,5 +1,6 @@
 #include "regions/segment_picker_dialog.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "framework/data_exchange.h"
@@ -66,11 +67,24 @@ bool SegmentPickerDialog::OnInitDialog() {
 }
 
 void SegmentPickerDialog::BuildTree() {
+  std::vector<ProvinceCities> provinces;
   ProvinceCities region;
   for (const std::string& line : file_lines_) {
-    if (!ParseRegionLine(line, region)) continue;
-    TreeItem province = tree_.InsertItem(region.province, kProvinceNode);
-    for (const std::string& city : region.cities) tree_.InsertItem(city, kCityNode, province);
+    if (ParseRegionLine(line, region)) provinces.push_back(region);
+  }
+  // The regions of the user's own region files join their provinces (or come after the others with a
+  // province of their own), so that their segments can be picked too.
+  LoadedRegionTable().ForEachRegion([&](const Region& user) {
+    if (!user.from_user() || !user.has_parts()) return;
+    auto same_province = [&](const ProvinceCities& p) { return p.province == user.province(); };
+    auto it = std::find_if(provinces.begin(), provinces.end(), same_province);
+    if (it == provinces.end()) it = provinces.insert(provinces.end(), {std::string(user.province()), {}});
+    if (std::find(it->cities.begin(), it->cities.end(), user.city()) == it->cities.end())
+      it->cities.emplace_back(user.city());
+  });
+  for (const ProvinceCities& p : provinces) {
+    TreeItem province = tree_.InsertItem(p.province, kProvinceNode);
+    for (const std::string& city : p.cities) tree_.InsertItem(city, kCityNode, province);
   }
 }
 

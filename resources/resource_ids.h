@@ -95,6 +95,8 @@ inline constexpr int kMobileBeginnings = 1028;
 inline constexpr int kMobile = 1054;
 inline constexpr int kUnicom = 1036;
 inline constexpr int kTelecom = 1034;
+// "导入号段数据…": region data of the user's own.
+inline constexpr int kImportSegments = 1039;
 }  // namespace system_settings
 
 // "提取号码" (template 149).

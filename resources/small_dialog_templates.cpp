@@ -31,6 +31,7 @@ DialogTemplate SystemSettingsTemplate() {
       edit(system_settings::kUnicom, 87),
       Label("设置中国电信号码得前三位(用分号隔开)", 10, 110, 256),
       edit(system_settings::kTelecom, 121),
+      Button(system_settings::kImportSegments, "导入号段数据…", 10, 154, 80),
       OkButton(156, 154),
       CancelButton(216, 154),
   };

@@ -10,7 +10,11 @@ SystemSettingsDialog::SystemSettingsDialog()
       mobile_beginnings(kDefaultMobileBeginnings),
       mobile(kDefaultMobile),
       unicom(kDefaultUnicom),
-      telecom(kDefaultTelecom) {}
+      telecom(kDefaultTelecom) {
+  OnClicked(system_settings::kImportSegments, [this] {
+    if (import_segments) import_segments(*this);
+  });
+}
 
 void SystemSettingsDialog::DoDataExchange(DataExchange& dx) {
   dx.Text(system_settings::kMobileBeginnings, mobile_beginnings);
@@ -26,6 +30,7 @@ bool SystemSettingsDialog::OnInitDialog() {
   mobile_beginnings = store.GetProfileString(kPrefixSection, kMobileBeginningsKey, kDefaultMobileBeginnings);
   unicom = store.GetProfileString(kPrefixSection, kUnicomKey, kDefaultUnicom);
   telecom = store.GetProfileString(kPrefixSection, kTelecomKey, kDefaultTelecom);
+  EnableItem(system_settings::kImportSegments, static_cast<bool>(import_segments));
   UpdateData(false);
   return true;
 }

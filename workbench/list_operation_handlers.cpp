@@ -3,6 +3,8 @@
 
 #include "framework/file_messages.h"
 #include "framework/profile_store.h"
+#include "regions/region_import.h"
+#include "regions/region_loader.h"
 #include "rules/carrier_rules.h"
 #include "rules/system_settings_dialog.h"
 #include "workbench/list_operations.h"
@@ -74,5 +76,19 @@ void WorkbenchDialog::OnRemoveNonMobile() {
 
 void WorkbenchDialog::OnSystemSettings() {
   SystemSettingsDialog dialog;
+  dialog.import_segments = [this](Dialog& owner) { ImportRegionData(owner); };
   if (dialog.DoModal() == IDOK) rules_ = CarrierRules(LoadCarrierPrefixes(Profile()));
+}
+
+void WorkbenchDialog::ImportRegionData(Dialog& owner) {
+  OpenFileOptions options;
+  options.filter = "文本或CSV文件(*.txt;*.csv)|*.txt;*.csv|所有文件|*||";
+  std::optional<std::vector<std::string>> paths = CurrentPlatform().OpenFiles(&owner, options, FolderPurpose::kImport);
+  if (!paths || paths->empty()) return;
+  RegionImport imported;
+  const Status status = ImportRegionFile(paths->front(), LoadedRegionTable(), rules_, UserRegionFolder(), imported);
+  if (ReportFailure(owner, status, "提示")) return;
+  // The table is read anew, the user's files after the shipped ones.
+  if (!imported.written.empty()) StartRegionLoader();
+  owner.MessageBox(RegionImportMessage(imported), "导入号段数据", kMbOk | kMbIconInformation);
 }

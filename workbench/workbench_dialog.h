@@ -63,6 +63,8 @@ class WorkbenchDialog : public Dialog {
   void OnHelp();
   void OnHelpMenuButton();
   void OnSystemSettings();
+  // "导入号段数据…" of the settings dialog `owner`: a file of segments the user completes the region data with.
+  void ImportRegionData(Dialog& owner);
 
   // Bringing numbers into the source list.
   void OnEnterSegment();

@@ -1,0 +1,74 @@
+#include "regions/region_import.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/code_page.h"
+#include "framework/files.h"
+#include "framework/testing/temp_dir.h"
+#include "regions/region_loader.h"
+
+TEST(RegionImport, RowsAreSplitAndChecked) {
+  const CarrierRules rules;
+  const struct {
+    const char* row;
+    std::vector<std::string> fields;
+    bool record;
+  } cases[] = {
+      {"1990000,广东,广州", {"1990000", "广东", "广州"}, true},
+      {"\"1660000\";\"北京\";\"北京\"", {"1660000", "北京", "北京"}, true},
+      {"1 1380000\t浙江  杭州 中国移动", {"1", "1380000", "浙江", "杭州", "中国移动"}, false},  // a record line: no
+      {"1380000,浙江,杭州,中国移动", {"1380000", "浙江", "杭州", "中国移动"}, true},
+      {"1200000,广东,广州", {"1200000", "广东", "广州"}, false},  // 12 begins no mobile number
+      {"138000,浙江,杭州", {"138000", "浙江", "杭州"}, false},
+      {"1380000,浙江", {"1380000", "浙江"}, false},
+      {"1380000,a/b,c", {"1380000", "a/b", "c"}, false},
+      {"1380000,..,c", {"1380000", "..", "c"}, false},
+      {"1380000,浙江::x,杭州", {"1380000", "浙江::x", "杭州"}, false},
+      {"13a0000,浙江,杭州", {"13a0000", "浙江", "杭州"}, false},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> fields = SplitRow(c.row);
+    EXPECT_EQ(fields, c.fields) << c.row;
+    EXPECT_EQ(RowProblem(fields, rules).empty(), c.record) << c.row;
+  }
+  CarrierPrefixes narrowed = DefaultCarrierPrefixes();
+  narrowed.mobile_beginnings = "13";
+  EXPECT_FALSE(RowProblem(SplitRow("1990000,广东,广州"), CarrierRules(narrowed)).empty());
+}
+
+// An import of a UTF-8 file: its records go to one region file named after it, which the loader reads
+// after the shipped files so that its segments win; importing again replaces the file, not adds to it.
+TEST(RegionImport, TheUsersRecordsReplaceTheShippedOnes) {
+  TempDir dir;
+  const std::string shipped = dir / "program/addrdat/";
+  const std::string user = dir / "user/addrdat/";
+  ASSERT_TRUE(CreateFolders(shipped).ok());
+  dir.Write("program/addrdat/a.dll", "1 1380000 浙江 杭州\r\n2 1380001 浙江 宁波\r\n");
+  RegionTable table;
+  ASSERT_TRUE(LoadRegionFiles(shipped, table));
+  const std::string source =
+      dir.Write("mine.csv", GbkToUtf8("号段,省份,城市\n1380000,上海,上海\n1990000,广东,广州\n12,x,y\n"));
+  RegionImport imported;
+  ASSERT_TRUE(ImportRegionFile(source, table, CarrierRules(), user, imported).ok());
+  EXPECT_EQ(imported.added, 1);
+  EXPECT_EQ(imported.replaced, 1);
+  EXPECT_EQ(imported.refused, std::vector<std::string>{"12,x,y"});
+  EXPECT_EQ(imported.written, user + "导入-mine.txt");
+  const std::string message = RegionImportMessage(imported);
+  EXPECT_NE(message.find("新增号段1个，替换号段1个，未能导入1行。"), std::string::npos) << message;
+  EXPECT_NE(message.find("12,x,y"), std::string::npos);
+
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(LoadUserRegionFiles(user, shipped, table));
+    EXPECT_EQ(table.Lookup("1380000")->text(), "上海::上海");
+    EXPECT_TRUE(table.Lookup("1380000")->from_user());
+    EXPECT_EQ(table.Lookup("1990000")->text(), "广东::广州");
+    EXPECT_EQ(table.Lookup("1380001")->text(), "浙江::宁波");
+    EXPECT_FALSE(table.Lookup("1380001")->from_user());
+    ASSERT_TRUE(ImportRegionFile(source, table, CarrierRules(), user, imported).ok());
+    EXPECT_EQ(imported.replaced, 2) << "both segments are in the table now";
+  }
+  std::vector<std::string> files;
+  ASSERT_TRUE(ListFiles(user, "", files).ok());
+  EXPECT_EQ(files.size(), 1u);
+}
