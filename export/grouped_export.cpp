@@ -43,7 +43,12 @@ Status CreateGroupFile(const GroupFileOptions& options, const std::string& label
     if (!is_input) TV_RETURN_IF_ERROR(clash);
   }
   TV_RETURN_IF_ERROR(CreateWorkingFile(out, wanted, used));
-  if (used == wanted || is_input || KindOf(wanted) != PathKind::kRegularFile) return Status::Ok();
+  if (used == wanted || is_input) return Status::Ok();
+  // The name is taken. By a file: a leftover to take in. Not knowing is a failure, not "no leftover":
+  // its lines would be left out of the group's file.
+  PathKind kind = PathKind::kMissing;
+  TV_RETURN_IF_ERROR(CurrentFileSystem().Kind(wanted, &kind));
+  if (kind != PathKind::kRegularFile) return Status::Ok();
   leftover = wanted;
   return TakeIn(wanted, out);
 }
