@@ -122,6 +122,9 @@ Status XlsxWriter::Create(const std::string& gbk_target) {
   cells_ = 0;
   sheets_ = 0;
   row_ = column_ = 0;
+  // Only a file is ever replaced: a folder or a device put under the name is refused at once.
+  if (const PathKind kind = KindOf(gbk_target); kind != PathKind::kMissing && kind != PathKind::kRegularFile)
+    return status_ = Status(Status::Code::kCreateFailed, gbk_target, "不是普通文件");
   // The name handed to the library is a file of our own, made exclusively beside the target; closed
   // again here, it is opened by name only by the library, which writes the package into it.
   std::unique_ptr<WritableFile> file;
@@ -195,8 +198,9 @@ Status XlsxWriter::Close() {
 
 void XlsxWriter::Abandon() {
   if (workbook_) {
-    // Freed without closing: the library writes nothing, and its sheets' temporary files go.
-    lxw_workbook_free(workbook_);
+    // Closed, not just freed: freeing leaves the sheets' temporary files open. What the library writes
+    // now goes into our temporary file, which goes next.
+    workbook_close(workbook_);
     workbook_ = nullptr;
     sheet_ = nullptr;
   }
