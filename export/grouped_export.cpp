@@ -18,6 +18,9 @@ constexpr size_t kCopyBlock = size_t{1} << 20;
 Status TakeIn(const std::string& path, FileWriter& out) {
   BlockReader in;
   TV_RETURN_IF_ERROR(in.Open(path));
+  // No list this machine held writes a file larger than its memory: such a file is no leftover of ours,
+  // and copying it (a sparse file of 200 GB) would fill the disk first.
+  TV_RETURN_IF_ERROR(CheckFitsInMemory(path, in.Length()));
   auto block = std::make_unique<char[]>(kCopyBlock);
   char last = '\n';
   while (size_t n = in.Read(block.get(), kCopyBlock)) {

@@ -214,3 +214,20 @@ TEST(GroupedExportPass, FaultSweep) {
   };
   for (const TextExportCase& c : cases) SweepTextExport(c);
 }
+
+// A file of a group's name larger than this machine's memory is no leftover of ours (a 200 GB sparse
+// file): refused at once, naming it, rather than copied until the disk is full.
+TEST(GroupedExportPass, ALeftoverLargerThanMemoryIsRefused) {
+  TempDir dir;
+  const std::string leftover = dir.Write("out-138", "");
+  std::filesystem::resize_file(leftover, uintmax_t{200} << 30);
+  NumberList list = ListOf({"13800000001", "13900000002"});
+  NullProgress progress;
+  const Status status = GroupedExportPass(list, dir / "out-", PrefixLabeler(3), progress);
+  EXPECT_EQ(status.code(), Status::Code::kTooLarge);
+  EXPECT_EQ(status.path(), leftover);
+  EXPECT_EQ(list.Size(), 2);
+  // Only the leftover is there, as it was (its bytes are not read here: there are too many).
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+  EXPECT_EQ(std::filesystem::file_size(leftover), uintmax_t{200} << 30);
+}
