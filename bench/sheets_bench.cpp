@@ -62,14 +62,15 @@ BENCHMARK(BM_ImportXlsxBesideXlsx2csv)->UseManualTime()->Unit(benchmark::kMillis
 
 // The goal is absolute (under 3 s); the text export of the same list stands beside it for scale.
 void BM_ExportMillionToXlsxBesideText(benchmark::State& state) {
-  NumberList list;
-  for (int row = 0; row < kRows; ++row) list.Append(std::to_string(NumberOfRow(row)));
   const std::string base = ScratchFolder() + "/export";
   auto exported = [&](auto export_all, const char* final_name) {
+    // The export empties the list it writes: each run is given a list of its own, made beforehand.
+    NumberList list;
+    for (int row = 0; row < kRows; ++row) list.Append(std::to_string(NumberOfRow(row)));
     return MeasureInProcess([&] {
       NullProgress progress;
-      if (export_all(list, base, LineLayout{}, progress, nullptr) != ExportResult::kDone) return -1L;
-      return RemoveFile(base + final_name) ? static_cast<long>(list.Size()) : -1L;
+      if (!export_all(list, base, LineLayout{}, progress).ok()) return -1L;
+      return RemoveFile(base + final_name).ok() ? static_cast<long>(kRows) : -1L;
     });
   };
   BesideAnchor figures;

@@ -7,9 +7,8 @@
 
 #include "export/group_labels.h"
 #include "export/grouped_export.h"
+#include "export/testing/export_sweep.h"
 #include "framework/files.h"
-#include "framework/profile_store.h"
-#include "framework/testing/full_disk.h"
 #include "framework/testing/temp_dir.h"
 #include "lists/testing/list_helpers.h"
 #include "rules/carrier_rules.h"
@@ -22,18 +21,12 @@ NumberList Numbered(int count) {
   return list;
 }
 
-// The files in a folder, by name (ASCII names in these tests).
-std::vector<std::string> FilesIn(const TempDir& dir) {
-  std::vector<std::string> names = ListFiles(dir.path(), "");
-  std::sort(names.begin(), names.end());
-  return names;
-}
+std::vector<std::string> NumberedEntries(int count) { return EntriesOf(Numbered(count)); }
 
-// The contents of a file named by a GBK path.
-std::string Read(const std::string& gbk_path) { return TempDir::Read(NativePath(gbk_path)); }
+std::vector<std::string> FilesIn(const TempDir& dir) { return NamesIn(dir.path()); }
 
 int LineCount(const std::string& path) {
-  std::string text = Read(path);
+  std::string text = ReadGbkPath(path);
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
@@ -78,65 +71,59 @@ TEST(ExportAllNumbers, LineLayouts) {
   for (const Case& c : cases) {
     TempDir dir;
     NullProgress progress;
-    ASSERT_EQ(ExportAllNumbers(ListOf(c.entries), dir / "out", c.layout, progress, nullptr),
-              ExportResult::kDone);
-    EXPECT_EQ(Read(FinalName(dir / "out", static_cast<int>(c.entries.size()))), c.contents);
+    NumberList list = ListOf(c.entries);
+    ASSERT_TRUE(ExportAllNumbers(list, dir / "out", c.layout, progress).ok());
+    EXPECT_EQ(ReadGbkPath(FinalName(dir / "out", static_cast<int>(c.entries.size()))), c.contents);
+    // The engine empties its list: a handler never clears one after an export.
+    EXPECT_EQ(list.Size(), 0);
+    EXPECT_EQ(list.KeyCount(), 0);
   }
 }
 
-TEST(ExportAllNumbers, Failures) {
+TEST(ExportAllNumbers, AFolderThatIsMissingLeavesTheListWhole) {
   TempDir dir;
   NullProgress progress;
-  std::string failed;
-  EXPECT_EQ(ExportAllNumbers(ListOf({"a"}), dir / "missing/out", {}, progress, &failed),
-            ExportResult::kCreateFailed);
-  EXPECT_EQ(failed, dir / "missing/out");
-  {
-    FullDiskAfter disk_full(4096);
-    EXPECT_EQ(ExportAllNumbers(Numbered(200000), dir / "full", {}, progress, &failed),
-              ExportResult::kWriteFailed);
-  }
-  EXPECT_EQ(failed, dir / "full");
+  NumberList list = ListOf({"a"});
+  const Status status = ExportAllNumbers(list, dir / "missing/out", {}, progress);
+  EXPECT_EQ(status.code(), Status::Code::kCreateFailed);
+  EXPECT_EQ(status.path(), dir / "missing/out");
+  EXPECT_EQ(list.Size(), 1);
 }
 
 // Each export to a name used before: nothing is truncated, and every entry is in some file.
 TEST(Exports, ANameUsedAgainLosesNothing) {
   struct Case {
     const char* what;
-    std::function<ExportResult(NumberList&, const std::string&)> run;
+    std::function<Status(NumberList&, const std::string&)> run;
     std::vector<std::string> files;  // after three exports of five entries to "out"
   };
   NullProgress progress;
   const Case cases[] = {
-      {"all",
-       [&](NumberList& list, const std::string& out) {
-         return ExportAllNumbers(list, out, {}, progress, nullptr);
-       },
+      {"all", [&](NumberList& list, const std::string& out) { return ExportAllNumbers(list, out, {}, progress); },
        // The second keeps its working name (its final name is taken); the third takes the next free one.
        {"out", "out(2)_5条.txt", "out_5条.txt"}},
       {"batches",
-       [&](NumberList& list, const std::string& out) {
-         return BatchExport(list, out, 3, true, progress, nullptr);
-       },
+       [&](NumberList& list, const std::string& out) { return BatchExport(list, out, 3, true, progress); },
        {"out0000", "out0000(2)_3条.txt", "out0000_3条.txt", "out0001", "out0001(2)_2条.txt",
         "out0001_2条.txt"}},
       {"carrier",
        [&](NumberList& list, const std::string& out) {
-         return CarrierExport(list, out + "-", progress, nullptr);
+         return CarrierExport(list, out + "-", CarrierRules(), progress);
        },
        {"out-小灵通号码", "out-小灵通号码(2)_5条.txt", "out-小灵通号码_5条.txt"}},
       {"prefix",
        [&](NumberList& list, const std::string& out) {
-         return GroupedExportPass(list, out + "-", PrefixLabeler(1), progress, nullptr);
+         return GroupedExportPass(list, out + "-", PrefixLabeler(1), progress);
        },
-       // A group's working file left over is appended to: the second and third exports share it.
+       // A group's working file left over is taken in: the second and third exports add to it.
        {"out-a", "out-a_5条.txt"}},
   };
   for (const Case& c : cases) {
     TempDir dir;
     for (int run = 0; run < 3; ++run) {
       NumberList list = ListOf({"a1", "a2", "a3", "a4", "a5"});
-      ASSERT_EQ(c.run(list, dir / "out"), ExportResult::kDone) << c.what;
+      ASSERT_TRUE(c.run(list, dir / "out").ok()) << c.what;
+      EXPECT_EQ(list.Size(), 0) << c.what;
     }
     std::vector<std::string> expected = c.files;
     std::sort(expected.begin(), expected.end());
@@ -165,7 +152,7 @@ TEST(BatchExport, FilesOfNEntries) {
     TempDir dir;
     NumberList list = Numbered(c.entries);
     NullProgress progress;
-    ASSERT_EQ(BatchExport(list, dir / "out", 5000, c.automatic, progress, nullptr), ExportResult::kDone);
+    ASSERT_TRUE(BatchExport(list, dir / "out", 5000, c.automatic, progress).ok());
     EXPECT_EQ(FilesIn(dir), c.files) << c.entries;
     EXPECT_EQ(list.Size(), c.left);
     if (c.left > 0) {
@@ -179,10 +166,10 @@ TEST(BatchExport, ARemainingCopyKeepsItsCount) {
   TempDir dir;
   NumberList list = ListOf({"a", "b", "a"});
   NullProgress progress;
-  ASSERT_EQ(BatchExport(list, dir / "out", 1, false, progress, nullptr), ExportResult::kDone);
+  ASSERT_TRUE(BatchExport(list, dir / "out", 1, false, progress).ok());
   EXPECT_EQ(EntriesOf(list), (std::vector<std::string>{"b", "a"}));
   EXPECT_EQ(list.OccurrenceCount("a"), 1);
-  EXPECT_EQ(Read(dir / "out0000_1条.txt"), "a\r\n");
+  EXPECT_EQ(ReadGbkPath(dir / "out0000_1条.txt"), "a\r\n");
 }
 
 TEST(BatchExport, ALaterFileThatCannotBeCreated) {
@@ -191,9 +178,9 @@ TEST(BatchExport, ALaterFileThatCannotBeCreated) {
   std::filesystem::create_symlink(dir / "missing/x", dir / "out0001");
   NumberList list = Numbered(5);
   NullProgress progress;
-  std::string failed;
-  EXPECT_EQ(BatchExport(list, dir / "out", 2, true, progress, &failed), ExportResult::kCreateFailed);
-  EXPECT_EQ(failed, dir / "out0001");
+  const Status status = BatchExport(list, dir / "out", 2, true, progress);
+  EXPECT_EQ(status.code(), Status::Code::kCreateFailed);
+  EXPECT_EQ(status.path(), dir / "out0001");
   EXPECT_EQ(LineCount(dir / "out0000_2条.txt"), 2);
   EXPECT_EQ(list.Size(), 3);  // the first file's entries are out, the rest stays
   EXPECT_EQ(list.EntryAt(0), "13800000002");
@@ -201,23 +188,34 @@ TEST(BatchExport, ALaterFileThatCannotBeCreated) {
 
 TEST(CarrierExport, OneFilePerCarrierAndNoEmptyFiles) {
   TempDir dir;
-  SetProfilePath(dir / "profile.ini");
-  LoadCarrierPrefixes();
   NumberList list =
       ListOf({"13800000000", " 13300000001", "13000000000", "17000000000", "12", "13900000000"});
   NullProgress progress;
-  ASSERT_EQ(CarrierExport(list, dir / "out-", progress, nullptr), ExportResult::kDone);
+  ASSERT_TRUE(CarrierExport(list, dir / "out-", CarrierRules(), progress).ok());
+  EXPECT_EQ(list.Size(), 0);
   std::vector<std::string> expected = {"out-移动号码_2条.txt", "out-联通号码_1条.txt", "out-电信号码_1条.txt",
                                        "out-小灵通号码_2条.txt"};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(FilesIn(dir), expected);
-  EXPECT_EQ(Read(dir / "out-电信号码_1条.txt"), " 13300000001\r\n");  // written as stored
-  EXPECT_EQ(Read(dir / "out-移动号码_2条.txt"), "13800000000\r\n13900000000\r\n");
+  EXPECT_EQ(ReadGbkPath(dir / "out-电信号码_1条.txt"), " 13300000001\r\n");  // written as stored
+  EXPECT_EQ(ReadGbkPath(dir / "out-移动号码_2条.txt"), "13800000000\r\n13900000000\r\n");
 
   TempDir only_mobile;
-  ASSERT_EQ(CarrierExport(ListOf({"13800000000"}), only_mobile / "m-", progress, nullptr),
-            ExportResult::kDone);
+  NumberList mobile = ListOf({"13800000000"});
+  ASSERT_TRUE(CarrierExport(mobile, only_mobile / "m-", CarrierRules(), progress).ok());
   EXPECT_EQ(FilesIn(only_mobile), (std::vector<std::string>{"m-移动号码_1条.txt"}));
+}
+
+// The rules are the ones handed in, not whatever the process loaded last.
+TEST(CarrierExport, FollowsTheRulesItIsGiven) {
+  TempDir dir;
+  CarrierPrefixes prefixes = DefaultCarrierPrefixes();
+  prefixes.mobile = "170";
+  NumberList list = ListOf({"17000000000", "13800000000"});
+  NullProgress progress;
+  ASSERT_TRUE(CarrierExport(list, dir / "out-", CarrierRules(prefixes), progress).ok());
+  EXPECT_EQ(ReadGbkPath(dir / "out-移动号码_1条.txt"), "17000000000\r\n");
+  EXPECT_EQ(ReadGbkPath(dir / "out-小灵通号码_1条.txt"), "13800000000\r\n");
 }
 
 TEST(CarrierExport, ThirdFileCannotBeCreated) {
@@ -225,8 +223,70 @@ TEST(CarrierExport, ThirdFileCannotBeCreated) {
   std::filesystem::create_symlink(dir / "missing/x", NativePath(dir / "out-电信号码"));
   NullProgress progress;
   NumberList list = ListOf({"13800000000"});
-  EXPECT_EQ(CarrierExport(list, dir / "out-", progress, nullptr), ExportResult::kCreateFailed);
-  EXPECT_EQ(Read(dir / "out-移动号码"), "");
-  EXPECT_EQ(Read(dir / "out-联通号码"), "");
+  const Status status = CarrierExport(list, dir / "out-", CarrierRules(), progress);
+  EXPECT_EQ(status.code(), Status::Code::kCreateFailed);
+  EXPECT_EQ(status.path(), dir / "out-电信号码");
+  EXPECT_EQ(ReadGbkPath(dir / "out-移动号码"), "");
+  EXPECT_EQ(ReadGbkPath(dir / "out-联通号码"), "");
   EXPECT_EQ(list.Size(), 1);
+}
+
+// Every call of each export failed in turn, by each kind of fault (TextExportSweep says what holds).
+TEST(ExportAllNumbers, FaultSweep) {
+  NullProgress progress;
+  const TextExportCase cases[] = {
+      {"into an empty folder",
+       {},
+       NumberedEntries(7),
+       [&](NumberList& list, const std::string& dir) { return ExportAllNumbers(list, dir + "/out", {}, progress); }},
+      {"beside an earlier result and a leftover of its name",
+       {{"out", "13900000000\r\n139"}, {"out_3条.txt", "1\r\n2\r\n3\r\n"}},
+       NumberedEntries(3),
+       [&](NumberList& list, const std::string& dir) { return ExportAllNumbers(list, dir + "/out", {}, progress); }},
+      {"in lines of two",
+       {},
+       NumberedEntries(5),
+       [&](NumberList& list, const std::string& dir) {
+         return ExportAllNumbers(list, dir + "/out", {2, ";", 2}, progress);
+       },
+       {},
+       ";"},
+  };
+  for (const TextExportCase& c : cases) SweepTextExport(c);
+}
+
+TEST(BatchExport, FaultSweep) {
+  NullProgress progress;
+  const TextExportCase cases[] = {
+      {"automatic batches",
+       {},
+       NumberedEntries(7),
+       [&](NumberList& list, const std::string& dir) { return BatchExport(list, dir + "/out", 3, true, progress); }},
+      {"one batch",
+       {},
+       NumberedEntries(7),
+       [&](NumberList& list, const std::string& dir) { return BatchExport(list, dir + "/out", 3, false, progress); }},
+      {"beside earlier batches of the same name",
+       {{"out0000_3条.txt", "a\r\nb\r\nc\r\n"}, {"out0001", "d\r\n"}},
+       NumberedEntries(5),
+       [&](NumberList& list, const std::string& dir) { return BatchExport(list, dir + "/out", 3, true, progress); }},
+  };
+  for (const TextExportCase& c : cases) SweepTextExport(c);
+}
+
+TEST(CarrierExport, FaultSweep) {
+  NullProgress progress;
+  const CarrierRules rules;
+  auto by_carrier = [&](NumberList& list, const std::string& dir) {
+    return CarrierExport(list, dir + "/out-", rules, progress);
+  };
+  const TextExportCase cases[] = {
+      {"every carrier", {}, {"13800000000", "13000000001", "13300000002", "12", "13800000004"}, by_carrier},
+      {"one carrier", {}, {"13800000000", "13900000001"}, by_carrier},
+      {"beside a leftover of its name",
+       {{"out-移动号码", "13800000009\r\n"}},
+       {"13800000000", "13300000002"},
+       by_carrier},
+  };
+  for (const TextExportCase& c : cases) SweepTextExport(c);
 }

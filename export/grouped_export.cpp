@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <numeric>
 
 #include "export/working_files.h"
@@ -10,18 +11,49 @@
 
 namespace {
 
-// Opens the working file of the group labelled `label`; `used` receives its name.
-Status OpenWorkingFile(const GroupFileOptions& options, const std::string& label, FileWriter& out,
-                       std::string& used) {
-  used = options.prefix + label;
-  if (!NamesAFileOfTheFolder(label)) return Status(Status::Code::kBadFileName, used, label);
-  // A file the run reads is no leftover to append to: the group takes a free name beside it.
-  if (!options.never_write.empty()) {
-    Status clash = CheckOutputsAreNotInputs({used}, options.never_write);
-    if (clash.code() == Status::Code::kOutputIsInput) return CreateWorkingFile(out, used, used);
-    TV_RETURN_IF_ERROR(clash);
+constexpr size_t kCopyBlock = size_t{1} << 20;
+
+// Copies the leftover `path` into `out`, which starts a new file, and ends it with a line end when it
+// stops in mid-line, so that the next entry keeps a line of its own.
+Status TakeIn(const std::string& path, FileWriter& out) {
+  BlockReader in;
+  TV_RETURN_IF_ERROR(in.Open(path));
+  // No list this machine held writes a file larger than its memory: such a file is no leftover of ours,
+  // and copying it (a sparse file of 200 GB) would fill the disk first.
+  TV_RETURN_IF_ERROR(CheckFitsInMemory(path, in.Length()));
+  auto block = std::make_unique<char[]>(kCopyBlock);
+  char last = '\n';
+  while (size_t n = in.Read(block.get(), kCopyBlock)) {
+    out.Write(std::string_view(block.get(), n));
+    last = block[n - 1];
   }
-  return OpenGroupFile(out, used);
+  TV_RETURN_IF_ERROR(in.status());
+  if (last != '\n') out.WriteLineEnd();
+  return Status::Ok();
+}
+
+// Creates the working file of the group labelled `label`: `used` receives its name, and `leftover` the
+// file of the group's name that it takes in (empty when none).
+Status CreateGroupFile(const GroupFileOptions& options, const std::string& label, FileWriter& out,
+                       std::string& used, std::string& leftover) {
+  const std::string wanted = options.prefix + label;
+  leftover.clear();
+  // A file the run reads is no leftover to take in: the group takes a free name beside it.
+  bool is_input = false;
+  if (!options.never_write.empty()) {
+    Status clash = CheckOutputsAreNotInputs({wanted}, options.never_write);
+    is_input = clash.code() == Status::Code::kOutputIsInput;
+    if (!is_input) TV_RETURN_IF_ERROR(clash);
+  }
+  TV_RETURN_IF_ERROR(CreateWorkingFile(out, wanted, used));
+  if (used == wanted || is_input) return Status::Ok();
+  // The name is taken. By a file: a leftover to take in. Not knowing is a failure, not "no leftover":
+  // its lines would be left out of the group's file.
+  PathKind kind = PathKind::kMissing;
+  TV_RETURN_IF_ERROR(CurrentFileSystem().Kind(wanted, &kind));
+  if (kind != PathKind::kRegularFile) return Status::Ok();
+  leftover = wanted;
+  return TakeIn(wanted, out);
 }
 
 // Calls take(group, text) for every entry of a group that `wanted` accepts, in list order: one pass over
@@ -39,32 +71,49 @@ void ForEachGroupedEntry(const NumberList& list, const EntryGroups& groups, Want
 }
 
 // Writes the files of the groups one after the other, stopping at the first that fails, and moves the
-// bar with the entries written.
+// bar with the entries written. Remembers what it made, to put in place or to take back.
 class GroupFileWriter {
  public:
   GroupFileWriter(const EntryGroups& groups, const GroupFileOptions& options, Progress& progress, int from,
                   int to)
       : groups_(groups), options_(options), progress_(progress), from_(from), to_(to) {}
 
-  // Opens the file of `group`; false (and the failure noted) when it cannot be.
+  // Creates the file of `group`; false (and the failure noted) when it cannot be.
   bool Open(uint32_t group) {
-    std::string path;
-    written_.status = OpenWorkingFile(options_, groups_.Label(group), out_, path);
-    if (!written_.status.ok()) return false;
-    written_.working.push_back(std::move(path));
+    std::string path, leftover;
+    status_ = CreateGroupFile(options_, groups_.Label(group), out_, path, leftover);
+    if (out_.is_open()) created_.push_back(path);
+    if (!status_.ok()) return false;
+    working_.push_back(std::move(path));
+    leftovers_.push_back(std::move(leftover));
     return true;
   }
   void Write(std::string_view bytes) { out_.Write(bytes); }
   // Closes the file of `group`; false (and the failure noted) when a write or the close failed.
   bool Close(uint32_t group) {
-    written_.status = out_.Close();
-    if (!written_.status.ok()) return false;
+    status_ = out_.Close();
+    if (!status_.ok()) return false;
     done_ += groups_.Size(group);
     progress_.SetPos(from_ + static_cast<int>(static_cast<int64_t>(done_) * (to_ - from_) /
                                               static_cast<int64_t>(groups_.grouped_count())));
     return true;
   }
-  GroupFilesWritten& written() { return written_; }
+
+  // Every group is written: each file that took in a leftover replaces it. A replacement that fails
+  // leaves the complete new file under its working name and the leftover as it was.
+  void Commit(std::vector<std::string>& working) {
+    for (size_t g = 0; g < working_.size(); ++g) {
+      if (!leftovers_[g].empty() && RenameReplacing(working_[g], leftovers_[g]).ok()) working_[g] = leftovers_[g];
+    }
+    working = std::move(working_);
+  }
+  // A group failed: the files of the run go again, so that no entry is left in a file, and the leftovers
+  // they took in stay as they were.
+  Status TakeBack() {
+    out_.Close();
+    for (const std::string& path : created_) RemoveFile(path);
+    return status_;
+  }
 
  private:
   const EntryGroups& groups_;
@@ -73,7 +122,10 @@ class GroupFileWriter {
   const int from_, to_;
   size_t done_ = 0;
   FileWriter out_;  // one for all groups: its buffer is allocated once
-  GroupFilesWritten written_;
+  Status status_;
+  std::vector<std::string> working_;    // per group written: its working file
+  std::vector<std::string> leftovers_;  // per group written: the leftover it took in, or empty
+  std::vector<std::string> created_;    // every working file made, the one that failed included
 };
 
 // What each group's file receives: its entries and their line ends, in bytes.
@@ -128,8 +180,13 @@ bool WriteGathered(const NumberList& list, const EntryGroups& groups, uint32_t f
 // miss the processor's cache on nearly every entry of a large list; instead the entries' texts are
 // bucketed by group (a counting sort of their bytes) in batches of at most options.batch_bytes, each
 // gathered by one pass over the list, read front to back.
-GroupFilesWritten WriteGroupFiles(const NumberList& list, const EntryGroups& groups,
-                                  const GroupFileOptions& options, Progress& progress, int from, int to) {
+Status WriteGroupFiles(const NumberList& list, const EntryGroups& groups, const GroupFileOptions& options,
+                       Progress& progress, std::vector<std::string>& working, int from, int to) {
+  working.clear();
+  for (uint32_t g = 0; g < groups.group_count(); ++g) {
+    const std::string& label = groups.Label(g);
+    if (!NamesAFileOfTheFolder(label)) return Status(Status::Code::kBadFileName, options.prefix + label, label);
+  }
   const std::vector<size_t> bytes = GroupBytes(list, groups);
   // Huge pages where the system has them: the writes of a batch go to thousands of places at once, too
   // many for the processor's table of 4 KiB pages.
@@ -142,19 +199,18 @@ GroupFilesWritten WriteGroupFiles(const NumberList& list, const EntryGroups& gro
     for (end = first + 1; end < count && size + bytes[end] <= options.batch_bytes; ++end) size += bytes[end];
     const bool ok = size > options.batch_bytes ? WriteStraight(list, groups, first, files)
                                                : WriteGathered(list, groups, first, end, bytes, batch, files);
-    if (!ok) break;
+    if (!ok) return files.TakeBack();
   }
-  return std::move(files.written());
+  files.Commit(working);
+  return Status::Ok();
 }
 
 Status GroupedExportPass(NumberList& list, const std::string& prefix, const EntryLabeler& label_of,
                          Progress& progress) {
   const EntryGroups groups = GroupEntries(list, label_of);
-  GroupFilesWritten written = WriteGroupFiles(list, groups, {prefix, {}}, progress);
-  TV_RETURN_IF_ERROR(written.status);
+  std::vector<std::string> working;
+  TV_RETURN_IF_ERROR(WriteGroupFiles(list, groups, {prefix, {}}, progress, working));
   list.Clear();
-  for (uint32_t g : groups.InLabelOrder()) {
-    RenameToFinalName(written.working[g], static_cast<int>(groups.Size(g)));
-  }
+  for (uint32_t g : groups.InLabelOrder()) RenameToFinalName(working[g], static_cast<int>(groups.Size(g)));
   return Status::Ok();
 }

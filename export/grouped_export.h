@@ -20,27 +20,24 @@ struct GroupFileOptions {
   size_t batch_bytes = size_t{64} << 20;
 };
 
-// What WriteGroupFiles did: its status, and per group written its working file.
-struct GroupFilesWritten {
-  Status status;
-  std::vector<std::string> working;
-};
-
 // Writes the entries of each group into its working file, one file at a time, start to end, groups in
 // the order of their first entries, each group's entries in list order, each followed by CR LF; only one
 // file is open at any time, however many groups there are. The list is read front to back, once for the
 // sizes and once per batch of groups that fits `batch_bytes`; a group larger than that goes from the list
-// straight into its file. A working file that exists (a leftover of an interrupted export) is appended
-// to, after a line end when it stops in mid-line. The bar goes from `from` to `to` with the entries
-// written. Memory beyond the list: 4 bytes per entry and one batch.
+// straight into its file. The bar goes from `from` to `to` with the entries written. Memory beyond the
+// list: 4 bytes per entry and one batch. `working` receives, per group, the file that holds its entries.
 //
-// A group whose label cannot name a file of the folder (NamesAFileOfTheFolder) ends the work with
-// kBadFileName naming the label; one whose working file can neither be opened nor created with
-// kCreateFailed; a failed write or close with kWriteFailed. Either way the groups before it are complete
-// in their working files.
-GroupFilesWritten WriteGroupFiles(const NumberList& list, const EntryGroups& groups,
-                                  const GroupFileOptions& options, Progress& progress, int from = 0,
-                                  int to = 100);
+// Every working file is created where no file of its name exists. A file of the group's name left by an
+// interrupted export is taken in: its lines come first (a line end added when it stops in mid-line) in a
+// new file that replaces it only once every group is written, so that a failure leaves it as it was.
+//
+// All or nothing: every label is checked before anything is written, and a group whose label cannot name
+// a file of the folder (NamesAFileOfTheFolder) fails with kBadFileName naming the label. A working file
+// that cannot be created fails with kCreateFailed, a leftover that cannot be read with its read failure,
+// a failed write or close with kWriteFailed. On any failure the working files of the run are removed
+// again and every file that was there before is as it was: no entry is left in a file.
+Status WriteGroupFiles(const NumberList& list, const EntryGroups& groups, const GroupFileOptions& options,
+                       Progress& progress, std::vector<std::string>& working, int from = 0, int to = 100);
 
 // The grouped export pass: every entry of `list` that label_of gives a label goes into the working file
 // `prefix` + its label (WriteGroupFiles). When all are written the list is cleared and each label's file,
@@ -48,6 +45,6 @@ GroupFilesWritten WriteGroupFiles(const NumberList& list, const EntryGroups& gro
 // label); a name that is taken leaves the working file as it is. The bar goes from 0 to 100 with the
 // entries written.
 //
-// On a failure nothing is renamed, the list is unchanged and what was written stays in the working files.
+// On a failure (WriteGroupFiles) nothing is written, nothing is renamed and the list is unchanged.
 Status GroupedExportPass(NumberList& list, const std::string& prefix, const EntryLabeler& label_of,
                          Progress& progress);

@@ -36,11 +36,3 @@ Status CreateWorkingFile(FileWriter& out, const std::string& wanted, std::string
   }
   return created.WithPath(wanted);
 }
-
-Status OpenGroupFile(FileWriter& out, const std::string& path) {
-  // Mostly there is no leftover: creating comes first. A file made between the tries is appended to.
-  Status opened = out.CreateNew(path);
-  if (!opened.ok() && PathExists(path)) opened = out.OpenForAppend(path);
-  if (opened.ok() && !out.AtLineStart()) out.WriteLineEnd();
-  return opened;
-}

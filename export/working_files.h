@@ -19,8 +19,3 @@ bool NamesAFileOfTheFolder(std::string_view label);
 // export), the first free name of "wanted(2)", "wanted(3)", ...: exclusively, so that nothing is ever
 // truncated. `used` receives the name used. A failure (a missing folder, a full disk) names `wanted`.
 Status CreateWorkingFile(FileWriter& out, const std::string& wanted, std::string& used);
-
-// Opens the working file of a group to add its entries. An existing file (left by an interrupted export)
-// is appended to, after a line end when it stops in the middle of a line, so that the next entry keeps a
-// line of its own; a missing one is created.
-Status OpenGroupFile(FileWriter& out, const std::string& path);

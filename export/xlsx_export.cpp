@@ -9,30 +9,28 @@ namespace {
 
 constexpr std::string_view kXlsxExtension = ".xlsx";
 
-// Writes the list into the workbook at `working` (a fresh file of ours).
+// Writes the list into a workbook that replaces the working file `working` (reserved, empty) once it is
+// complete and checked.
 Status WriteWorkbook(const NumberList& list, const std::string& working, const LineLayout& layout,
                      Progress& progress) {
   XlsxWriter out;
-  if (!out.Create(working)) return Status(Status::Code::kCreateFailed, working);
+  TV_RETURN_IF_ERROR(out.Create(working));
   Status refused;
   int64_t index = 0;
   // A row of cells stands for a line: the separator has no place between cells.
-  bool complete = WalkLineLayout(
+  WalkLineLayout(
       list, layout, progress,
       [&](const std::string& entry) {
         ++index;
-        if (out.Put(entry)) return true;
-        if (!FitsInCell(entry)) {
-          refused = Status(Status::Code::kDoesNotFit, working,
-                           "第" + std::to_string(index) + "个号码超过表格单元格可容纳的32767个字符");
+        refused = out.Put(entry);
+        if (refused.code() == Status::Code::kDoesNotFit) {
+          refused = Status(Status::Code::kDoesNotFit, working, "第" + std::to_string(index) + "个号码" + refused.detail());
         }
-        return false;
+        return refused.ok();
       },
       [&out] { out.EndRow(); });
-  const bool closed = out.Close();
-  if (!refused.ok()) return refused;
-  if (!complete || !closed) return Status(Status::Code::kWriteFailed, working);
-  return Status::Ok();
+  if (!refused.ok()) return refused;  // the writer leaves nothing behind
+  return out.Close();
 }
 
 }  // namespace
@@ -47,12 +45,16 @@ std::string XlsxBaseName(const std::string& chosen_path) {
 
 Status ExportAllNumbersToXlsx(NumberList& list, const std::string& base, const LineLayout& layout,
                               Progress& progress) {
-  // The working name is taken exclusively first; the workbook writer then fills that fresh file.
+  // The working name is taken exclusively first, so that nothing is ever truncated; the workbook is
+  // written beside it and renamed over it once complete.
   std::string working;
   {
     FileWriter reserved;
     TV_RETURN_IF_ERROR(CreateWorkingFile(reserved, base, working));
-    TV_RETURN_IF_ERROR(reserved.Close());
+    if (Status closed = reserved.Close(); !closed.ok()) {
+      RemoveFile(working);
+      return closed.WithPath(base);
+    }
   }
   if (Status written = WriteWorkbook(list, working, layout, progress); !written.ok()) {
     RemoveFile(working);  // a workbook that is not whole is no export

@@ -141,9 +141,9 @@ FilterFileOutcome FilterAndExportFile(const std::string& input, const std::strin
     return outcome;
   }
   const EntryGroups groups = GroupAcceptedLines(accepted, filter);
-  GroupFilesWritten written = WriteGroupFiles(accepted, groups, {base, run_files}, progress, 40, 80);
-  outcome.status = written.status;
-  if (outcome.status.ok()) RenameAndReorder(groups, written.working, filter.options().order, progress, outcome);
+  std::vector<std::string> working;
+  outcome.status = WriteGroupFiles(accepted, groups, {base, run_files}, progress, working, 40, 80);
+  if (outcome.status.ok()) RenameAndReorder(groups, working, filter.options().order, progress, outcome);
   progress.SetPos(0);
   return outcome;
 }

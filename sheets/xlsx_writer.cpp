@@ -1,10 +1,13 @@
 #include "sheets/xlsx_writer.h"
 
 #include <xlsxwriter.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <memory>
 
 #include "framework/code_page.h"
 #include "framework/files.h"
-#include "sheets/xlsx_reader.h"
 
 namespace {
 
@@ -16,6 +19,52 @@ bool IsAscii(std::string_view text) {
 }
 
 constexpr size_t kMaxCellCharacters = 32767;
+constexpr size_t kChunk = 256 * 1024;
+constexpr std::string_view kCellStart = "<c ";
+constexpr std::string_view kSheetEnd = "</worksheet>";
+
+Status Incomplete(const FilePath& path, std::string detail) {
+  return Status(Status::Code::kWriteFailed, path.gbk(), std::move(detail));
+}
+
+// What one part of a package holds: its cell start tags, and whether it ends with `kSheetEnd`.
+struct PartScan {
+  int64_t cells = 0;
+  bool ends_as_sheet = false;
+};
+
+int64_t CountIn(std::string_view text) {
+  int64_t count = 0;
+  for (size_t at = text.find(kCellStart); at != std::string_view::npos; at = text.find(kCellStart, at + 1))
+    ++count;
+  return count;
+}
+
+// Inflates part `index` of `zip` front to back (libzip checks its CRC at the end): false when it cannot.
+bool ScanPart(zip_t* zip, zip_uint64_t index, PartScan& scan) {
+  std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(zip, index, 0), zip_fclose);
+  if (!file) return false;
+  auto chunk = std::make_unique<char[]>(kChunk);
+  constexpr size_t kCut = kCellStart.size() - 1;  // how much of a tag one chunk may end with
+  std::string tail;  // the last bytes of the part so far, as many as the end tag has
+  for (;;) {
+    const zip_int64_t n = zip_fread(file.get(), chunk.get(), kChunk);
+    if (n < 0) return false;
+    if (n == 0) break;
+    const std::string_view data(chunk.get(), static_cast<size_t>(n));
+    // Too short to hold a whole tag, the seam holds exactly the tags cut between the two chunks.
+    const std::string seam = tail.substr(tail.size() - std::min(tail.size(), kCut)) + std::string(data.substr(0, kCut));
+    scan.cells += CountIn(seam) + CountIn(data);
+    tail += data.substr(data.size() - std::min(data.size(), kSheetEnd.size()));
+    tail.erase(0, tail.size() - std::min(tail.size(), kSheetEnd.size()));
+  }
+  scan.ends_as_sheet = tail == kSheetEnd;
+  return true;
+}
+
+bool IsWorksheet(std::string_view name) {
+  return name.starts_with("xl/worksheets/sheet") && name.ends_with(".xml");
+}
 
 }  // namespace
 
@@ -29,42 +78,101 @@ bool FitsInCell(std::string_view gbk_text) {
   return characters <= kMaxCellCharacters;
 }
 
-XlsxWriter::~XlsxWriter() {
-  if (workbook_) Close();
+Status CheckWrittenWorkbook(const FilePath& path, int sheets, int64_t cells) {
+  std::string bytes;
+  TV_RETURN_IF_ERROR(ReadWholeFile(path, bytes));
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+  // Our own package is held to the letter: its directory must agree with its entries.
+  zip_t* opened = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
+  if (!opened) {
+    if (source) zip_source_free(source);
+    std::string reason = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return Incomplete(path, "不是完整的工作簿：" + reason);
+  }
+  zip_error_fini(&error);
+  std::unique_ptr<zip_t, decltype(&zip_discard)> zip(opened, zip_discard);
+  int sheets_found = 0;
+  int64_t cells_found = 0;
+  const zip_int64_t parts = zip_get_num_entries(zip.get(), 0);
+  for (zip_int64_t i = 0; i < parts; ++i) {
+    const char* name = zip_get_name(zip.get(), static_cast<zip_uint64_t>(i), 0);
+    PartScan scan;
+    if (!name || !ScanPart(zip.get(), static_cast<zip_uint64_t>(i), scan))
+      return Incomplete(path, std::string("部件损坏：") + (name ? name : "?"));
+    if (!IsWorksheet(name)) continue;
+    if (!scan.ends_as_sheet) return Incomplete(path, std::string("工作表不完整：") + name);
+    ++sheets_found;
+    cells_found += scan.cells;
+  }
+  if (sheets_found != sheets || cells_found != cells) {
+    return Incomplete(path, "应有" + std::to_string(sheets) + "个工作表、" + std::to_string(cells) + "个单元格，实有" +
+                                std::to_string(sheets_found) + "个工作表、" + std::to_string(cells_found) + "个单元格");
+  }
+  return Status::Ok();
 }
 
-bool XlsxWriter::Create(const std::string& gbk_path) {
-  // The library opens its file by name only when it writes the package: the caller made that file, and
-  // anything but a regular file (a FIFO, a folder put there since) is refused at once.
-  if (KindOf(gbk_path) != PathKind::kRegularFile) return false;
-  lxw_workbook_options options{};
-  options.constant_memory = LXW_TRUE;
-  std::string native = NativePath(gbk_path);
-  workbook_ = workbook_new_opt(native.c_str(), &options);
-  path_ = gbk_path;
+XlsxWriter::~XlsxWriter() { Abandon(); }
+
+Status XlsxWriter::Create(const std::string& gbk_target) {
+  Abandon();
+  target_ = gbk_target;
   cells_ = 0;
+  sheets_ = 0;
   row_ = column_ = 0;
-  ok_ = workbook_ != nullptr && AddSheet();
-  return ok_;
+  // Only a file is ever replaced: a folder or a device put under the name is refused at once.
+  if (const PathKind kind = KindOf(gbk_target); kind != PathKind::kMissing && kind != PathKind::kRegularFile)
+    return status_ = Status(Status::Code::kCreateFailed, gbk_target, "不是普通文件");
+  // The name handed to the library is a file of our own, made exclusively beside the target; closed
+  // again here, it is opened by name only by the library, which writes the package into it.
+  std::unique_ptr<WritableFile> file;
+  FilePath temp = gbk_target;
+  status_ = CurrentFileSystem().CreateTemporaryBeside(gbk_target, &file, &temp);
+  if (!status_.ok()) return status_ = status_.WithPath(gbk_target);
+  temp_ = temp;
+  status_ = file->Close();
+  if (status_.ok()) {
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    workbook_ = workbook_new_opt(temp.native().c_str(), &options);
+    status_ = workbook_ ? AddSheet() : Status(Status::Code::kCreateFailed, gbk_target, "无法开始工作簿");
+  }
+  if (!status_.ok()) {
+    const Status failed = status_.WithPath(gbk_target);
+    Abandon();
+    return status_ = failed;
+  }
+  return status_;
 }
 
-bool XlsxWriter::AddSheet() {
+Status XlsxWriter::AddSheet() {
   sheet_ = workbook_add_worksheet(workbook_, nullptr);
   row_ = 0;
-  return sheet_ != nullptr;
+  if (!sheet_) return Status(Status::Code::kWriteFailed, target_, "无法添加工作表");
+  ++sheets_;
+  return Status::Ok();
 }
 
-bool XlsxWriter::Put(std::string_view gbk_text) {
-  if (!ok_ || column_ >= kCellsPerRow) return false;
-  if (row_ >= kRowsPerSheet && !AddSheet()) return ok_ = false;
-  std::string utf8 = IsAscii(gbk_text) ? std::string(gbk_text) : GbkToUtf8(gbk_text);
-  if (worksheet_write_string(sheet_, static_cast<lxw_row_t>(row_), static_cast<lxw_col_t>(column_),
-                             utf8.c_str(), nullptr) != LXW_NO_ERROR) {
-    return false;
+Status XlsxWriter::Put(std::string_view gbk_text) {
+  TV_RETURN_IF_ERROR(status_);
+  if (!workbook_) return Status(Status::Code::kWriteFailed, target_, "工作簿未打开");
+  if (column_ >= kCellsPerRow) {
+    return Status(Status::Code::kDoesNotFit, target_, "一行最多" + std::to_string(kCellsPerRow) + "个单元格");
   }
+  if (!FitsInCell(gbk_text)) {
+    return Status(Status::Code::kDoesNotFit, target_,
+                  "超过表格单元格可容纳的" + std::to_string(kMaxCellCharacters) + "个字符");
+  }
+  if (row_ >= kRowsPerSheet) TV_RETURN_IF_ERROR(status_ = AddSheet());
+  std::string utf8 = IsAscii(gbk_text) ? std::string(gbk_text) : GbkToUtf8(gbk_text);
+  const lxw_error error = worksheet_write_string(sheet_, static_cast<lxw_row_t>(row_),
+                                                 static_cast<lxw_col_t>(column_), utf8.c_str(), nullptr);
+  if (error != LXW_NO_ERROR) return status_ = Status(Status::Code::kWriteFailed, target_, lxw_strerror(error));
   ++column_;
   if (!gbk_text.empty()) ++cells_;  // the library writes no cell for an empty text
-  return true;
+  return Status::Ok();
 }
 
 void XlsxWriter::EndRow() {
@@ -72,13 +180,30 @@ void XlsxWriter::EndRow() {
   column_ = 0;
 }
 
-bool XlsxWriter::Close() {
-  if (!workbook_) return false;
-  lxw_error error = workbook_close(workbook_);
+Status XlsxWriter::Close() {
+  if (!workbook_) return status_.ok() ? Status(Status::Code::kWriteFailed, target_, "工作簿未打开") : status_;
+  const lxw_error error = workbook_close(workbook_);
   workbook_ = nullptr;
   sheet_ = nullptr;
-  if (!ok_ || error != LXW_NO_ERROR) return false;
-  // The library ignores failed writes to its temporary files (a full disk gave a cut sheet and success):
-  // the finished package is inflated, checked against its CRCs and its cells counted.
-  return CountXlsxCells(path_) == cells_;
+  if (status_.ok() && error != LXW_NO_ERROR) status_ = Status(Status::Code::kWriteFailed, target_, lxw_strerror(error));
+  if (status_.ok()) status_ = CheckWrittenWorkbook(*temp_, sheets_, cells_).WithPath(target_);
+  if (status_.ok()) status_ = RenameReplacing(*temp_, target_).WithPath(target_);
+  if (status_.ok()) {
+    temp_.reset();
+  } else {
+    Abandon();
+  }
+  return status_;
+}
+
+void XlsxWriter::Abandon() {
+  if (workbook_) {
+    // Closed, not just freed: freeing leaves the sheets' temporary files open. What the library writes
+    // now goes into our temporary file, which goes next.
+    workbook_close(workbook_);
+    workbook_ = nullptr;
+    sheet_ = nullptr;
+  }
+  if (temp_) RemoveFile(*temp_);
+  temp_.reset();
 }

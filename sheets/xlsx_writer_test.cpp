@@ -2,26 +2,49 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
+#include "framework/files.h"
 #include "framework/testing/temp_dir.h"
 #include "framework/testing/utf8.h"
 #include "sheets/sheet_file.h"
 #include "sheets/testing/workbook_fixtures.h"
 
+namespace {
+
+int OpenDescriptors() {
+  return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                        std::filesystem::directory_iterator()));
+}
+
+std::vector<std::string> FilesIn(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string InlineCell(const std::string& reference, const std::string& text) {
+  return "<c r=\"" + reference + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+}
+
+}  // namespace
+
 TEST(XlsxWriter, TextCellsWhereTheyWerePut) {
   TempDir dir;
   std::string path = dir / "out.xlsx";
   XlsxWriter writer;
-  ASSERT_TRUE(writer.Create(path));
-  EXPECT_TRUE(writer.Put("13800138000"));
-  EXPECT_TRUE(writer.Put("王五"));
-  EXPECT_TRUE(writer.Put(""));  // an empty text leaves its cell empty and the file still complete
+  ASSERT_TRUE(writer.Create(path).ok());
+  EXPECT_TRUE(writer.Put("13800138000").ok());
+  EXPECT_TRUE(writer.Put("王五").ok());
+  EXPECT_TRUE(writer.Put("").ok());  // an empty text leaves its cell empty and the file still complete
   writer.EndRow();
   writer.EndRow();  // an empty row
-  EXPECT_TRUE(writer.Put("a&b<c>"));
-  EXPECT_FALSE(writer.Put(std::string(40000, '1')));  // longer than a cell may hold: refused
-  ASSERT_TRUE(writer.Close());
+  EXPECT_TRUE(writer.Put("a&b<c>").ok());
+  // Longer than a cell may hold: refused, and the writer goes on.
+  EXPECT_EQ(writer.Put(std::string(40000, '1')).code(), Status::Code::kDoesNotFit);
+  ASSERT_TRUE(writer.Close().ok());
   EXPECT_EQ(InlineCellsOf(path, 1),
             (std::map<std::string, std::string>{
                 {"A1", "13800138000"}, {"B1", U8(u8"王五")}, {"A3", "a&amp;b&lt;c&gt;"}}));
@@ -31,18 +54,19 @@ TEST(XlsxWriter, TextCellsWhereTheyWerePut) {
                            [&cells](std::string_view cell) { cells.emplace_back(cell); }),
             SheetStatus::kDone);
   EXPECT_EQ(cells, (std::vector<std::string>{"13800138000", "王五", "a&b<c>"}));
+  EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"out.xlsx"});  // no temporary file stays
 }
 
 TEST(XlsxWriter, AFullSheetIsFollowedByTheNext) {
   TempDir dir;
   std::string path = dir / "big.xlsx";
   XlsxWriter writer;
-  ASSERT_TRUE(writer.Create(path));
+  ASSERT_TRUE(writer.Create(path).ok());
   for (int row = 0; row < XlsxWriter::kRowsPerSheet + 2; ++row) {
-    ASSERT_TRUE(writer.Put(std::to_string(13000000000 + row)));
+    ASSERT_TRUE(writer.Put(std::to_string(13000000000 + row)).ok());
     writer.EndRow();
   }
-  ASSERT_TRUE(writer.Close());
+  ASSERT_TRUE(writer.Close().ok());
   EXPECT_EQ(InlineCellsOf(path, 2),
             (std::map<std::string, std::string>{{"A1", "13001048576"}, {"A2", "13001048577"}}));
   int64_t count = 0;
@@ -59,6 +83,100 @@ TEST(XlsxWriter, AFullSheetIsFollowedByTheNext) {
 TEST(XlsxWriter, RefusesWhatIsNoRegularFile) {
   TempDir dir;
   XlsxWriter writer;
-  EXPECT_FALSE(writer.Create(dir.path()));  // a folder
-  EXPECT_FALSE(writer.Create(dir / "no/such/folder/out.xlsx"));
+  EXPECT_EQ(writer.Create(dir.path()).code(), Status::Code::kCreateFailed);  // a folder
+  const Status missing = writer.Create(dir / "no/such/folder/out.xlsx");
+  EXPECT_EQ(missing.code(), Status::Code::kCreateFailed);
+  EXPECT_EQ(missing.path(), dir / "no/such/folder/out.xlsx");
+  EXPECT_TRUE(FilesIn(dir).empty());
+}
+
+// The target is replaced only by a complete, checked workbook: until then it is as it was, and a writer
+// abandoned (or destroyed unclosed) leaves it so, with no file or descriptor of its own behind.
+TEST(XlsxWriter, TheTargetChangesOnlyWhenTheWorkbookIsComplete) {
+  TempDir dir;
+  const std::string target = dir.Write("out.xlsx", "old");
+  const int descriptors = OpenDescriptors();
+  {
+    XlsxWriter writer;
+    ASSERT_TRUE(writer.Create(target).ok());
+    ASSERT_TRUE(writer.Put("13800138000").ok());
+    EXPECT_EQ(FilesIn(dir).size(), 2u);  // the target and the library's file beside it
+    EXPECT_EQ(TempDir::Read(target), "old");
+    writer.Abandon();
+  }
+  {
+    XlsxWriter unclosed;
+    ASSERT_TRUE(unclosed.Create(target).ok());
+    ASSERT_TRUE(unclosed.Put("13800138000").ok());
+  }
+  EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"out.xlsx"});
+  EXPECT_EQ(TempDir::Read(target), "old");
+  EXPECT_EQ(OpenDescriptors(), descriptors);
+
+  XlsxWriter writer;
+  ASSERT_TRUE(writer.Create(target).ok());
+  ASSERT_TRUE(writer.Put("13800138000").ok());
+  ASSERT_TRUE(writer.Close().ok());
+  EXPECT_EQ(InlineCellsOf(target, 1), (std::map<std::string, std::string>{{"A1", "13800138000"}}));
+  EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"out.xlsx"});
+}
+
+// What the check after writing catches: the library called each of these complete. A sheet cut short
+// (its temporary file hit a full disk: the package itself is sound), a cell missing, a package cut
+// short, a part whose bytes are not what its CRC says.
+TEST(CheckWrittenWorkbook, CatchesWhatTheLibraryCalledComplete) {
+  const std::string two_cells = "<row r=\"1\">" + InlineCell("A1", "13800138000") + InlineCell("B1", "x") + "</row>";
+  const std::string sheet_start = std::string("<?xml version=\"1.0\"?><worksheet xmlns=\"") + kMainNamespace +
+                                  "\"><sheetData>" + two_cells;
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    int sheets;
+    int64_t cells;
+    bool complete;
+  };
+  const Case cases[] = {
+      {"a complete workbook", [&](const std::string& path) { HandMadeWorkbook{{two_cells}}.WriteTo(path); }, 1, 2,
+       true},
+      {"a workbook with a cell too few", [&](const std::string& path) { HandMadeWorkbook{{two_cells}}.WriteTo(path); },
+       1, 3, false},
+      {"a sheet too few", [&](const std::string& path) { HandMadeWorkbook{{two_cells}}.WriteTo(path); }, 2, 2,
+       false},
+      {"a sheet cut short inside a sound package",
+       [&](const std::string& path) {
+         HandMadeWorkbook book{{two_cells}};
+         book.extra_parts = {{"xl/worksheets/sheet1.xml", sheet_start}};
+         book.WriteTo(path);
+       },
+       1, 2, false},
+      {"a package cut short",
+       [&](const std::string& path) {
+         HandMadeWorkbook{{two_cells}}.WriteTo(path);
+         std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+       },
+       1, 2, false},
+      {"a part whose bytes do not match its CRC",
+       [&](const std::string& path) {
+         HandMadeWorkbook book{{two_cells}};
+         book.store_sheets = true;
+         book.WriteTo(path);
+         std::string bytes = TempDir::Read(path);
+         bytes[bytes.find("13800138000") + 3] = '9';
+         std::ofstream(path, std::ios::binary) << bytes;
+       },
+       1, 2, false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string path = dir / "book.xlsx";
+    c.make(path);
+    const Status status = CheckWrittenWorkbook(path, c.sheets, c.cells);
+    EXPECT_EQ(status.ok(), c.complete) << c.what << ": " << status.ToString();
+    if (!c.complete) {
+      EXPECT_EQ(status.code(), Status::Code::kWriteFailed) << c.what;
+      EXPECT_EQ(status.path(), path) << c.what;
+    }
+  }
+  TempDir dir;
+  EXPECT_EQ(CheckWrittenWorkbook(dir / "missing.xlsx", 1, 0).code(), Status::Code::kOpenFailed);
 }
