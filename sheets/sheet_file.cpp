@@ -6,6 +6,7 @@
 #include "framework/file_messages.h"
 #include "framework/files.h"
 #include "sheets/csv_reader.h"
+#include "sheets/ods_reader.h"
 #include "sheets/xls_reader.h"
 #include "sheets/xlsx_reader.h"
 
@@ -14,6 +15,10 @@ namespace {
 constexpr char kZipSignature[] = "PK\x03\x04";
 constexpr char kEmptyZipSignature[] = "PK\x05\x06";
 constexpr char kCompoundFileSignature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+// An OpenDocument package starts with its "mimetype" part, stored: the name at byte 30 of the first
+// local header, the contents right after it.
+constexpr size_t kFirstPartName = 30;
+constexpr std::string_view kOdsMimetype = "mimetypeapplication/vnd.oasis.opendocument.spreadsheet";
 
 bool StartsWith(std::string_view bytes, const char* signature) {
   return bytes.substr(0, std::strlen(signature)) == signature;
@@ -39,6 +44,10 @@ const char* FailureFormat(SheetStatus status) {
       return "文件%s已加密，请先在表格程序中取消密码再导入!";
     case SheetStatus::kEmpty:
       return "文件%s中没有数据!";
+    case SheetStatus::kUnsupported:
+      return "文件%s不支持该表格格式，请在表格程序中另存为 .xlsx 后再导入!";
+    case SheetStatus::kOldFormat:
+      return "文件%s是 Excel 4.0 或更早的旧格式，不支持该表格格式，请在表格程序中另存为 .xlsx 后再导入!";
     case SheetStatus::kDone:
     case SheetStatus::kOpenFailed:
       break;
@@ -51,11 +60,15 @@ const char* FailureFormat(SheetStatus status) {
 SheetFileKind ChooseReader(const std::string& gbk_path) {
   BlockReader reader;
   if (!reader.Open(gbk_path)) return SheetFileKind::kText;
-  char head[8];
+  char head[kFirstPartName + kOdsMimetype.size()];
   size_t n = reader.Read(head, sizeof head);
   std::string_view bytes(head, n);
-  if (StartsWith(bytes, kZipSignature) || StartsWith(bytes, kEmptyZipSignature)) return SheetFileKind::kXlsx;
-  if (StartsWith(bytes, kCompoundFileSignature)) return SheetFileKind::kXls;
+  if (StartsWith(bytes, kZipSignature)) {
+    const bool ods = bytes.size() > kFirstPartName && bytes.substr(kFirstPartName) == kOdsMimetype;
+    return ods ? SheetFileKind::kOds : SheetFileKind::kXlsx;
+  }
+  if (StartsWith(bytes, kEmptyZipSignature)) return SheetFileKind::kXlsx;
+  if (StartsWith(bytes, kCompoundFileSignature) || IsOldWorkbookStart(bytes)) return SheetFileKind::kXls;
   return HasCsvExtension(gbk_path) ? SheetFileKind::kCsv : SheetFileKind::kText;
 }
 
@@ -73,6 +86,8 @@ SheetStatus ReadSheetCells(const std::string& gbk_path, SheetFileKind kind, Prog
       return ReadXlsxCells(gbk_path, progress, take);
     case SheetFileKind::kXls:
       return ReadXlsCells(gbk_path, progress, take);
+    case SheetFileKind::kOds:
+      return ReadOdsCells(gbk_path, progress, take);
     case SheetFileKind::kCsv:
       return ReadCsvCells(gbk_path, progress, take);
     case SheetFileKind::kText:

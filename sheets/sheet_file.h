@@ -6,18 +6,20 @@
 #include "lists/number_list.h"
 #include "sheets/cell_text.h"
 
-// Lists kept as spreadsheets: .xlsx and .xls workbooks and .csv files, read cell by cell.
+// Lists kept as spreadsheets: .xlsx, .xls and .ods workbooks and .csv files, read cell by cell.
 
 // The filter of the open dialogs that take lists (import, extraction).
 inline constexpr const char* kListFileOpenFilter =
     "文本文件(*.txt)|*.txt|Excel 文件(*.xlsx;*.xls)|*.xlsx;*.xls|CSV 文件(*.csv)|*.csv|"
-    "所有支持的文件|*.txt;*.xlsx;*.xls;*.csv||";
+    "所有支持的文件|*.txt;*.xlsx;*.xls;*.ods;*.csv||";
 
-// Which reader a file needs. The content decides, not the name: a zip archive is an xlsx workbook, an
-// OLE compound file an xls workbook. Anything else is text, read as CSV when its name ends in ".csv"
-// and as a list file otherwise. A file that cannot be opened is kText, so that the list-file reader
-// reports it as it always has.
-enum class SheetFileKind { kText, kCsv, kXlsx, kXls };
+// Which reader a file needs. The content decides, not the name: a zip archive is an xlsx workbook, or
+// an ods one when it opens with the OpenDocument spreadsheet's "mimetype" part; an OLE compound file is
+// an xls workbook, and so is a workbook of the older formats that came before it (Excel 2 to 4, refused
+// by the xls reader). Anything else is text, read as CSV when its name ends in ".csv" and as a list file
+// otherwise. A file that cannot be opened is kText, so that the list-file reader reports it as it always
+// has.
+enum class SheetFileKind { kText, kCsv, kXlsx, kXls, kOds };
 SheetFileKind ChooseReader(const std::string& gbk_path);
 
 // How reading a spreadsheet ended. Every failure leaves the caller's list as it was.
@@ -27,8 +29,10 @@ enum class SheetStatus {
   kReadFailed,  // an input/output error part way through
   kDamaged,     // not a readable workbook: a corrupt or truncated archive, broken XML, a missing string
   kTooLarge,    // a part inflating past the limits (a zip bomb), or a sheet of too many cells
-  kEncrypted,   // protected by a password
-  kEmpty,       // a workbook without a single cell that holds something
+  kEncrypted,    // protected by a password
+  kEmpty,        // a workbook without a single cell that holds something
+  kUnsupported,  // a format we know but do not read: a binary workbook (.xlsb), another kind of document
+  kOldFormat,    // a workbook of Excel 4.0 or earlier
 };
 
 // The message the workbench shows for a failed read of `gbk_path` (not for kDone).
@@ -39,8 +43,9 @@ std::string SheetStatusMessage(SheetStatus status, const std::string& gbk_path);
 inline constexpr int64_t kMaxCellsPerSheet = int64_t{8} * 1048576;
 
 // Hands the GBK text of every cell that holds something to `take`: worksheet after worksheet in the
-// workbook's order, row by row, left to right; a CSV file field by field. Numbers come as the integer
-// they hold, formulas as their cached value, dates as their date. The bar follows the bytes read.
+// workbook's order (hidden ones too; chart sheets and macro sheets hold no cells), row by row, left to
+// right; a CSV file field by field. Numbers come as NumberCellText shows them, formulas as their cached
+// value, booleans as TRUE and FALSE, errors as #N/A and the like, dates as their date. The bar follows the bytes read.
 // `kind` is what ChooseReader said (not kText). Cells already handed on before a failure stay handed
 // on: a caller that keeps them takes them back.
 SheetStatus ReadSheetCells(const std::string& gbk_path, SheetFileKind kind, Progress& progress,

@@ -1,215 +1,15 @@
 #include "sheets/xlsx_reader.h"
 
-#include <expat.h>
-#include <zip.h>
-
 #include <charconv>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
 
-#include "framework/files.h"
+#include "sheets/ooxml_escapes.h"
+#include "sheets/xml_package.h"
 
 namespace {
-
-constexpr uint64_t kMaxInflated = uint64_t{2} << 30;
-constexpr uint64_t kMaxInflationRatio = 100;
-// Below this size a part is no threat, and small parts of repetitive XML may inflate far more.
-constexpr uint64_t kRatioCheckedFrom = uint64_t{1} << 20;
-constexpr size_t kChunk = 256 * 1024;
-constexpr char kNamespaceSeparator = '\x01';
-
-// Element and attribute names from the namespace-aware parser: "uri<separator>local" or just "local".
-std::string_view LocalName(const char* name) {
-  const char* separator = std::strrchr(name, kNamespaceSeparator);
-  return separator ? separator + 1 : name;
-}
-
-// The value of an attribute without a namespace ("t", "r"), or, with `namespaced`, of the attribute of
-// that local name in any namespace (the relationship id "r:id"). Null when absent.
-const char* Attribute(const char** attributes, std::string_view local, bool namespaced = false) {
-  for (const char** a = attributes; *a; a += 2) {
-    bool has_namespace = std::strchr(*a, kNamespaceSeparator) != nullptr;
-    if (has_namespace == namespaced && LocalName(*a) == local) return a[1];
-  }
-  return nullptr;
-}
-
-uint64_t ParseIndex(const char* text, bool& ok) {
-  uint64_t value = 0;
-  const char* end = text + std::strlen(text);
-  auto [stop, error] = std::from_chars(text, end, value);
-  ok = error == std::errc() && stop == end && stop != text;
-  return value;
-}
-
-SheetStatus StatusOfZipError(int code) {
-  switch (code) {
-    case ZIP_ER_NOPASSWD:
-    case ZIP_ER_WRONGPASSWD:
-    case ZIP_ER_ENCRNOTSUPP:
-      return SheetStatus::kEncrypted;
-    case ZIP_ER_OPEN:
-    case ZIP_ER_NOENT:
-      return SheetStatus::kOpenFailed;
-    case ZIP_ER_MEMORY:
-      return SheetStatus::kTooLarge;
-    default:
-      return SheetStatus::kDamaged;
-  }
-}
-
-// Receives the events of one part. A handler that finds the content wrong stops the parse with Fail.
-class XmlHandler {
- public:
-  virtual ~XmlHandler() = default;
-  virtual void Start(std::string_view name, const char** attributes) = 0;
-  virtual void End(std::string_view name) = 0;
-  virtual void Text(std::string_view) {}
-
-  void Attach(XML_Parser parser) { parser_ = parser; }
-  SheetStatus failure() const { return failure_; }
-
-  void Fail(SheetStatus status) {
-    if (failure_ != SheetStatus::kDone) return;
-    failure_ = status;
-    XML_StopParser(parser_, XML_FALSE);
-  }
-
- private:
-  XML_Parser parser_ = nullptr;
-  SheetStatus failure_ = SheetStatus::kDone;
-};
-
-// Expat, fed a part chunk by chunk.
-class XmlStream {
- public:
-  explicit XmlStream(XmlHandler& handler) : parser_(XML_ParserCreateNS(nullptr, kNamespaceSeparator)) {
-    handler.Attach(parser_);
-    XML_SetUserData(parser_, &handler);
-    XML_SetElementHandler(
-        parser_,
-        [](void* h, const char* name, const char** attributes) {
-          static_cast<XmlHandler*>(h)->Start(LocalName(name), attributes);
-        },
-        [](void* h, const char* name) { static_cast<XmlHandler*>(h)->End(LocalName(name)); });
-    XML_SetCharacterDataHandler(parser_, [](void* h, const char* text, int length) {
-      static_cast<XmlHandler*>(h)->Text(std::string_view(text, static_cast<size_t>(length)));
-    });
-    // The parts of a workbook never declare a document type; one that does is not a workbook part and
-    // might define entities that expand without end.
-    XML_SetStartDoctypeDeclHandler(parser_, [](void* h, const char*, const char*, const char*, int) {
-      static_cast<XmlHandler*>(h)->Fail(SheetStatus::kDamaged);
-    });
-  }
-  ~XmlStream() { XML_ParserFree(parser_); }
-  XmlStream(const XmlStream&) = delete;
-  XmlStream& operator=(const XmlStream&) = delete;
-
-  // False when the XML is broken or the handler stopped the parse.
-  bool Feed(const char* data, size_t size, bool last) {
-    return XML_Parse(parser_, data, static_cast<int>(size), last) != XML_STATUS_ERROR;
-  }
-
- private:
-  XML_Parser parser_;
-};
-
-// The zip package of a workbook, its parts read as checked streams.
-class Package {
- public:
-  ~Package() {
-    if (zip_) zip_discard(zip_);
-  }
-
-  SheetStatus Open(const std::string& gbk_path) {
-    int error = 0;
-    // No ZIP_CHECKCONS: some writers leave harmless inconsistencies that spreadsheet programs accept;
-    // every part read is checked against its CRC and its declared size instead.
-    zip_ = zip_open(NativePath(gbk_path).c_str(), ZIP_RDONLY, &error);
-    return zip_ ? SheetStatus::kDone : StatusOfZipError(error);
-  }
-
-  bool Has(const std::string& part) const { return Locate(part) >= 0; }
-
-  // The unpacked size the archive gives for a part (0 when absent).
-  uint64_t SizeOf(const std::string& part) const {
-    zip_stat_t st;
-    zip_int64_t index = Locate(part);
-    if (index < 0 || zip_stat_index(zip_, static_cast<zip_uint64_t>(index), 0, &st) != 0) return 0;
-    return st.size;
-  }
-
-  // Inflates `part` through `handler`; `read` learns how many bytes each chunk held.
-  // Inflates `part` chunk by chunk; `take(data, size, last)` returns false to stop (its reason is the
-  // caller's to keep). The last call has size 0.
-  template <typename Take>
-  SheetStatus Inflate(const std::string& part, Take take) {
-    zip_int64_t index = Locate(part);
-    zip_stat_t st;
-    if (index < 0 || zip_stat_index(zip_, static_cast<zip_uint64_t>(index), 0, &st) != 0) {
-      return SheetStatus::kDamaged;
-    }
-    if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
-      return SheetStatus::kEncrypted;
-    }
-    if (st.size > kMaxInflated - inflated_) return SheetStatus::kTooLarge;
-    if (st.size > kRatioCheckedFrom && st.size / kMaxInflationRatio > st.comp_size)
-      return SheetStatus::kTooLarge;
-    zip_file_t* file = zip_fopen_index(zip_, static_cast<zip_uint64_t>(index), 0);
-    if (!file) return StatusOfZipError(zip_error_code_zip(zip_get_error(zip_)));
-    auto chunk = std::make_unique<char[]>(kChunk);
-    uint64_t total = 0;
-    SheetStatus status = SheetStatus::kDone;
-    for (;;) {
-      zip_int64_t n = zip_fread(file, chunk.get(), kChunk);
-      if (n < 0) {
-        status = StatusOfZipError(zip_error_code_zip(zip_file_get_error(file)));
-        break;
-      }
-      total += static_cast<uint64_t>(n);
-      // The sizes checked above are the archive's word; data beyond them is not to be trusted.
-      if (total > st.size) {
-        status = SheetStatus::kDamaged;
-        break;
-      }
-      if (!take(chunk.get(), static_cast<size_t>(n))) {
-        status = SheetStatus::kDamaged;
-        break;
-      }
-      if (n == 0) break;
-    }
-    zip_fclose(file);
-    inflated_ += total;
-    return status;
-  }
-
-  // Inflates `part` through `handler`; `read` learns how many bytes each chunk held.
-  template <typename OnChunk>
-  SheetStatus Parse(const std::string& part, XmlHandler& handler, OnChunk read) {
-    XmlStream xml(handler);
-    SheetStatus status = Inflate(part, [&](const char* data, size_t size) {
-      if (!xml.Feed(data, size, size == 0)) return false;
-      read(static_cast<uint64_t>(size));
-      return true;
-    });
-    return status == SheetStatus::kDamaged && handler.failure() != SheetStatus::kDone ? handler.failure()
-                                                                                      : status;
-  }
-
-  SheetStatus Parse(const std::string& part, XmlHandler& handler) {
-    return Parse(part, handler, [](uint64_t) {});
-  }
-
- private:
-  zip_int64_t Locate(const std::string& part) const {
-    return zip_name_locate(zip_, part.c_str(), ZIP_FL_NOCASE);
-  }
-
-  zip_t* zip_ = nullptr;
-  uint64_t inflated_ = 0;  // all parts so far
-};
 
 // A part named by a relationship: `target` taken relative to the folder of `source` (or to the package
 // root when it starts with "/"), with "." and ".." resolved.
@@ -270,8 +70,10 @@ class WorkbookHandler : public XmlHandler {
  public:
   std::vector<std::string> sheet_ids;  // in the workbook's order
   bool date1904 = false;
+  std::string root;  // "workbook" in a workbook; "document" or "presentation" in other packages
 
   void Start(std::string_view name, const char** attributes) override {
+    if (root.empty()) root = name;
     if (name == "sheet") {
       if (const char* id = Attribute(attributes, "id", true)) sheet_ids.emplace_back(id);
     } else if (name == "workbookPr") {
@@ -290,7 +92,7 @@ class StylesHandler : public XmlHandler {
     if (style >= cell_formats_.size()) return DateShape::kNone;
     uint64_t id = cell_formats_[style];
     auto custom = custom_shapes_.find(id);
-    return custom != custom_shapes_.end() ? custom->second : BuiltInShape(id);
+    return custom != custom_shapes_.end() ? custom->second : BuiltInFormatShape(id);
   }
 
   void Start(std::string_view name, const char** attributes) override {
@@ -298,7 +100,7 @@ class StylesHandler : public XmlHandler {
       const char* id = Attribute(attributes, "numFmtId");
       const char* code = Attribute(attributes, "formatCode");
       bool ok = false;
-      if (id && code) custom_shapes_[ParseIndex(id, ok)] = ShapeOfCode(code);
+      if (id && code) custom_shapes_[ParseIndex(id, ok)] = FormatCodeShape(code);
     } else if (name == "cellXfs") {
       in_cell_formats_ = true;
     } else if (name == "xf" && in_cell_formats_) {
@@ -312,46 +114,6 @@ class StylesHandler : public XmlHandler {
   }
 
  private:
-  static DateShape BuiltInShape(uint64_t id) {
-    if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || id == 36 || (id >= 50 && id <= 54) || id == 57 ||
-        id == 58) {
-      return DateShape::kDate;
-    }
-    if ((id >= 18 && id <= 21) || (id >= 32 && id <= 35) || (id >= 45 && id <= 47) || id == 55 || id == 56) {
-      return DateShape::kTime;
-    }
-    return id == 22 ? DateShape::kDateTime : DateShape::kNone;
-  }
-
-  // Looks at the letters of a format code outside quoted text, escapes and [colour] sections; elapsed
-  // time such as [h] counts as time.
-  static DateShape ShapeOfCode(std::string_view code) {
-    bool date = false, time = false;
-    for (size_t i = 0; i < code.size(); ++i) {
-      char c = code[i];
-      if (c == '"') {
-        size_t close = code.find('"', i + 1);
-        i = close == std::string_view::npos ? code.size() : close;
-      } else if (c == '\\' || c == '_' || c == '*') {
-        ++i;
-      } else if (c == '[') {
-        size_t close = code.find(']', i + 1);
-        std::string_view inside = code.substr(i + 1, close == std::string_view::npos ? 0 : close - i - 1);
-        if (!inside.empty() && (inside[0] == 'h' || inside[0] == 'H' || inside[0] == 's' || inside[0] == 'S'))
-          time = true;
-        i = close == std::string_view::npos ? code.size() : close;
-      } else if (c == ';') {
-        break;  // the first section decides
-      } else {
-        char lower = static_cast<char>(c | 0x20);
-        if (lower == 'y' || lower == 'd') date = true;
-        if (lower == 'h' || lower == 's') time = true;
-      }
-    }
-    if (date && time) return DateShape::kDateTime;
-    return date ? DateShape::kDate : time ? DateShape::kTime : DateShape::kNone;
-  }
-
   std::vector<uint64_t> cell_formats_;  // numFmtId of each cell format, by the index cells give in s=
   std::map<uint64_t, DateShape> custom_shapes_;
   bool in_cell_formats_ = false;
@@ -390,7 +152,11 @@ class RichTextCollector {
   void Text(std::string_view text) {
     if (in_text_) text_.append(text);
   }
-  std::string& text() { return text_; }
+  // The text with its "_xHHHH_" escapes decoded ("ABC_x000D_" is ABC and a carriage return).
+  std::string& text() {
+    if (HasOoxmlEscape(text_)) text_ = DecodeOoxmlEscapes(text_);
+    return text_;
+  }
 
  private:
   std::string text_;
@@ -497,7 +263,11 @@ class SheetHandler : public XmlHandler {
       }
       return Emit(NumberCellText(value_));
     }
-    Emit(value_);  // "str" (a formula's text), "e" (an error such as #N/A), "d" (an ISO date)
+    if (type_ == "d") {
+      std::optional<std::string> date = IsoDateCellText(value_, false);
+      return Emit(date ? *date : value_);
+    }
+    Emit(value_);  // "str" (a formula's text), "e" (an error such as #N/A)
   }
 
   void Emit(std::string_view text) {
@@ -526,7 +296,15 @@ struct WorkbookParts {
   bool date1904 = false;
 };
 
-SheetStatus FindParts(Package& package, WorkbookParts& parts) {
+// A package that is not a workbook we read: a binary workbook (.xlsb), an OpenDocument file of another
+// kind. `workbook` is the main part the package names.
+bool IsOtherKnownPackage(ZipPackage& package, const std::string& workbook) {
+  constexpr std::string_view kBinary = ".bin";
+  return (workbook.size() > kBinary.size() && workbook.ends_with(kBinary)) ||
+         (!package.Has("_rels/.rels") && package.Has("mimetype"));
+}
+
+SheetStatus FindParts(ZipPackage& package, WorkbookParts& parts) {
   std::string workbook = "xl/workbook.xml";
   if (package.Has("_rels/.rels")) {
     RelationshipsHandler root("");
@@ -535,6 +313,7 @@ SheetStatus FindParts(Package& package, WorkbookParts& parts) {
       if (relationship.type == "officeDocument") workbook = relationship.part;
     }
   }
+  if (IsOtherKnownPackage(package, workbook)) return SheetStatus::kUnsupported;
   std::string workbook_rels = RelationshipsPartOf(workbook);
   if (!package.Has(workbook) || !package.Has(workbook_rels)) return SheetStatus::kDamaged;
   RelationshipsHandler relationships(workbook);
@@ -542,6 +321,7 @@ SheetStatus FindParts(Package& package, WorkbookParts& parts) {
     return status;
   WorkbookHandler book;
   if (SheetStatus status = package.Parse(workbook, book); status != SheetStatus::kDone) return status;
+  if (book.root != "workbook") return SheetStatus::kUnsupported;  // a text document, a presentation
   parts.date1904 = book.date1904;
   for (const std::string& id : book.sheet_ids) {
     auto found = relationships.by_id.find(id);
@@ -562,7 +342,7 @@ SheetStatus FindParts(Package& package, WorkbookParts& parts) {
 }  // namespace
 
 int64_t CountXlsxCells(const std::string& gbk_path) {
-  Package package;
+  ZipPackage package;
   WorkbookParts parts;
   if (package.Open(gbk_path) != SheetStatus::kDone || FindParts(package, parts) != SheetStatus::kDone)
     return -1;
@@ -591,7 +371,7 @@ int64_t CountXlsxCells(const std::string& gbk_path) {
 }
 
 SheetStatus ReadXlsxCells(const std::string& gbk_path, Progress& progress, const CellSink& take) {
-  Package package;
+  ZipPackage package;
   if (SheetStatus status = package.Open(gbk_path); status != SheetStatus::kDone) return status;
   WorkbookParts parts;
   if (SheetStatus status = FindParts(package, parts); status != SheetStatus::kDone) return status;

@@ -81,9 +81,11 @@ TEST(XlsxReader, WhatOtherProgramsWrite) {
   };
   const std::string styles =
       std::string("<styleSheet xmlns=\"") + kMainNamespace +
-      "\"><numFmts><numFmt numFmtId=\"164\" formatCode=\"yyyy/m/d h:mm\"/></numFmts>"
+      "\"><numFmts><numFmt numFmtId=\"164\" formatCode=\"yyyy/m/d h:mm\"/>"
+      "<numFmt numFmtId=\"165\" formatCode=\"[h]:mm:ss\"/></numFmts>"
       "<cellStyleXfs><xf numFmtId=\"14\"/></cellStyleXfs>"
-      "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"31\"/></cellXfs>"
+      "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"31\"/><xf numFmtId=\"165\"/>"
+      "<xf numFmtId=\"46\"/></cellXfs>"
       "</styleSheet>";
   const Case cases[] = {
       {"rich text, without phonetic guides",
@@ -99,7 +101,19 @@ TEST(XlsxReader, WhatOtherProgramsWrite) {
       {"errors, formula text, ISO dates, empty cells",
        {.sheets = {"<row><c t=\"e\"><f>1/0</f><v>#DIV/0!</v></c><c t=\"str\"><f>A1</f><v>x</v></c>"
                    "<c t=\"d\"><v>2024-03-15T00:00:00</v></c><c s=\"1\"/><c t=\"s\"/></row>"}},
-       {"#DIV/0!", "x", "2024-03-15T00:00:00"}},
+       {"#DIV/0!", "x", "2024-03-15 00:00:00"}},
+      {"escapes in shared and inline strings",
+       {.sheets = {"<row><c t=\"s\"><v>0</v></c><c t=\"inlineStr\"><is><t>_x005F_x000D_tail</t></is></c>"
+                   "<c t=\"d\"><v>2024-03-15T18:30:05</v></c></row>"},
+        .shared_strings = {"<t>ABC_x000D_</t>"}},
+       {"ABC\r", "_x000D_tail", "2024-03-15 18:30:05"}},
+      {"numbers of more than 15 digits as spreadsheets show them",
+       {.sheets = {"<row><c><v>4.89290024005183E+17</v></c><c><v>440106199001011234</v></c></row>"}},
+       {"489290024005183000", "440106199001011000"}},
+      {"elapsed hours past a day",
+       {.sheets = {"<row><c s=\"3\"><v>1.5</v></c><c s=\"4\"><v>1.5</v></c></row>"},
+        .styles = styles},
+       {"36:00:00", "36:00:00"}},
       {"dates by the workbook's formats",
        {.sheets = {"<row><c s=\"1\"><v>45366.5</v></c><c s=\"2\"><v>45366</v></c><c "
                    "s=\"0\"><v>45366</v></c></row>"},
@@ -199,6 +213,29 @@ TEST(XlsxReader, BadWorkbooksLeaveTheListAsItWas) {
       {"a workbook saved with a password to open",
        [](const std::string& p) { WriteBytes(p, TempDir::Read(SHEETS_TESTDATA "/encrypted.xlsx")); },
        SheetStatus::kEncrypted},
+      {"a binary workbook (.xlsb)",
+       [](const std::string& p) {
+         ZipBuilder(p)
+             .Add("_rels/.rels",
+                  std::string("<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/"
+                              "package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"") +
+                      kRelationshipTypes + "/officeDocument\" Target=\"xl/workbook.bin\"/></Relationships>")
+             .Add("xl/workbook.bin", std::string(64, '\x83'));
+       },
+       SheetStatus::kUnsupported},
+      {"a text document",
+       [](const std::string& p) {
+         HandMadeWorkbook{.extra_parts = {{"xl/workbook.xml",
+                                           "<?xml version=\"1.0\"?><w:document xmlns:w=\"urn:w\"><w:body/>"
+                                           "</w:document>"}}}
+             .WriteTo(p);
+       },
+       SheetStatus::kUnsupported},
+      {"an OpenDocument text",
+       [](const std::string& p) {
+         ZipBuilder(p).Add("mimetype", "application/vnd.oasis.opendocument.text", true).Add("content.xml", "<a/>");
+       },
+       SheetStatus::kUnsupported},
       {"an empty workbook",
        [](const std::string& p) {
          lxw_workbook* book = workbook_new(p.c_str());

@@ -4,6 +4,7 @@
 
 #include "framework/code_page.h"
 #include "framework/files.h"
+#include "sheets/ooxml_escapes.h"
 #include "sheets/xlsx_reader.h"
 
 namespace {
@@ -47,6 +48,8 @@ bool XlsxWriter::Put(std::string_view gbk_text) {
   if (!ok_ || column_ >= kCellsPerRow) return false;
   if (row_ >= kRowsPerSheet && !AddSheet()) return ok_ = false;
   std::string utf8 = IsAscii(gbk_text) ? std::string(gbk_text) : GbkToUtf8(gbk_text);
+  // A text shaped like an escape ("_x000D_") would read back as the character it names.
+  if (HasOoxmlEscape(utf8)) utf8 = ProtectOoxmlEscapeShapes(utf8);
   if (worksheet_write_string(sheet_, static_cast<lxw_row_t>(row_), static_cast<lxw_col_t>(column_),
                              utf8.c_str(), nullptr) != LXW_NO_ERROR) {
     return false;

@@ -62,3 +62,22 @@ TEST(XlsxWriter, RefusesWhatIsNoRegularFile) {
   EXPECT_FALSE(writer.Create(dir.path()));  // a folder
   EXPECT_FALSE(writer.Create(dir / "no/such/folder/out.xlsx"));
 }
+
+// Text shaped like the escapes of the format is written so that every reader gets it back as it was:
+// a spreadsheet program would otherwise read "_x000D_tail" as a line end and "tail".
+TEST(XlsxWriter, EscapeShapedTextReadsBackAsWritten) {
+  const std::vector<std::string> texts = {"_x000D_tail", "a_x0041_b", "号码_x005F_", "_X4E2D_", "x_y_z"};
+  TempDir dir;
+  const std::string path = dir / "escapes.xlsx";
+  XlsxWriter writer;
+  ASSERT_TRUE(writer.Create(path));
+  for (const std::string& text : texts) ASSERT_TRUE(writer.Put(text));
+  ASSERT_TRUE(writer.Close());
+  EXPECT_EQ(InlineCellsOf(path, 1).at("A1"), "_x005F_x000D_tail");
+  std::vector<std::string> cells;
+  NullProgress progress;
+  EXPECT_EQ(ReadSheetCells(path, SheetFileKind::kXlsx, progress,
+                           [&cells](std::string_view cell) { cells.emplace_back(cell); }),
+            SheetStatus::kDone);
+  EXPECT_EQ(cells, texts);
+}

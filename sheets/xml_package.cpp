@@ -1,0 +1,165 @@
+#include "sheets/xml_package.h"
+
+#include <expat.h>
+#include <zip.h>
+
+#include <charconv>
+#include <cstring>
+
+#include "framework/files.h"
+
+namespace {
+
+constexpr uint64_t kMaxInflated = uint64_t{2} << 30;
+constexpr uint64_t kMaxInflationRatio = 100;
+// Below this size a part is no threat, and small parts of repetitive XML may inflate far more.
+constexpr uint64_t kRatioCheckedFrom = uint64_t{1} << 20;
+constexpr size_t kChunk = 256 * 1024;
+constexpr char kNamespaceSeparator = '\x01';
+
+SheetStatus StatusOfZipError(int code) {
+  switch (code) {
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+    case ZIP_ER_ENCRNOTSUPP:
+      return SheetStatus::kEncrypted;
+    case ZIP_ER_OPEN:
+    case ZIP_ER_NOENT:
+      return SheetStatus::kOpenFailed;
+    case ZIP_ER_MEMORY:
+      return SheetStatus::kTooLarge;
+    default:
+      return SheetStatus::kDamaged;
+  }
+}
+
+}  // namespace
+
+std::string_view LocalName(const char* name) {
+  const char* separator = std::strrchr(name, kNamespaceSeparator);
+  return separator ? separator + 1 : name;
+}
+
+std::string_view NamespaceOf(const char* name) {
+  const char* separator = std::strrchr(name, kNamespaceSeparator);
+  return separator ? std::string_view(name, static_cast<size_t>(separator - name)) : std::string_view();
+}
+
+const char* Attribute(const char** attributes, std::string_view local, bool namespaced) {
+  for (const char** a = attributes; *a; a += 2) {
+    bool has_namespace = std::strchr(*a, kNamespaceSeparator) != nullptr;
+    if (has_namespace == namespaced && LocalName(*a) == local) return a[1];
+  }
+  return nullptr;
+}
+
+uint64_t ParseIndex(const char* text, bool& ok) {
+  uint64_t value = 0;
+  const char* end = text + std::strlen(text);
+  auto [stop, error] = std::from_chars(text, end, value);
+  ok = error == std::errc() && stop == end && stop != text;
+  return value;
+}
+
+void XmlHandler::Fail(SheetStatus status) {
+  if (failure_ != SheetStatus::kDone) return;
+  failure_ = status;
+  XML_StopParser(parser_, XML_FALSE);
+}
+
+XmlStream::XmlStream(XmlHandler& handler) : parser_(XML_ParserCreateNS(nullptr, kNamespaceSeparator)) {
+  handler.Attach(parser_);
+  XML_SetUserData(parser_, &handler);
+  XML_SetElementHandler(
+      parser_,
+      [](void* h, const char* name, const char** attributes) {
+        static_cast<XmlHandler*>(h)->Start(LocalName(name), attributes);
+      },
+      [](void* h, const char* name) { static_cast<XmlHandler*>(h)->End(LocalName(name)); });
+  XML_SetCharacterDataHandler(parser_, [](void* h, const char* text, int length) {
+    static_cast<XmlHandler*>(h)->Text(std::string_view(text, static_cast<size_t>(length)));
+  });
+  // The parts of a workbook never declare a document type; one that does is not a workbook part and
+  // might define entities that expand without end.
+  XML_SetStartDoctypeDeclHandler(parser_, [](void* h, const char*, const char*, const char*, int) {
+    static_cast<XmlHandler*>(h)->Fail(SheetStatus::kDamaged);
+  });
+}
+
+XmlStream::~XmlStream() { XML_ParserFree(parser_); }
+
+bool XmlStream::Feed(const char* data, size_t size, bool last) {
+  return XML_Parse(parser_, data, static_cast<int>(size), last) != XML_STATUS_ERROR;
+}
+
+ZipPackage::~ZipPackage() {
+  if (zip_) zip_discard(zip_);
+}
+
+SheetStatus ZipPackage::Open(const std::string& gbk_path) {
+  int error = 0;
+  // No ZIP_CHECKCONS: some writers leave harmless inconsistencies that spreadsheet programs accept;
+  // every part read is checked against its CRC and its declared size instead.
+  zip_ = zip_open(NativePath(gbk_path).c_str(), ZIP_RDONLY, &error);
+  return zip_ ? SheetStatus::kDone : StatusOfZipError(error);
+}
+
+int64_t ZipPackage::Locate(const std::string& part) const {
+  return zip_name_locate(zip_, part.c_str(), ZIP_FL_NOCASE);
+}
+
+uint64_t ZipPackage::SizeOf(const std::string& part) const {
+  zip_stat_t st;
+  zip_int64_t index = Locate(part);
+  if (index < 0 || zip_stat_index(zip_, static_cast<zip_uint64_t>(index), 0, &st) != 0) return 0;
+  return st.size;
+}
+
+SheetStatus ZipPackage::Inflate(const std::string& part, const std::function<bool(const char*, size_t)>& take) {
+  zip_int64_t index = Locate(part);
+  zip_stat_t st;
+  if (index < 0 || zip_stat_index(zip_, static_cast<zip_uint64_t>(index), 0, &st) != 0) {
+    return SheetStatus::kDamaged;
+  }
+  if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
+    return SheetStatus::kEncrypted;
+  }
+  if (st.size > kMaxInflated - inflated_) return SheetStatus::kTooLarge;
+  if (st.size > kRatioCheckedFrom && st.size / kMaxInflationRatio > st.comp_size) return SheetStatus::kTooLarge;
+  zip_file_t* file = zip_fopen_index(zip_, static_cast<zip_uint64_t>(index), 0);
+  if (!file) return StatusOfZipError(zip_error_code_zip(zip_get_error(zip_)));
+  auto chunk = std::make_unique<char[]>(kChunk);
+  uint64_t total = 0;
+  SheetStatus status = SheetStatus::kDone;
+  for (;;) {
+    zip_int64_t n = zip_fread(file, chunk.get(), kChunk);
+    if (n < 0) {
+      status = StatusOfZipError(zip_error_code_zip(zip_file_get_error(file)));
+      break;
+    }
+    total += static_cast<uint64_t>(n);
+    // The sizes checked above are the archive's word; data beyond them is not to be trusted.
+    if (total > st.size) {
+      status = SheetStatus::kDamaged;
+      break;
+    }
+    if (!take(chunk.get(), static_cast<size_t>(n))) {
+      status = SheetStatus::kDamaged;
+      break;
+    }
+    if (n == 0) break;
+  }
+  zip_fclose(file);
+  inflated_ += total;
+  return status;
+}
+
+std::string ZipPackage::ReadSmallPart(const std::string& part, size_t limit) {
+  std::string contents;
+  if (!Has(part) || SizeOf(part) > limit) return contents;
+  SheetStatus status = Inflate(part, [&contents](const char* data, size_t size) {
+    contents.append(data, size);
+    return true;
+  });
+  return status == SheetStatus::kDone ? contents : std::string();
+}
