@@ -65,7 +65,7 @@ TEST(CodePage, TheCodePagesOfOldDocuments) {
   const Case cases[] = {
       {"caf\xE9", 1252, "caf\xC3\xA9"},
       {"caf\xE9", 32769, "caf\xC3\xA9"},
-      {"\xCF\xF0", 1251, "\xD0\xAF\xD1\x80"},  // Яр
+      {"\xCF\xF0", 1251, "\xD0\x9F\xD1\x80"},  // Пр
       {"\x8E", 10000, "\xC3\xA9"},                 // é on a Macintosh
       {"\xA4\xA4", 950, "\xE4\xB8\xAD"},          // 中 in Big5
       {"\x2D\x4E", 1200, "\xE4\xB8\xAD"},          // 中 in UTF-16LE

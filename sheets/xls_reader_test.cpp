@@ -182,6 +182,16 @@ TEST(XlsReader, TheWorkbooksOfOtherPrograms) {
   EXPECT_EQ(Append(list, kCells), SheetStatus::kDone);
   EXPECT_EQ(EntriesOf(list),
             (std::vector<std::string>{"13800138000", "13900139000", "王五", "2.5", "2024-03-15", "42"}));
+  // One workbook saved by LibreOffice in each of its formats gives the cells of LibreOffice's own CSV
+  // export, in every format alike: booleans, formula results and errors included, the hidden sheet too.
+  const Cells libreoffice = {"text", "TRUE", "2", "abc", "#DIV/0!", "#N/A", "13800138000", "13800138001",
+                             "TRUE", "张三", "2024-03-15", "李四", "0.3", "36:00:00", "_x000D_tail",
+                             "489290024005183000", "FALSE", "13900139000"};
+  for (const char* format : {"xls", "ods", "xlsx"}) {
+    ReadResult read = Read(SHEETS_TESTDATA "/libreoffice." + std::string(format));
+    EXPECT_EQ(read.status, SheetStatus::kDone) << format;
+    EXPECT_EQ(read.cells, libreoffice) << format;
+  }
 }
 
 TEST(XlsReader, WhatIsNotReadSaysWhatItIs) {

@@ -34,3 +34,12 @@ perl -MOLE::Storage_Lite -e '
   my $root = OLE::Storage_Lite::PPS::Root->new(undef, undef, \@streams);
   $root->save("encrypted.xlsx") or die;
 '
+
+# One workbook as LibreOffice writes it in each format it saves: libreoffice.fods is written by hand (the
+# cells spreadsheet readers have dropped: booleans, formula results of every kind, errors, a date, an
+# elapsed time, escape-shaped text, a hidden sheet) and saved by LibreOffice 7.4 as xls (BIFF8), ods and
+# xlsx. Its CSV export of each sheet is what the tests expect, booleans shown as TRUE and FALSE. Running
+# this again needs Debian's libreoffice-calc-nogui, which the build does not.
+for format in 'xls:MS Excel 97' ods 'xlsx:Calc MS Excel 2007 XML'; do
+  soffice --headless --convert-to "$format" libreoffice.fods
+done
