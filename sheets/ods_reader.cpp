@@ -90,7 +90,7 @@ std::optional<std::string> DurationText(std::string_view text) {
 // The cells of content.xml, handed on row by row.
 class ContentHandler : public XmlHandler {
  public:
-  explicit ContentHandler(Utf8CellBatch& out) : out_(out) {}
+  explicit ContentHandler(Utf8CellBatch& out) : XmlHandler(true), out_(out) {}
   int64_t cells_with_text = 0;
 
   void Start(std::string_view name, const char** attributes) override {

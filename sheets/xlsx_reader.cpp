@@ -205,11 +205,19 @@ class SheetHandler : public XmlHandler {
   void Start(std::string_view name, const char** attributes) override {
     if (name == "c") {
       if (++cells_ > kMaxCellsPerSheet) return Fail(SheetStatus::kTooLarge);
-      const char* type = Attribute(attributes, "t");
-      type_ = type ? type : "n";
-      const char* style = Attribute(attributes, "s");
-      bool ok = false;
-      style_ = style ? ParseIndex(style, ok) : 0;
+      // Every cell passes here: its attributes are looked at in one pass.
+      type_ = "n";
+      style_ = 0;
+      for (const char** a = attributes; *a; a += 2) {
+        const std::string_view attribute = LocalName(*a);
+        if (attribute.data() != *a) continue;  // in a namespace: not ours
+        if (attribute == "t") {
+          type_ = a[1];
+        } else if (attribute == "s") {
+          bool ok = false;
+          style_ = ParseIndex(a[1], ok);
+        }
+      }
       in_cell_ = true;
       value_.clear();
       inline_ = RichTextCollector();
@@ -247,19 +255,19 @@ class SheetHandler : public XmlHandler {
   void EmitCell() {
     if (type_ == "inlineStr") return Emit(inline_.text());
     if (value_.empty()) return;
+    const char* const end = value_.data() + value_.size();
     if (type_ == "s") {
-      bool ok = false;
-      uint64_t index = ParseIndex(value_.c_str(), ok);
-      if (!ok || index >= strings_.size()) return Fail(SheetStatus::kDamaged);
+      uint64_t index = 0;
+      auto [stop, error] = std::from_chars(value_.data(), end, index);
+      if (error != std::errc() || stop != end || index >= strings_.size()) return Fail(SheetStatus::kDamaged);
       return Emit(strings_.At(index));
     }
     if (type_ == "b") return Emit(value_ == "1" ? "TRUE" : "FALSE");
     if (type_ == "n") {
-      DateShape shape = styles_.ShapeOf(style_);
-      double serial = 0;
-      auto [end, error] = std::from_chars(value_.data(), value_.data() + value_.size(), serial);
-      if (shape != DateShape::kNone && error == std::errc() && end == value_.data() + value_.size()) {
-        return Emit(DateCellText(serial, date1904_, shape));
+      if (const DateShape shape = styles_.ShapeOf(style_); shape != DateShape::kNone) {
+        double serial = 0;
+        auto [stop, error] = std::from_chars(value_.data(), end, serial);
+        if (error == std::errc() && stop == end) return Emit(DateCellText(serial, date1904_, shape));
       }
       return Emit(NumberCellText(value_));
     }

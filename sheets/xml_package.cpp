@@ -36,8 +36,13 @@ SheetStatus StatusOfZipError(int code) {
 }  // namespace
 
 std::string_view LocalName(const char* name) {
-  const char* separator = std::strrchr(name, kNamespaceSeparator);
-  return separator ? separator + 1 : name;
+  // One pass: names are short, and this runs for every element and attribute of every cell.
+  const char* local = name;
+  const char* end = name;
+  for (; *end; ++end) {
+    if (*end == ':' || *end == kNamespaceSeparator) local = end + 1;
+  }
+  return std::string_view(local, static_cast<size_t>(end - local));
 }
 
 std::string_view NamespaceOf(const char* name) {
@@ -47,8 +52,9 @@ std::string_view NamespaceOf(const char* name) {
 
 const char* Attribute(const char** attributes, std::string_view local, bool namespaced) {
   for (const char** a = attributes; *a; a += 2) {
-    bool has_namespace = std::strchr(*a, kNamespaceSeparator) != nullptr;
-    if (has_namespace == namespaced && LocalName(*a) == local) return a[1];
+    const std::string_view name_local = LocalName(*a);
+    const bool has_namespace = name_local.data() != *a;
+    if (has_namespace == namespaced && name_local == local) return a[1];
   }
   return nullptr;
 }
@@ -67,7 +73,8 @@ void XmlHandler::Fail(SheetStatus status) {
   XML_StopParser(parser_, XML_FALSE);
 }
 
-XmlStream::XmlStream(XmlHandler& handler) : parser_(XML_ParserCreateNS(nullptr, kNamespaceSeparator)) {
+XmlStream::XmlStream(XmlHandler& handler)
+    : parser_(handler.namespaces() ? XML_ParserCreateNS(nullptr, kNamespaceSeparator) : XML_ParserCreate(nullptr)) {
   handler.Attach(parser_);
   XML_SetUserData(parser_, &handler);
   XML_SetElementHandler(

@@ -16,9 +16,10 @@
 struct zip;
 struct XML_ParserStruct;
 
-// Element and attribute names from the namespace-aware parser: "uri<separator>local" or just "local".
+// The local name of an element or attribute: "local" from "prefix:local", or from "uri<separator>local"
+// as a handler that tells namespaces apart receives it, or just "local".
 std::string_view LocalName(const char* name);
-// The namespace URI of such a name, empty when it has none.
+// The namespace URI of a name a handler that tells namespaces apart receives, empty when it has none.
 std::string_view NamespaceOf(const char* name);
 
 // The value of an attribute without a namespace ("t", "r"), or, with `namespaced`, of the attribute of
@@ -29,9 +30,13 @@ const char* Attribute(const char** attributes, std::string_view local, bool name
 uint64_t ParseIndex(const char* text, bool& ok);
 
 // Receives the events of one part. A handler that finds the content wrong stops the parse with Fail.
+// Parsing with namespaces costs time on every element; a handler that needs the namespaces themselves,
+// not only the local names, asks for them.
 class XmlHandler {
  public:
+  explicit XmlHandler(bool namespaces = false) : namespaces_(namespaces) {}
   virtual ~XmlHandler() = default;
+  bool namespaces() const { return namespaces_; }
   virtual void Start(std::string_view name, const char** attributes) = 0;
   virtual void End(std::string_view name) = 0;
   virtual void Text(std::string_view) {}
@@ -43,6 +48,7 @@ class XmlHandler {
  private:
   XML_ParserStruct* parser_ = nullptr;
   SheetStatus failure_ = SheetStatus::kDone;
+  bool namespaces_;
 };
 
 // Expat, fed a part chunk by chunk.
