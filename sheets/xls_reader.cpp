@@ -614,8 +614,8 @@ void InitialiseGsf() {
   static const bool done = [] {
     gsf_init();
     // A damaged compound file is reported to the person as such; the library's own warnings about it
-    // would only reach the terminal.
-    for (const char* domain : {"libgsf", "libgsf:msole", "GLib-GObject"}) {
+    // would only reach the terminal. Some of them come without a domain of their own (nullptr).
+    for (const char* domain : {static_cast<const char*>(nullptr), "libgsf", "libgsf:msole", "GLib-GObject"}) {
       g_log_set_handler(domain, static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL),
                         IgnoreLibraryWarnings, nullptr);
     }
