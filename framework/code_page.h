@@ -37,7 +37,8 @@ class CodePageConverter {
   bool ok() const;
   std::string Convert(std::string_view text);
 
-  class Converter;
+  class Converter;  // an iconv handle, in the implementation
+
 
  private:
   std::unique_ptr<Converter> converter_;

@@ -38,6 +38,10 @@ std::string DateCellText(double serial, bool date1904, DateShape shape);
 // "YYYY-MM-DD" alone when `date_alone` and it has no time. Nothing when it is no such date.
 std::optional<std::string> IsoDateCellText(std::string_view iso, bool date_alone);
 
+// Appends the UTF-8 bytes of the Unicode character `code` (below 0x110000) to `out`: for texts the files
+// hold as UTF-16 or as escapes of it.
+void AppendUtf8(std::string& out, uint32_t code);
+
 // Collects UTF-8 cell texts and hands them on as GBK, in the order they came, converting many cells in
 // one call (a conversion costs a set-up that a cell of eleven digits would not pay back). Texts of
 // ASCII bytes only are handed on as they are. A cell text must not hold a zero byte (cells are joined

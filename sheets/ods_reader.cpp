@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
-#include <cstring>
 #include <vector>
 
 #include "sheets/cell_text.h"
