@@ -8,6 +8,7 @@
 #include "framework/testing/full_disk.h"
 #include "framework/testing/temp_dir.h"
 #include "lists/testing/list_helpers.h"
+#include "sheets/sheet_file.h"
 #include "sheets/testing/workbook_fixtures.h"
 
 namespace {
@@ -90,4 +91,18 @@ TEST(XlsxExport, ANameUsedTwiceKeepsTheFirstFile) {
   // The final name is taken: the second file stays under its working name, the first is not replaced.
   EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"out", "out_2条.xlsx"}));
   EXPECT_EQ(TempDir::Read(NativePath(dir / "out_2条.xlsx")), first);
+}
+
+// Entries shaped like the format's escapes leave as they are and come back as they left: exported, then
+// imported into a list again.
+TEST(XlsxExport, EscapeShapedEntriesComeBackAsTheyLeft) {
+  const std::vector<std::string> entries = {"13800138000", "_x000D_tail", "号码_x0041_", "_x005F_"};
+  TempDir dir;
+  NumberList list = ListOf(entries);
+  NullProgress progress;
+  ASSERT_EQ(ExportAllNumbersToXlsx(list, dir / "out", LineLayout{}, progress, nullptr), ExportResult::kDone);
+  NumberList imported;
+  const std::string path = dir / "out_4条.xlsx";
+  ASSERT_EQ(AppendSheetFile(imported, path, ChooseReader(path), progress), SheetStatus::kDone);
+  EXPECT_EQ(EntriesOf(imported), entries);
 }
