@@ -195,6 +195,19 @@ class SharedStringsHandler : public XmlHandler {
   bool in_item_ = false;
 };
 
+// What the t attribute of a cell says it holds; kOther is a formula's text ("str") or an error ("e"),
+// shown as they stand.
+enum class CellType { kNumber, kSharedString, kInlineString, kBoolean, kIsoDate, kOther };
+
+CellType CellTypeOf(std::string_view t) {
+  if (t == "n") return CellType::kNumber;
+  if (t == "s") return CellType::kSharedString;
+  if (t == "inlineStr") return CellType::kInlineString;
+  if (t == "b") return CellType::kBoolean;
+  if (t == "d") return CellType::kIsoDate;
+  return CellType::kOther;
+}
+
 // The cells of one worksheet, handed on in document order (row by row, left to right).
 class SheetHandler : public XmlHandler {
  public:
@@ -206,13 +219,13 @@ class SheetHandler : public XmlHandler {
     if (name == "c") {
       if (++cells_ > kMaxCellsPerSheet) return Fail(SheetStatus::kTooLarge);
       // Every cell passes here: its attributes are looked at in one pass.
-      type_ = "n";
+      type_ = CellType::kNumber;
       style_ = 0;
       for (const char** a = attributes; *a; a += 2) {
         const std::string_view attribute = LocalName(*a);
         if (attribute.data() != *a) continue;  // in a namespace: not ours
         if (attribute == "t") {
-          type_ = a[1];
+          type_ = CellTypeOf(a[1]);
         } else if (attribute == "s") {
           bool ok = false;
           style_ = ParseIndex(a[1], ok);
@@ -253,17 +266,17 @@ class SheetHandler : public XmlHandler {
 
  private:
   void EmitCell() {
-    if (type_ == "inlineStr") return Emit(inline_.text());
+    if (type_ == CellType::kInlineString) return Emit(inline_.text());
     if (value_.empty()) return;
     const char* const end = value_.data() + value_.size();
-    if (type_ == "s") {
+    if (type_ == CellType::kSharedString) {
       uint64_t index = 0;
       auto [stop, error] = std::from_chars(value_.data(), end, index);
       if (error != std::errc() || stop != end || index >= strings_.size()) return Fail(SheetStatus::kDamaged);
       return Emit(strings_.At(index));
     }
-    if (type_ == "b") return Emit(value_ == "1" ? "TRUE" : "FALSE");
-    if (type_ == "n") {
+    if (type_ == CellType::kBoolean) return Emit(value_ == "1" ? "TRUE" : "FALSE");
+    if (type_ == CellType::kNumber) {
       if (const DateShape shape = styles_.ShapeOf(style_); shape != DateShape::kNone) {
         double serial = 0;
         auto [stop, error] = std::from_chars(value_.data(), end, serial);
@@ -271,7 +284,7 @@ class SheetHandler : public XmlHandler {
       }
       return Emit(NumberCellText(value_));
     }
-    if (type_ == "d") {
+    if (type_ == CellType::kIsoDate) {
       std::optional<std::string> date = IsoDateCellText(value_, false);
       return Emit(date ? *date : value_);
     }
@@ -289,7 +302,7 @@ class SheetHandler : public XmlHandler {
   bool date1904_;
   Utf8CellBatch& out_;
   int64_t cells_ = 0;
-  std::string type_;
+  CellType type_ = CellType::kNumber;
   uint64_t style_ = 0;
   std::string value_;
   RichTextCollector inline_;
