@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Makes the two spreadsheet fixtures that the tests cannot write themselves: an xls workbook (no xls
-# writer is linked into the program) and a workbook saved with a password to open. The files are
-# checked in; running this again needs Debian's libspreadsheet-writeexcel-perl (with
-# libole-storage-lite-perl), which the build itself does not.
+# Makes the spreadsheet fixtures that come from other programs: an xls workbook of a Perl writer, a
+# workbook saved with a password to open, and one workbook as LibreOffice saves it in xls, ods and xlsx
+# (the tests write their own small xls workbooks record by record, sheets/testing/biff_writer.h). The
+# files are checked in; running this again needs Debian's libspreadsheet-writeexcel-perl (with
+# libole-storage-lite-perl) and libreoffice-calc-nogui, which the build itself does not.
 set -euo pipefail
 cd "$(dirname "$0")"
 
