@@ -359,9 +359,10 @@ inline bool RunBeside(benchmark::State& state, BesideAnchor& figures, const std:
 // then once more in a forked copy for its peak. The peak's growth, or nothing when the benchmark stopped.
 inline std::optional<PeakGrowth> RunInProcessBeside(benchmark::State& state, BesideAnchor& figures,
                                                     const std::function<long()>& work,
-                                                    const std::function<Measured()>& anchor) {
+                                                    const std::function<Measured()>& anchor,
+                                                    const Difference& difference = DifferentCounts) {
   if (!RunBeside(
-          state, figures, [&work] { return MeasureInProcess(work); }, anchor))
+          state, figures, [&work] { return MeasureInProcess(work); }, anchor, difference))
     return std::nullopt;
   PeakGrowth growth = PeakGrowthInChild(work);
   figures.SetOurPeak(growth.mb);

@@ -1,6 +1,7 @@
 // Spreadsheets at the size of a large campaign list: importing a 1,000,000-row xlsx of numeric cells
-// beside xlsx2csv converting the same file, and exporting 1,000,000 entries to xlsx beside the text
-// export of the same list.
+// and a 200,000-row workbook of ten columns (numbers and distinct Chinese texts) beside xlsx2csv
+// converting the same files, a 100,000-row xls workbook beside xlrd reading it, and exporting 1,000,000
+// entries to xlsx beside the text export of the same list.
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
 
@@ -10,6 +11,7 @@
 #include "framework/files.h"
 #include "lists/number_list.h"
 #include "sheets/sheet_file.h"
+#include "sheets/testing/biff_writer.h"
 
 namespace {
 
@@ -34,11 +36,76 @@ const std::string& MillionRowWorkbook() {
   return path;
 }
 
-long ImportRows(const std::string& path) {
+long ImportRows(const std::string& path, SheetFileKind kind = SheetFileKind::kXlsx) {
   NumberList list;
   NullProgress progress;
-  AppendSheetFile(list, path, SheetFileKind::kXlsx, progress);
+  if (AppendSheetFile(list, path, kind, progress) != Status::Code::kOk) return -1;
   return list.Size();
+}
+
+// The workbooks people send: ten columns, the even ones numbers, the odd ones a distinct Chinese text
+// each (a name with a number, UTF-8 as the files hold it).
+constexpr int kWideColumns = 10;
+
+double WideNumber(int row, int column) { return static_cast<double>(NumberOfRow(row * kWideColumns + column)); }
+
+std::string WideText(int row, int column) {
+  return "\xE8\x81\x94\xE7\xB3\xBB\xE4\xBA\xBA" + std::to_string(row * kWideColumns + column);  // 联系人
+}
+
+const std::string& WideWorkbook() {
+  constexpr int kWideRows = 200'000;
+  static const std::string path = [] {
+    std::string file = ScratchFolder() + "/wide.xlsx";
+    lxw_workbook* book = workbook_new(file.c_str());  // texts as shared strings, as spreadsheet programs keep them
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    for (int row = 0; row < kWideRows; ++row) {
+      for (int column = 0; column < kWideColumns; ++column) {
+        const auto r = static_cast<lxw_row_t>(row);
+        const auto c = static_cast<lxw_col_t>(column);
+        if (column % 2 == 0) {
+          worksheet_write_number(sheet, r, c, WideNumber(row, column), nullptr);
+        } else {
+          worksheet_write_string(sheet, r, c, WideText(row, column).c_str(), nullptr);
+        }
+      }
+    }
+    workbook_close(book);
+    return file;
+  }();
+  return path;
+}
+
+// The same ten columns in an xls workbook (BIFF8): a sheet holds 65,536 rows, so the rows go on in the
+// next. Numbers in NUMBER records, texts in the shared strings.
+const std::string& XlsWorkbook(int rows) {
+  static const std::string path = [rows] {
+    BiffWorkbook book;
+    book.globals = {book.Xf(0)};
+    constexpr int kRowsPerSheet = 65536;
+    for (int row = 0; row < rows; ++row) {
+      if (row % kRowsPerSheet == 0) book.sheets.emplace_back();
+      auto& records = book.sheets.back().records;
+      const auto r = static_cast<uint16_t>(row % kRowsPerSheet);
+      for (int column = 0; column < kWideColumns; ++column) {
+        const auto c = static_cast<uint16_t>(column);
+        if (column % 2 == 0) {
+          records.push_back(book.Number(r, c, WideNumber(row, column)));
+        } else {
+          records.push_back(book.LabelSst(r, c, static_cast<uint32_t>(book.shared_strings.size())));
+          book.shared_strings.push_back({WideText(row, column)});
+        }
+      }
+    }
+    std::string file = ScratchFolder() + "/wide.xls";
+    return book.WriteTo(file) ? file : std::string();
+  }();
+  return path;
+}
+
+// Ours makes an entry of every cell, the anchor a line of every row.
+const char* DifferentCellCounts(const Measured& ours, const Measured& anchor) {
+  return ours.items == anchor.items * kWideColumns ? nullptr : "ours and the anchor read different cells";
 }
 
 void BM_ImportXlsxBesideXlsx2csv(benchmark::State& state) {
@@ -59,6 +126,41 @@ void BM_ImportXlsxBesideXlsx2csv(benchmark::State& state) {
   state.counters["peak_MB_beyond_list"] = growth->mb - 8 * static_cast<double>(growth->items) / 1e6;
 }
 BENCHMARK(BM_ImportXlsxBesideXlsx2csv)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The goal: under 0.2 of xlsx2csv.
+void BM_ImportWideXlsxBesideXlsx2csv(benchmark::State& state) {
+  const std::string& path = WideWorkbook();
+  BesideAnchor figures;
+  std::optional<PeakGrowth> growth = RunInProcessBeside(
+      state, figures, [&path] { return ImportRows(path); },
+      [&path] { return RunProgram({"xlsx2csv", path}, ScratchFolder(), ChildOutput::kCountedInLines); },
+      DifferentCellCounts);
+  if (growth) figures.Report(state, growth->items);
+}
+BENCHMARK(BM_ImportWideXlsxBesideXlsx2csv)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The goal: under 0.2 of xlrd (Debian's python3-xlrd) reading every cell and printing each row.
+void BM_ImportXlsBesideXlrd(benchmark::State& state) {
+  const std::string& path = XlsWorkbook(100'000);
+  if (path.empty()) return state.SkipWithError("the workbook could not be written");
+  static const char* const kXlrdRows =
+      "import sys, xlrd\n"
+      "book = xlrd.open_workbook(sys.argv[1])\n"
+      "out = sys.stdout\n"
+      "for sheet in book.sheets():\n"
+      "    for row in range(sheet.nrows):\n"
+      "        out.write(','.join(str(v) for v in sheet.row_values(row)) + '\\n')\n";
+  BesideAnchor figures;
+  std::optional<PeakGrowth> growth = RunInProcessBeside(
+      state, figures, [&path] { return ImportRows(path, SheetFileKind::kXls); },
+      [&path] {
+        // Debian's interpreter, with Debian's xlrd, whatever python3 comes first in PATH.
+        return RunProgram({"/usr/bin/python3", "-c", kXlrdRows, path}, ScratchFolder(), ChildOutput::kCountedInLines);
+      },
+      DifferentCellCounts);
+  if (growth) figures.Report(state, growth->items);
+}
+BENCHMARK(BM_ImportXlsBesideXlrd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The goal is absolute (under 3 s); the text export of the same list stands beside it for scale.
 void BM_ExportMillionToXlsxBesideText(benchmark::State& state) {

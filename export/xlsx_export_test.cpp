@@ -9,6 +9,7 @@
 #include "framework/testing/temp_dir.h"
 #include "framework/testing/utf8.h"
 #include "lists/testing/list_helpers.h"
+#include "sheets/sheet_file.h"
 #include "sheets/testing/workbook_fixtures.h"
 #include "sheets/xlsx_writer.h"
 
@@ -163,4 +164,18 @@ TEST(XlsxExport, FaultSweep) {
           }
         });
   }
+}
+
+// Entries shaped like the format's escapes leave as they are and come back as they left: exported, then
+// imported into a list again.
+TEST(XlsxExport, EscapeShapedEntriesComeBackAsTheyLeft) {
+  const std::vector<std::string> entries = {"13800138000", "_x000D_tail", "号码_x0041_", "_x005F_"};
+  TempDir dir;
+  NumberList list = ListOf(entries);
+  NullProgress progress;
+  ASSERT_TRUE(ExportAllNumbersToXlsx(list, dir / "out", LineLayout{}, progress).ok());
+  NumberList imported;
+  const std::string path = dir / "out_4条.xlsx";
+  ASSERT_TRUE(AppendSheetFile(imported, path, ChooseReader(path), progress).ok());
+  EXPECT_EQ(EntriesOf(imported), entries);
 }

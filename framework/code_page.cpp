@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <iterator>
 
 namespace {
 
@@ -12,9 +13,30 @@ const char* IconvName(int code_page) {
       return "CP936";
     case kCodePageUtf8:
       return "UTF-8";
-    default:
-      return nullptr;
+    case 367:
+      return "ASCII";
+    case 1200:
+      return "UTF-16LE";
+    case 10000:
+    case 32768:  // the Macintosh code page as old workbooks write it
+      return "MACINTOSH";
+    case 32769:  // the Windows Western code page as old workbooks write it
+      return "CP1252";
   }
+  // The Windows and DOS code pages iconv knows under their numbers.
+  static constexpr int kNumbered[] = {437, 737, 775, 850, 852,  855,  857,  858,  860,  861,  862,  863,
+                                      864, 865, 866, 869, 874, 932,  936,  949,  950,  1250, 1251, 1252,
+                                      1253, 1254, 1255, 1256, 1257, 1258, 1361};
+  static constexpr const char* kNames[] = {
+      "CP437",  "CP737",  "CP775",  "CP850",  "CP852",  "CP855",  "CP857",  "CP858",
+      "CP860",  "CP861",  "CP862",  "CP863",  "CP864",  "CP865",  "CP866",  "CP869",
+      "CP874",  "CP932",  "CP936",  "CP949",  "CP950",  "CP1250", "CP1251", "CP1252",
+      "CP1253", "CP1254", "CP1255", "CP1256", "CP1257", "CP1258", "CP1361"};
+  static_assert(std::size(kNumbered) == std::size(kNames));
+  for (size_t i = 0; i < std::size(kNumbered); ++i) {
+    if (kNumbered[i] == code_page) return kNames[i];
+  }
+  return nullptr;
 }
 
 // How many bytes of a bad UTF-8 sequence to step over: its lead byte and the continuation bytes that
@@ -27,7 +49,9 @@ size_t BadUtf8Length(const char* text, size_t available) {
   return n;
 }
 
-class Converter {
+}  // namespace
+
+class CodePageConverter::Converter {
  public:
   Converter(int from, int to) {
     const char* from_name = IconvName(from);
@@ -74,8 +98,10 @@ class Converter {
   const char* replacement_ = "?";
 };
 
+namespace {
+
 std::optional<std::string> Convert(std::string_view text, int from, int to, bool exact) {
-  Converter converter(from, to);
+  CodePageConverter::Converter converter(from, to);
   if (!converter.ok()) return std::nullopt;
   // Even between equal code pages the text is checked: an exact conversion vouches for its result.
   return converter.Run(text, exact);
@@ -90,4 +116,13 @@ std::optional<std::string> ConvertCodePageExact(std::string_view text, int from,
 std::string ConvertCodePage(std::string_view text, int from, int to) {
   if (from == to && IconvName(from)) return std::string(text);
   return Convert(text, from, to, false).value_or("");
+}
+
+CodePageConverter::CodePageConverter(int from, int to) : converter_(std::make_unique<Converter>(from, to)) {}
+CodePageConverter::~CodePageConverter() = default;
+
+bool CodePageConverter::ok() const { return converter_->ok(); }
+
+std::string CodePageConverter::Convert(std::string_view text) {
+  return ok() ? converter_->Run(text, false).value_or("") : std::string();
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 // Conversions between the code pages the program meets: GBK (936), its own text, and UTF-8 (65001), the
-// text of the file system, the clipboard and the toolkit. Only framework/ calls these. Any thread.
+// text of the file system, the clipboard and the toolkit; and, for text read out of old documents, the
+// Windows and DOS code pages by their numbers (1252, 1251, 932, 950, 437 ...), 1200 (UTF-16LE) and the
+// Macintosh one (10000). Any thread.
 inline constexpr int kCodePageGbk = 936;
 inline constexpr int kCodePageUtf8 = 65001;
 
@@ -20,6 +23,26 @@ std::optional<std::string> ConvertCodePageExact(std::string_view text, int from,
 // that GBK cannot hold become "?". Nothing is ever dropped silently. Unknown code pages give an empty
 // result. Never for paths.
 std::string ConvertCodePage(std::string_view text, int from, int to);
+
+// Converts many texts between the same two code pages, as ConvertCodePage does, with one set-up for all
+// of them (the set-up costs more than converting a short text). An unknown code page gives empty texts.
+// Not to be shared between threads.
+class CodePageConverter {
+ public:
+  CodePageConverter(int from, int to);
+  ~CodePageConverter();
+  CodePageConverter(const CodePageConverter&) = delete;
+  CodePageConverter& operator=(const CodePageConverter&) = delete;
+
+  bool ok() const;
+  std::string Convert(std::string_view text);
+
+  class Converter;  // an iconv handle, in the implementation
+
+
+ private:
+  std::unique_ptr<Converter> converter_;
+};
 
 inline std::string GbkToUtf8(std::string_view text) {
   return ConvertCodePage(text, kCodePageGbk, kCodePageUtf8);

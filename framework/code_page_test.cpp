@@ -31,7 +31,7 @@ TEST(CodePage, BadInputIsReplacedNotDropped) {
   }
 }
 
-TEST(CodePage, UnknownCodePageGivesEmptyText) { EXPECT_EQ(ConvertCodePage("abc", 1252, kCodePageUtf8), ""); }
+TEST(CodePage, UnknownCodePageGivesEmptyText) { EXPECT_EQ(ConvertCodePage("abc", 4242, kCodePageUtf8), ""); }
 
 // Paths need a conversion that says when it cannot convert: a stand-in would name another file.
 TEST(CodePage, ExactConversionRefusesWhatItCannotConvert) {
@@ -49,9 +49,31 @@ TEST(CodePage, ExactConversionRefusesWhatItCannotConvert) {
       {"\xC3\xA4.txt", kCodePageUtf8, kCodePageGbk, std::nullopt},           // ä is not in GBK
       {"a\xE4.txt", kCodePageUtf8, kCodePageGbk, std::nullopt},              // not UTF-8 at all
       {"a\x81", kCodePageGbk, kCodePageUtf8, std::nullopt},                  // a lead byte cut off
-      {"abc", 1252, kCodePageUtf8, std::nullopt},
+      {"abc", 4242, kCodePageUtf8, std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ConvertCodePageExact(c.input, c.from, c.to), c.expected) << c.input;
   }
+}
+
+TEST(CodePage, TheCodePagesOfOldDocuments) {
+  struct Case {
+    std::string input;
+    int from;
+    std::string utf8;
+  };
+  const Case cases[] = {
+      {"caf\xE9", 1252, "caf\xC3\xA9"},
+      {"caf\xE9", 32769, "caf\xC3\xA9"},
+      {"\xCF\xF0", 1251, "\xD0\x9F\xD1\x80"},  // Пр
+      {"\x8E", 10000, "\xC3\xA9"},                 // é on a Macintosh
+      {"\xA4\xA4", 950, "\xE4\xB8\xAD"},          // 中 in Big5
+      {"\x2D\x4E", 1200, "\xE4\xB8\xAD"},          // 中 in UTF-16LE
+  };
+  CodePageConverter western(1252, kCodePageUtf8);
+  EXPECT_TRUE(western.ok());
+  EXPECT_EQ(western.Convert("na\xEFve"), "na\xC3\xAFve");
+  EXPECT_EQ(western.Convert("caf\xE9"), "caf\xC3\xA9");  // one set-up, many texts
+  for (const Case& c : cases) EXPECT_EQ(ConvertCodePage(c.input, c.from, kCodePageUtf8), c.utf8) << c.from;
+  EXPECT_FALSE(CodePageConverter(4242, kCodePageUtf8).ok());
 }

@@ -38,7 +38,9 @@ std::string StatusMessage(const Status& status, MessageWindow window) {
     case Code::kEncrypted:
       return NamingFile("文件%s已加密，请先在表格程序中取消密码再导入!", path);
     case Code::kUnsupported:
-      return NamingFile("文件%s：不支持该表格格式，请在表格程序中另存为 .xlsx 后再导入!", path);
+      return NamingFile("文件%s不支持该表格格式，请在表格程序中另存为 .xlsx 后再导入!", path);
+    case Code::kOldFormat:
+      return NamingFile("文件%s是 Excel 4.0 或更早的旧格式，不支持该表格格式，请在表格程序中另存为 .xlsx 后再导入!", path);
     case Code::kEmpty:
       return NamingFile("文件%s中没有数据!", path);
   }

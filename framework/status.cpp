@@ -17,6 +17,7 @@ const char* CodeName(Status::Code code) {
     case Status::Code::kDamaged: return "damaged";
     case Status::Code::kEncrypted: return "encrypted";
     case Status::Code::kUnsupported: return "unsupported";
+    case Status::Code::kOldFormat: return "old format";
     case Status::Code::kEmpty: return "empty";
   }
   return "?";

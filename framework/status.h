@@ -31,7 +31,8 @@ class Status {
     // Spreadsheets.
     kDamaged,      // not a readable workbook: a corrupt archive, broken XML, records that lie
     kEncrypted,    // protected by a password
-    kUnsupported,  // a spreadsheet format we recognise but do not read (.xlsb, BIFF2-4)
+    kUnsupported,  // a spreadsheet format we recognise but do not read (.xlsb, another kind of document)
+    kOldFormat,    // a workbook of Excel 4.0 or earlier
     kEmpty,        // a workbook without a single cell that holds something
   };
 

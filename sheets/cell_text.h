@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,20 +12,35 @@
 // Receives the GBK text of one cell.
 using CellSink = std::function<void(std::string_view gbk_text)>;
 
-// A numeric cell as text: a whole number as the integer it is (13800138000, never 1.38E+10 or
-// 13800138000.0), any other number in the shortest form that reads back as the same value. `stored` is
-// the value as the file writes it ("13800138000", "1.3800138E10", "0.5"); text that is not a number is
-// returned as it stands.
+// A numeric cell as text, as spreadsheet programs show a number: rounded to 15 significant digits, a
+// whole number as the integer it is (13800138000, never 1.38E+10 or 13800138000.0; 4.89290024005183E+17
+// as 489290024005183000, not as the 489290024005182976 the double holds), from 1E+21 on and below
+// 1E-4 with an exponent. `stored` is the value as the file writes it ("13800138000", "1.3800138E10",
+// "0.5"); text that is not a number is returned as it stands.
 std::string NumberCellText(std::string_view stored);
 std::string NumberCellText(double value);
 
-// What a date-formatted number shows: the date, the time of day, or both.
-enum class DateShape { kNone, kDate, kTime, kDateTime };
+// What a date-formatted number shows: the date, the time of day, both, or a time that goes on counting
+// hours past a day ("[h]:mm:ss", 1.5 days is 36:00:00).
+enum class DateShape { kNone, kDate, kTime, kDateTime, kElapsed };
+
+// The shape of the built-in number format `id` of xls and xlsx workbooks (those of the Chinese
+// editions included), and of a format code the workbook defines ("yyyy/m/d h:mm", "[h]:mm:ss").
+DateShape BuiltInFormatShape(uint64_t id);
+DateShape FormatCodeShape(std::string_view code);
 
 // The date or time of a spreadsheet serial day number (days since 1899-12-30, or since 1904-01-01 in a
-// workbook of the 1904 date system), as "YYYY-MM-DD", "HH:MM:SS" or "YYYY-MM-DD HH:MM:SS", the shapes
-// the xls reader gives for the same cells.
+// workbook of the 1904 date system), as "YYYY-MM-DD", "HH:MM:SS" or "YYYY-MM-DD HH:MM:SS", the same in
+// every reader.
 std::string DateCellText(double serial, bool date1904, DateShape shape);
+
+// An ISO 8601 date ("2024-03-15", "2024-03-15T18:30:00.25Z") as "YYYY-MM-DD HH:MM:SS", or as
+// "YYYY-MM-DD" alone when `date_alone` and it has no time. Nothing when it is no such date.
+std::optional<std::string> IsoDateCellText(std::string_view iso, bool date_alone);
+
+// Appends the UTF-8 bytes of the Unicode character `code` (below 0x110000) to `out`: for texts the files
+// hold as UTF-16 or as escapes of it.
+void AppendUtf8(std::string& out, uint32_t code);
 
 // Collects UTF-8 cell texts and hands them on as GBK, in the order they came, converting many cells in
 // one call (a conversion costs a set-up that a cell of eleven digits would not pay back). Texts of

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "framework/testing/utf8.h"
@@ -18,7 +19,14 @@ TEST(NumberCellText, WholeNumbersAsIntegers) {
       {"1E+21", "1e+21"},
       {"-0", "0"},
       {"#N/A", "#N/A"},
-      {"12345678901234567890", "12345678901234567168"},  // past 2^53: the value the double holds
+      {"12345678901234567890", "12345678901234600000"},  // 15 significant digits, as spreadsheets show
+      {"4.89290024005183e+17", "489290024005183000"},     // not the 489290024005182976 the double holds
+      {"-1.23456789012345E+17", "-123456789012345000"},
+      {"1E+15", "1000000000000000"},
+      {"0.30000000000000004", "0.3"},
+      {"0.333333333333333333", "0.333333333333333"},
+      {"123456789.123456789", "123456789.123457"},
+      {"1.5E-07", "1.5e-07"},
   };
   for (const auto& [stored, shown] : cases)
     EXPECT_EQ(NumberCellText(std::string_view(stored)), shown) << stored;
@@ -39,8 +47,45 @@ TEST(DateCellText, SerialDaysOfBothDateSystems) {
       {61, false, DateShape::kDate, "1900-03-01"},  // after the 29 February 1900 that never was
       {0, true, DateShape::kDate, "1904-01-01"},
       {-1, false, DateShape::kDate, "-1"},  // no date: the number
+      {1.5, false, DateShape::kElapsed, "36:00:00"},
+      {0.25, false, DateShape::kElapsed, "06:00:00"},
+      {1.5, false, DateShape::kTime, "12:00:00"},
   };
   for (const Case& c : cases) EXPECT_EQ(DateCellText(c.serial, c.date1904, c.shape), c.shown) << c.serial;
+}
+
+TEST(FormatShapes, WhatANumberFormatShows) {
+  const std::pair<const char*, DateShape> codes[] = {
+      {"yyyy/m/d h:mm", DateShape::kDateTime},
+      {"yyyy\"年\"m\"月\"d\"日\"", DateShape::kDate},
+      {"[h]:mm:ss", DateShape::kElapsed},
+      {"[hh]:mm", DateShape::kElapsed},
+      {"mm:ss", DateShape::kTime},
+      {"[Red]0.00", DateShape::kNone},
+      {"\"day\" 0", DateShape::kNone},
+      {"0.00_);[Red](0.00)", DateShape::kNone},
+      {"General", DateShape::kNone},
+  };
+  for (const auto& [code, shape] : codes) EXPECT_EQ(FormatCodeShape(code), shape) << code;
+  EXPECT_EQ(BuiltInFormatShape(14), DateShape::kDate);
+  EXPECT_EQ(BuiltInFormatShape(22), DateShape::kDateTime);
+  EXPECT_EQ(BuiltInFormatShape(46), DateShape::kElapsed);
+  EXPECT_EQ(BuiltInFormatShape(21), DateShape::kTime);
+  EXPECT_EQ(BuiltInFormatShape(49), DateShape::kNone);  // text
+}
+
+TEST(IsoDateCellText, TheStatedForm) {
+  const std::tuple<const char*, bool, std::optional<std::string>> cases[] = {
+      {"2024-03-15T18:30:05", false, "2024-03-15 18:30:05"},
+      {"2024-03-15T18:30:05.250Z", false, "2024-03-15 18:30:05"},
+      {"2024-03-15T18:30", false, "2024-03-15 18:30:00"},
+      {"2024-03-15", false, "2024-03-15 00:00:00"},
+      {"2024-03-15", true, "2024-03-15"},
+      {"2024-13-15", false, std::nullopt},
+      {"15/03/2024", false, std::nullopt},
+      {"2024-03-15X", false, std::nullopt},
+  };
+  for (const auto& [iso, date_alone, shown] : cases) EXPECT_EQ(IsoDateCellText(iso, date_alone), shown) << iso;
 }
 
 TEST(Utf8CellBatch, HandsOnGbkInTheOrderGiven) {

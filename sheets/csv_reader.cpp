@@ -59,10 +59,10 @@ class Utf8Validator {
 // `on_block` returns false to stop early. False when the file cannot be opened or read (`status` says
 // which).
 template <typename OnBlock>
-bool ForEachBlock(const std::string& gbk_path, SheetStatus& status, bool& marked, OnBlock on_block) {
+bool ForEachBlock(const std::string& gbk_path, Status::Code& status, bool& marked, OnBlock on_block) {
   BlockReader reader;
   if (!reader.Open(gbk_path).ok()) {
-    status = SheetStatus::kOpenFailed;
+    status = Status::Code::kOpenFailed;
     return false;
   }
   auto block = std::make_unique<char[]>(kBlock);
@@ -78,14 +78,14 @@ bool ForEachBlock(const std::string& gbk_path, SheetStatus& status, bool& marked
     if (!on_block(bytes, reader)) return true;
   }
   if (reader.failed()) {
-    status = SheetStatus::kReadFailed;
+    status = Status::Code::kReadFailed;
     return false;
   }
   return true;
 }
 
-SheetStatus DetectEncoding(const std::string& gbk_path, Encoding& encoding) {
-  SheetStatus status = SheetStatus::kDone;
+Status::Code DetectEncoding(const std::string& gbk_path, Encoding& encoding) {
+  Status::Code status = Status::Code::kOk;
   bool marked = false;
   Utf8Validator validator;
   bool read = ForEachBlock(gbk_path, status, marked, [&](std::string_view bytes, const BlockReader&) {
@@ -94,7 +94,7 @@ SheetStatus DetectEncoding(const std::string& gbk_path, Encoding& encoding) {
   });
   if (!read) return status;
   encoding = marked || validator.Finish() ? Encoding::kUtf8 : Encoding::kGbk;
-  return SheetStatus::kDone;
+  return Status::Code::kOk;
 }
 
 // The RFC 4180 state machine, fed block by block. Lenient where files break the rules: a quote inside
@@ -160,9 +160,9 @@ class CsvFields {
 
 }  // namespace
 
-SheetStatus ReadCsvCells(const std::string& gbk_path, Progress& progress, const CellSink& take) {
+Status::Code ReadCsvCells(const std::string& gbk_path, Progress& progress, const CellSink& take) {
   Encoding encoding = Encoding::kGbk;
-  if (SheetStatus status = DetectEncoding(gbk_path, encoding); status != SheetStatus::kDone) return status;
+  if (Status::Code status = DetectEncoding(gbk_path, encoding); status != Status::Code::kOk) return status;
   Utf8CellBatch batch(take);
   CsvFields fields([&](std::string_view field) {
     if (field.empty()) return;
@@ -172,7 +172,7 @@ SheetStatus ReadCsvCells(const std::string& gbk_path, Progress& progress, const 
       take(field);
     }
   });
-  SheetStatus status = SheetStatus::kDone;
+  Status::Code status = Status::Code::kOk;
   bool marked = false;
   bool read = ForEachBlock(gbk_path, status, marked, [&](std::string_view bytes, const BlockReader& reader) {
     fields.Feed(bytes);
@@ -183,5 +183,5 @@ SheetStatus ReadCsvCells(const std::string& gbk_path, Progress& progress, const 
   if (!read) return status;
   fields.Finish();
   batch.Flush();
-  return SheetStatus::kDone;
+  return Status::Code::kOk;
 }

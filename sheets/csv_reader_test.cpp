@@ -10,10 +10,10 @@ using namespace std::string_literals;
 
 namespace {
 
-std::vector<std::string> Entries(const std::string& path, SheetStatus expected = SheetStatus::kDone) {
+std::vector<std::string> Entries(const std::string& path, Status::Code expected = Status::Code::kOk) {
   NumberList list;
   NullProgress progress;
-  EXPECT_EQ(AppendSheetFile(list, path, SheetFileKind::kCsv, progress), expected);
+  EXPECT_EQ(AppendSheetFile(list, path, SheetFileKind::kCsv, progress).code(), expected);
   return EntriesOf(list);
 }
 
@@ -66,6 +66,6 @@ TEST(CsvReader, EncodingIsDecidedByTheWholeFile) {
 
 TEST(CsvReader, WhatCannotBeReadIsReported) {
   TempDir dir;
-  EXPECT_TRUE(Entries(dir / "missing.csv", SheetStatus::kOpenFailed).empty());
-  EXPECT_TRUE(Entries(dir.path(), SheetStatus::kOpenFailed).empty());  // a folder
+  EXPECT_TRUE(Entries(dir / "missing.csv", Status::Code::kOpenFailed).empty());
+  EXPECT_TRUE(Entries(dir.path(), Status::Code::kOpenFailed).empty());  // a folder
 }

@@ -5,6 +5,7 @@
 
 #include "framework/files.h"
 #include "sheets/csv_reader.h"
+#include "sheets/ods_reader.h"
 #include "sheets/xls_reader.h"
 #include "sheets/xlsx_reader.h"
 
@@ -13,6 +14,10 @@ namespace {
 constexpr char kZipSignature[] = "PK\x03\x04";
 constexpr char kEmptyZipSignature[] = "PK\x05\x06";
 constexpr char kCompoundFileSignature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+// An OpenDocument package starts with its "mimetype" part, stored: the name at byte 30 of the first
+// local header, the contents right after it.
+constexpr size_t kFirstPartName = 30;
+constexpr std::string_view kOdsMimetype = "mimetypeapplication/vnd.oasis.opendocument.spreadsheet";
 
 bool StartsWith(std::string_view bytes, const char* signature) {
   return bytes.substr(0, std::strlen(signature)) == signature;
@@ -30,48 +35,42 @@ bool HasCsvExtension(const std::string& path) {
 SheetFileKind ChooseReader(const std::string& gbk_path) {
   BlockReader reader;
   if (!reader.Open(gbk_path).ok()) return SheetFileKind::kText;
-  char head[8];
+  char head[kFirstPartName + kOdsMimetype.size()];
   size_t n = reader.Read(head, sizeof head);
   std::string_view bytes(head, n);
-  if (StartsWith(bytes, kZipSignature) || StartsWith(bytes, kEmptyZipSignature)) return SheetFileKind::kXlsx;
-  if (StartsWith(bytes, kCompoundFileSignature)) return SheetFileKind::kXls;
+  if (StartsWith(bytes, kZipSignature)) {
+    const bool ods = bytes.size() > kFirstPartName && bytes.substr(kFirstPartName) == kOdsMimetype;
+    return ods ? SheetFileKind::kOds : SheetFileKind::kXlsx;
+  }
+  if (StartsWith(bytes, kEmptyZipSignature)) return SheetFileKind::kXlsx;
+  if (StartsWith(bytes, kCompoundFileSignature) || IsOldWorkbookStart(bytes)) return SheetFileKind::kXls;
   return HasCsvExtension(gbk_path) ? SheetFileKind::kCsv : SheetFileKind::kText;
 }
 
-Status ToStatus(SheetStatus status, const std::string& gbk_path) {
-  using Code = Status::Code;
-  switch (status) {
-    case SheetStatus::kDone:
-      return Status::Ok();
-    case SheetStatus::kOpenFailed:
-      return Status(Code::kOpenFailed, gbk_path);
-    case SheetStatus::kReadFailed:
-      return Status(Code::kReadFailed, gbk_path);
-    case SheetStatus::kDamaged:
-      return Status(Code::kDamaged, gbk_path);
-    case SheetStatus::kTooLarge:
-      return Status(Code::kTooLarge, gbk_path, "解压后过大或单元格过多");
-    case SheetStatus::kEncrypted:
-      return Status(Code::kEncrypted, gbk_path);
-    case SheetStatus::kEmpty:
-      return Status(Code::kEmpty, gbk_path);
-  }
-  return Status(Code::kDamaged, gbk_path);
-}
+namespace {
 
-SheetStatus ReadSheetCells(const std::string& gbk_path, SheetFileKind kind, Progress& progress,
-                           const CellSink& take) {
+Status::Code ReadCells(const std::string& gbk_path, SheetFileKind kind, Progress& progress, const CellSink& take) {
   switch (kind) {
     case SheetFileKind::kXlsx:
       return ReadXlsxCells(gbk_path, progress, take);
     case SheetFileKind::kXls:
       return ReadXlsCells(gbk_path, progress, take);
+    case SheetFileKind::kOds:
+      return ReadOdsCells(gbk_path, progress, take);
     case SheetFileKind::kCsv:
       return ReadCsvCells(gbk_path, progress, take);
     case SheetFileKind::kText:
       break;
   }
-  return SheetStatus::kDamaged;
+  return Status::Code::kDamaged;
+}
+
+}  // namespace
+
+Status ReadSheetCells(const std::string& gbk_path, SheetFileKind kind, Progress& progress, const CellSink& take) {
+  const Status::Code code = ReadCells(gbk_path, kind, progress, take);
+  if (code == Status::Code::kOk) return Status::Ok();
+  return Status(code, gbk_path, code == Status::Code::kTooLarge ? "解压后过大或单元格过多" : "");
 }
 
 void ForEachCellEntry(std::string_view cell_text, const std::function<void(std::string_view)>& take) {
@@ -85,13 +84,12 @@ void ForEachCellEntry(std::string_view cell_text, const std::function<void(std::
   }
 }
 
-SheetStatus AppendSheetFile(NumberList& list, const std::string& gbk_path, SheetFileKind kind,
-                            Progress& progress) {
+Status AppendSheetFile(NumberList& list, const std::string& gbk_path, SheetFileKind kind, Progress& progress) {
   PendingAppends appends(list);
   auto append = [&list](std::string_view entry) { list.Append(entry); };
-  SheetStatus status = ReadSheetCells(gbk_path, kind, progress,
-                                      [&append](std::string_view cell) { ForEachCellEntry(cell, append); });
-  if (status != SheetStatus::kDone) appends.TakeBack();
+  Status status = ReadSheetCells(gbk_path, kind, progress,
+                                 [&append](std::string_view cell) { ForEachCellEntry(cell, append); });
+  if (!status.ok()) appends.TakeBack();
   return status;
 }
 

@@ -1,215 +1,15 @@
 #include "sheets/xlsx_reader.h"
 
-#include <expat.h>
-#include <zip.h>
-
 #include <charconv>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
 
-#include "framework/files.h"
+#include "sheets/ooxml_escapes.h"
+#include "sheets/xml_package.h"
 
 namespace {
-
-constexpr uint64_t kMaxInflated = uint64_t{2} << 30;
-constexpr uint64_t kMaxInflationRatio = 100;
-// Below this size a part is no threat, and small parts of repetitive XML may inflate far more.
-constexpr uint64_t kRatioCheckedFrom = uint64_t{1} << 20;
-constexpr size_t kChunk = 256 * 1024;
-constexpr char kNamespaceSeparator = '\x01';
-
-// Element and attribute names from the namespace-aware parser: "uri<separator>local" or just "local".
-std::string_view LocalName(const char* name) {
-  const char* separator = std::strrchr(name, kNamespaceSeparator);
-  return separator ? separator + 1 : name;
-}
-
-// The value of an attribute without a namespace ("t", "r"), or, with `namespaced`, of the attribute of
-// that local name in any namespace (the relationship id "r:id"). Null when absent.
-const char* Attribute(const char** attributes, std::string_view local, bool namespaced = false) {
-  for (const char** a = attributes; *a; a += 2) {
-    bool has_namespace = std::strchr(*a, kNamespaceSeparator) != nullptr;
-    if (has_namespace == namespaced && LocalName(*a) == local) return a[1];
-  }
-  return nullptr;
-}
-
-uint64_t ParseIndex(const char* text, bool& ok) {
-  uint64_t value = 0;
-  const char* end = text + std::strlen(text);
-  auto [stop, error] = std::from_chars(text, end, value);
-  ok = error == std::errc() && stop == end && stop != text;
-  return value;
-}
-
-SheetStatus StatusOfZipError(int code) {
-  switch (code) {
-    case ZIP_ER_NOPASSWD:
-    case ZIP_ER_WRONGPASSWD:
-    case ZIP_ER_ENCRNOTSUPP:
-      return SheetStatus::kEncrypted;
-    case ZIP_ER_OPEN:
-    case ZIP_ER_NOENT:
-      return SheetStatus::kOpenFailed;
-    case ZIP_ER_MEMORY:
-      return SheetStatus::kTooLarge;
-    default:
-      return SheetStatus::kDamaged;
-  }
-}
-
-// Receives the events of one part. A handler that finds the content wrong stops the parse with Fail.
-class XmlHandler {
- public:
-  virtual ~XmlHandler() = default;
-  virtual void Start(std::string_view name, const char** attributes) = 0;
-  virtual void End(std::string_view name) = 0;
-  virtual void Text(std::string_view) {}
-
-  void Attach(XML_Parser parser) { parser_ = parser; }
-  SheetStatus failure() const { return failure_; }
-
-  void Fail(SheetStatus status) {
-    if (failure_ != SheetStatus::kDone) return;
-    failure_ = status;
-    XML_StopParser(parser_, XML_FALSE);
-  }
-
- private:
-  XML_Parser parser_ = nullptr;
-  SheetStatus failure_ = SheetStatus::kDone;
-};
-
-// Expat, fed a part chunk by chunk.
-class XmlStream {
- public:
-  explicit XmlStream(XmlHandler& handler) : parser_(XML_ParserCreateNS(nullptr, kNamespaceSeparator)) {
-    handler.Attach(parser_);
-    XML_SetUserData(parser_, &handler);
-    XML_SetElementHandler(
-        parser_,
-        [](void* h, const char* name, const char** attributes) {
-          static_cast<XmlHandler*>(h)->Start(LocalName(name), attributes);
-        },
-        [](void* h, const char* name) { static_cast<XmlHandler*>(h)->End(LocalName(name)); });
-    XML_SetCharacterDataHandler(parser_, [](void* h, const char* text, int length) {
-      static_cast<XmlHandler*>(h)->Text(std::string_view(text, static_cast<size_t>(length)));
-    });
-    // The parts of a workbook never declare a document type; one that does is not a workbook part and
-    // might define entities that expand without end.
-    XML_SetStartDoctypeDeclHandler(parser_, [](void* h, const char*, const char*, const char*, int) {
-      static_cast<XmlHandler*>(h)->Fail(SheetStatus::kDamaged);
-    });
-  }
-  ~XmlStream() { XML_ParserFree(parser_); }
-  XmlStream(const XmlStream&) = delete;
-  XmlStream& operator=(const XmlStream&) = delete;
-
-  // False when the XML is broken or the handler stopped the parse.
-  bool Feed(const char* data, size_t size, bool last) {
-    return XML_Parse(parser_, data, static_cast<int>(size), last) != XML_STATUS_ERROR;
-  }
-
- private:
-  XML_Parser parser_;
-};
-
-// The zip package of a workbook, its parts read as checked streams.
-class Package {
- public:
-  ~Package() {
-    if (zip_) zip_discard(zip_);
-  }
-
-  SheetStatus Open(const std::string& gbk_path) {
-    int error = 0;
-    // No ZIP_CHECKCONS: some writers leave harmless inconsistencies that spreadsheet programs accept;
-    // every part read is checked against its CRC and its declared size instead.
-    zip_ = zip_open(NativePath(gbk_path).c_str(), ZIP_RDONLY, &error);
-    return zip_ ? SheetStatus::kDone : StatusOfZipError(error);
-  }
-
-  bool Has(const std::string& part) const { return Locate(part) >= 0; }
-
-  // The unpacked size the archive gives for a part (0 when absent).
-  uint64_t SizeOf(const std::string& part) const {
-    zip_stat_t st;
-    zip_int64_t index = Locate(part);
-    if (index < 0 || zip_stat_index(zip_, static_cast<zip_uint64_t>(index), 0, &st) != 0) return 0;
-    return st.size;
-  }
-
-  // Inflates `part` through `handler`; `read` learns how many bytes each chunk held.
-  // Inflates `part` chunk by chunk; `take(data, size, last)` returns false to stop (its reason is the
-  // caller's to keep). The last call has size 0.
-  template <typename Take>
-  SheetStatus Inflate(const std::string& part, Take take) {
-    zip_int64_t index = Locate(part);
-    zip_stat_t st;
-    if (index < 0 || zip_stat_index(zip_, static_cast<zip_uint64_t>(index), 0, &st) != 0) {
-      return SheetStatus::kDamaged;
-    }
-    if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
-      return SheetStatus::kEncrypted;
-    }
-    if (st.size > kMaxInflated - inflated_) return SheetStatus::kTooLarge;
-    if (st.size > kRatioCheckedFrom && st.size / kMaxInflationRatio > st.comp_size)
-      return SheetStatus::kTooLarge;
-    zip_file_t* file = zip_fopen_index(zip_, static_cast<zip_uint64_t>(index), 0);
-    if (!file) return StatusOfZipError(zip_error_code_zip(zip_get_error(zip_)));
-    auto chunk = std::make_unique<char[]>(kChunk);
-    uint64_t total = 0;
-    SheetStatus status = SheetStatus::kDone;
-    for (;;) {
-      zip_int64_t n = zip_fread(file, chunk.get(), kChunk);
-      if (n < 0) {
-        status = StatusOfZipError(zip_error_code_zip(zip_file_get_error(file)));
-        break;
-      }
-      total += static_cast<uint64_t>(n);
-      // The sizes checked above are the archive's word; data beyond them is not to be trusted.
-      if (total > st.size) {
-        status = SheetStatus::kDamaged;
-        break;
-      }
-      if (!take(chunk.get(), static_cast<size_t>(n))) {
-        status = SheetStatus::kDamaged;
-        break;
-      }
-      if (n == 0) break;
-    }
-    zip_fclose(file);
-    inflated_ += total;
-    return status;
-  }
-
-  // Inflates `part` through `handler`; `read` learns how many bytes each chunk held.
-  template <typename OnChunk>
-  SheetStatus Parse(const std::string& part, XmlHandler& handler, OnChunk read) {
-    XmlStream xml(handler);
-    SheetStatus status = Inflate(part, [&](const char* data, size_t size) {
-      if (!xml.Feed(data, size, size == 0)) return false;
-      read(static_cast<uint64_t>(size));
-      return true;
-    });
-    return status == SheetStatus::kDamaged && handler.failure() != SheetStatus::kDone ? handler.failure()
-                                                                                      : status;
-  }
-
-  SheetStatus Parse(const std::string& part, XmlHandler& handler) {
-    return Parse(part, handler, [](uint64_t) {});
-  }
-
- private:
-  zip_int64_t Locate(const std::string& part) const {
-    return zip_name_locate(zip_, part.c_str(), ZIP_FL_NOCASE);
-  }
-
-  zip_t* zip_ = nullptr;
-  uint64_t inflated_ = 0;  // all parts so far
-};
 
 // A part named by a relationship: `target` taken relative to the folder of `source` (or to the package
 // root when it starts with "/"), with "." and ".." resolved.
@@ -270,8 +70,10 @@ class WorkbookHandler : public XmlHandler {
  public:
   std::vector<std::string> sheet_ids;  // in the workbook's order
   bool date1904 = false;
+  std::string root;  // "workbook" in a workbook; "document" or "presentation" in other packages
 
   void Start(std::string_view name, const char** attributes) override {
+    if (root.empty()) root = name;
     if (name == "sheet") {
       if (const char* id = Attribute(attributes, "id", true)) sheet_ids.emplace_back(id);
     } else if (name == "workbookPr") {
@@ -290,7 +92,7 @@ class StylesHandler : public XmlHandler {
     if (style >= cell_formats_.size()) return DateShape::kNone;
     uint64_t id = cell_formats_[style];
     auto custom = custom_shapes_.find(id);
-    return custom != custom_shapes_.end() ? custom->second : BuiltInShape(id);
+    return custom != custom_shapes_.end() ? custom->second : BuiltInFormatShape(id);
   }
 
   void Start(std::string_view name, const char** attributes) override {
@@ -298,7 +100,7 @@ class StylesHandler : public XmlHandler {
       const char* id = Attribute(attributes, "numFmtId");
       const char* code = Attribute(attributes, "formatCode");
       bool ok = false;
-      if (id && code) custom_shapes_[ParseIndex(id, ok)] = ShapeOfCode(code);
+      if (id && code) custom_shapes_[ParseIndex(id, ok)] = FormatCodeShape(code);
     } else if (name == "cellXfs") {
       in_cell_formats_ = true;
     } else if (name == "xf" && in_cell_formats_) {
@@ -312,46 +114,6 @@ class StylesHandler : public XmlHandler {
   }
 
  private:
-  static DateShape BuiltInShape(uint64_t id) {
-    if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || id == 36 || (id >= 50 && id <= 54) || id == 57 ||
-        id == 58) {
-      return DateShape::kDate;
-    }
-    if ((id >= 18 && id <= 21) || (id >= 32 && id <= 35) || (id >= 45 && id <= 47) || id == 55 || id == 56) {
-      return DateShape::kTime;
-    }
-    return id == 22 ? DateShape::kDateTime : DateShape::kNone;
-  }
-
-  // Looks at the letters of a format code outside quoted text, escapes and [colour] sections; elapsed
-  // time such as [h] counts as time.
-  static DateShape ShapeOfCode(std::string_view code) {
-    bool date = false, time = false;
-    for (size_t i = 0; i < code.size(); ++i) {
-      char c = code[i];
-      if (c == '"') {
-        size_t close = code.find('"', i + 1);
-        i = close == std::string_view::npos ? code.size() : close;
-      } else if (c == '\\' || c == '_' || c == '*') {
-        ++i;
-      } else if (c == '[') {
-        size_t close = code.find(']', i + 1);
-        std::string_view inside = code.substr(i + 1, close == std::string_view::npos ? 0 : close - i - 1);
-        if (!inside.empty() && (inside[0] == 'h' || inside[0] == 'H' || inside[0] == 's' || inside[0] == 'S'))
-          time = true;
-        i = close == std::string_view::npos ? code.size() : close;
-      } else if (c == ';') {
-        break;  // the first section decides
-      } else {
-        char lower = static_cast<char>(c | 0x20);
-        if (lower == 'y' || lower == 'd') date = true;
-        if (lower == 'h' || lower == 's') time = true;
-      }
-    }
-    if (date && time) return DateShape::kDateTime;
-    return date ? DateShape::kDate : time ? DateShape::kTime : DateShape::kNone;
-  }
-
   std::vector<uint64_t> cell_formats_;  // numFmtId of each cell format, by the index cells give in s=
   std::map<uint64_t, DateShape> custom_shapes_;
   bool in_cell_formats_ = false;
@@ -390,7 +152,11 @@ class RichTextCollector {
   void Text(std::string_view text) {
     if (in_text_) text_.append(text);
   }
-  std::string& text() { return text_; }
+  // The text with its "_xHHHH_" escapes decoded ("ABC_x000D_" is ABC and a carriage return).
+  std::string& text() {
+    if (HasOoxmlEscape(text_)) text_ = DecodeOoxmlEscapes(text_);
+    return text_;
+  }
 
  private:
   std::string text_;
@@ -416,7 +182,7 @@ class SharedStringsHandler : public XmlHandler {
       return;
     }
     in_item_ = false;
-    if (strings_.size() >= static_cast<size_t>(kMaxCellsPerSheet)) return Fail(SheetStatus::kTooLarge);
+    if (strings_.size() >= static_cast<size_t>(kMaxCellsPerSheet)) return Fail(Status::Code::kTooLarge);
     strings_.Add(item_.text());
   }
   void Text(std::string_view text) override {
@@ -429,6 +195,19 @@ class SharedStringsHandler : public XmlHandler {
   bool in_item_ = false;
 };
 
+// What the t attribute of a cell says it holds; kOther is a formula's text ("str") or an error ("e"),
+// shown as they stand.
+enum class CellType { kNumber, kSharedString, kInlineString, kBoolean, kIsoDate, kOther };
+
+CellType CellTypeOf(std::string_view t) {
+  if (t == "n") return CellType::kNumber;
+  if (t == "s") return CellType::kSharedString;
+  if (t == "inlineStr") return CellType::kInlineString;
+  if (t == "b") return CellType::kBoolean;
+  if (t == "d") return CellType::kIsoDate;
+  return CellType::kOther;
+}
+
 // The cells of one worksheet, handed on in document order (row by row, left to right).
 class SheetHandler : public XmlHandler {
  public:
@@ -438,12 +217,20 @@ class SheetHandler : public XmlHandler {
 
   void Start(std::string_view name, const char** attributes) override {
     if (name == "c") {
-      if (++cells_ > kMaxCellsPerSheet) return Fail(SheetStatus::kTooLarge);
-      const char* type = Attribute(attributes, "t");
-      type_ = type ? type : "n";
-      const char* style = Attribute(attributes, "s");
-      bool ok = false;
-      style_ = style ? ParseIndex(style, ok) : 0;
+      if (++cells_ > kMaxCellsPerSheet) return Fail(Status::Code::kTooLarge);
+      // Every cell passes here: its attributes are looked at in one pass.
+      type_ = CellType::kNumber;
+      style_ = 0;
+      for (const char** a = attributes; *a; a += 2) {
+        const std::string_view attribute = LocalName(*a);
+        if (attribute.data() != *a) continue;  // in a namespace: not ours
+        if (attribute == "t") {
+          type_ = CellTypeOf(a[1]);
+        } else if (attribute == "s") {
+          bool ok = false;
+          style_ = ParseIndex(a[1], ok);
+        }
+      }
       in_cell_ = true;
       value_.clear();
       inline_ = RichTextCollector();
@@ -479,25 +266,29 @@ class SheetHandler : public XmlHandler {
 
  private:
   void EmitCell() {
-    if (type_ == "inlineStr") return Emit(inline_.text());
+    if (type_ == CellType::kInlineString) return Emit(inline_.text());
     if (value_.empty()) return;
-    if (type_ == "s") {
-      bool ok = false;
-      uint64_t index = ParseIndex(value_.c_str(), ok);
-      if (!ok || index >= strings_.size()) return Fail(SheetStatus::kDamaged);
+    const char* const end = value_.data() + value_.size();
+    if (type_ == CellType::kSharedString) {
+      uint64_t index = 0;
+      auto [stop, error] = std::from_chars(value_.data(), end, index);
+      if (error != std::errc() || stop != end || index >= strings_.size()) return Fail(Status::Code::kDamaged);
       return Emit(strings_.At(index));
     }
-    if (type_ == "b") return Emit(value_ == "1" ? "TRUE" : "FALSE");
-    if (type_ == "n") {
-      DateShape shape = styles_.ShapeOf(style_);
-      double serial = 0;
-      auto [end, error] = std::from_chars(value_.data(), value_.data() + value_.size(), serial);
-      if (shape != DateShape::kNone && error == std::errc() && end == value_.data() + value_.size()) {
-        return Emit(DateCellText(serial, date1904_, shape));
+    if (type_ == CellType::kBoolean) return Emit(value_ == "1" ? "TRUE" : "FALSE");
+    if (type_ == CellType::kNumber) {
+      if (const DateShape shape = styles_.ShapeOf(style_); shape != DateShape::kNone) {
+        double serial = 0;
+        auto [stop, error] = std::from_chars(value_.data(), end, serial);
+        if (error == std::errc() && stop == end) return Emit(DateCellText(serial, date1904_, shape));
       }
       return Emit(NumberCellText(value_));
     }
-    Emit(value_);  // "str" (a formula's text), "e" (an error such as #N/A), "d" (an ISO date)
+    if (type_ == CellType::kIsoDate) {
+      std::optional<std::string> date = IsoDateCellText(value_, false);
+      return Emit(date ? *date : value_);
+    }
+    Emit(value_);  // "str" (a formula's text), "e" (an error such as #N/A)
   }
 
   void Emit(std::string_view text) {
@@ -511,7 +302,7 @@ class SheetHandler : public XmlHandler {
   bool date1904_;
   Utf8CellBatch& out_;
   int64_t cells_ = 0;
-  std::string type_;
+  CellType type_ = CellType::kNumber;
   uint64_t style_ = 0;
   std::string value_;
   RichTextCollector inline_;
@@ -526,22 +317,32 @@ struct WorkbookParts {
   bool date1904 = false;
 };
 
-SheetStatus FindParts(Package& package, WorkbookParts& parts) {
+// A package that is not a workbook we read: a binary workbook (.xlsb), an OpenDocument file of another
+// kind. `workbook` is the main part the package names.
+bool IsOtherKnownPackage(ZipPackage& package, const std::string& workbook) {
+  constexpr std::string_view kBinary = ".bin";
+  return (workbook.size() > kBinary.size() && workbook.ends_with(kBinary)) ||
+         (!package.Has("_rels/.rels") && package.Has("mimetype"));
+}
+
+Status::Code FindParts(ZipPackage& package, WorkbookParts& parts) {
   std::string workbook = "xl/workbook.xml";
   if (package.Has("_rels/.rels")) {
     RelationshipsHandler root("");
-    if (SheetStatus status = package.Parse("_rels/.rels", root); status != SheetStatus::kDone) return status;
+    if (Status::Code status = package.Parse("_rels/.rels", root); status != Status::Code::kOk) return status;
     for (const auto& [id, relationship] : root.by_id) {
       if (relationship.type == "officeDocument") workbook = relationship.part;
     }
   }
+  if (IsOtherKnownPackage(package, workbook)) return Status::Code::kUnsupported;
   std::string workbook_rels = RelationshipsPartOf(workbook);
-  if (!package.Has(workbook) || !package.Has(workbook_rels)) return SheetStatus::kDamaged;
+  if (!package.Has(workbook) || !package.Has(workbook_rels)) return Status::Code::kDamaged;
   RelationshipsHandler relationships(workbook);
-  if (SheetStatus status = package.Parse(workbook_rels, relationships); status != SheetStatus::kDone)
+  if (Status::Code status = package.Parse(workbook_rels, relationships); status != Status::Code::kOk)
     return status;
   WorkbookHandler book;
-  if (SheetStatus status = package.Parse(workbook, book); status != SheetStatus::kDone) return status;
+  if (Status::Code status = package.Parse(workbook, book); status != Status::Code::kOk) return status;
+  if (book.root != "workbook") return Status::Code::kUnsupported;  // a text document, a presentation
   parts.date1904 = book.date1904;
   for (const std::string& id : book.sheet_ids) {
     auto found = relationships.by_id.find(id);
@@ -554,17 +355,17 @@ SheetStatus FindParts(Package& package, WorkbookParts& parts) {
     if (relationship.type == "styles") parts.styles = relationship.part;
   }
   for (const std::string& sheet : parts.sheets) {
-    if (!package.Has(sheet)) return SheetStatus::kDamaged;
+    if (!package.Has(sheet)) return Status::Code::kDamaged;
   }
-  return SheetStatus::kDone;
+  return Status::Code::kOk;
 }
 
 }  // namespace
 
 int64_t CountXlsxCells(const std::string& gbk_path) {
-  Package package;
+  ZipPackage package;
   WorkbookParts parts;
-  if (package.Open(gbk_path) != SheetStatus::kDone || FindParts(package, parts) != SheetStatus::kDone)
+  if (package.Open(gbk_path) != Status::Code::kOk || FindParts(package, parts) != Status::Code::kOk)
     return -1;
   static constexpr std::string_view kCellStart = "<c ";
   static constexpr size_t kCut = kCellStart.size() - 1;  // how much of a tag one chunk may end with
@@ -575,7 +376,7 @@ int64_t CountXlsxCells(const std::string& gbk_path) {
   };
   for (const std::string& sheet : parts.sheets) {
     std::string carry;  // the last bytes of the chunk before
-    SheetStatus status = package.Inflate(sheet, [&](const char* data, size_t size) {
+    Status::Code status = package.Inflate(sheet, [&](const char* data, size_t size) {
       std::string_view chunk(data, size);
       // Too short to hold a whole tag, the seam holds exactly the tags cut between the two chunks.
       std::string seam = carry + std::string(chunk.substr(0, kCut));
@@ -585,27 +386,27 @@ int64_t CountXlsxCells(const std::string& gbk_path) {
                            : seam.substr(seam.size() - std::min(seam.size(), kCut));
       return true;
     });
-    if (status != SheetStatus::kDone) return -1;
+    if (status != Status::Code::kOk) return -1;
   }
   return cells;
 }
 
-SheetStatus ReadXlsxCells(const std::string& gbk_path, Progress& progress, const CellSink& take) {
-  Package package;
-  if (SheetStatus status = package.Open(gbk_path); status != SheetStatus::kDone) return status;
+Status::Code ReadXlsxCells(const std::string& gbk_path, Progress& progress, const CellSink& take) {
+  ZipPackage package;
+  if (Status::Code status = package.Open(gbk_path); status != Status::Code::kOk) return status;
   WorkbookParts parts;
-  if (SheetStatus status = FindParts(package, parts); status != SheetStatus::kDone) return status;
-  if (parts.sheets.empty()) return SheetStatus::kEmpty;
+  if (Status::Code status = FindParts(package, parts); status != Status::Code::kOk) return status;
+  if (parts.sheets.empty()) return Status::Code::kEmpty;
 
   SharedStrings strings;
   if (!parts.shared_strings.empty() && package.Has(parts.shared_strings)) {
     SharedStringsHandler handler(strings);
-    if (SheetStatus status = package.Parse(parts.shared_strings, handler); status != SheetStatus::kDone)
+    if (Status::Code status = package.Parse(parts.shared_strings, handler); status != Status::Code::kOk)
       return status;
   }
   StylesHandler styles;
   if (!parts.styles.empty() && package.Has(parts.styles)) {
-    if (SheetStatus status = package.Parse(parts.styles, styles); status != SheetStatus::kDone) return status;
+    if (Status::Code status = package.Parse(parts.styles, styles); status != Status::Code::kOk) return status;
   }
 
   uint64_t total = 0, done = 0;
@@ -614,13 +415,13 @@ SheetStatus ReadXlsxCells(const std::string& gbk_path, Progress& progress, const
   int64_t cells_with_text = 0;
   for (const std::string& sheet : parts.sheets) {
     SheetHandler handler(strings, styles, parts.date1904, batch);
-    SheetStatus status = package.Parse(sheet, handler, [&](uint64_t bytes) {
+    Status::Code status = package.Parse(sheet, handler, [&](uint64_t bytes) {
       done += bytes;
       if (total > 0) progress.SetPos(static_cast<int>(std::min<uint64_t>(done, total) * 100 / total));
     });
-    if (status != SheetStatus::kDone) return status;
+    if (status != Status::Code::kOk) return status;
     cells_with_text += handler.cells_with_text;
   }
   batch.Flush();
-  return cells_with_text > 0 ? SheetStatus::kDone : SheetStatus::kEmpty;
+  return cells_with_text > 0 ? Status::Code::kOk : Status::Code::kEmpty;
 }

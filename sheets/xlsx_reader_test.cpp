@@ -18,7 +18,7 @@ namespace {
 using Cells = std::vector<std::string>;
 
 struct ReadResult {
-  SheetStatus status;
+  Status::Code status;
   Cells cells;
 };
 
@@ -30,7 +30,8 @@ ReadResult Read(const std::string& path) {
   ReadResult result;
   NullProgress progress;
   result.status = ReadSheetCells(path, ChooseReader(path), progress,
-                                 [&result](std::string_view cell) { result.cells.emplace_back(cell); });
+                                 [&result](std::string_view cell) { result.cells.emplace_back(cell); })
+                      .code();
   return result;
 }
 
@@ -69,7 +70,7 @@ TEST(XlsxReader, EveryKindOfCellAsItsText) {
     std::string path = dir / (constant_memory ? "inline.xlsx" : "shared.xlsx");
     WriteCellKinds(path, constant_memory);
     ReadResult read = Read(path);
-    EXPECT_EQ(read.status, SheetStatus::kDone);
+    EXPECT_EQ(read.status, Status::Code::kOk);
     EXPECT_EQ(read.cells, expected) << path;
   }
 }
@@ -82,9 +83,11 @@ TEST(XlsxReader, WhatOtherProgramsWrite) {
   };
   const std::string styles =
       std::string("<styleSheet xmlns=\"") + kMainNamespace +
-      "\"><numFmts><numFmt numFmtId=\"164\" formatCode=\"yyyy/m/d h:mm\"/></numFmts>"
+      "\"><numFmts><numFmt numFmtId=\"164\" formatCode=\"yyyy/m/d h:mm\"/>"
+      "<numFmt numFmtId=\"165\" formatCode=\"[h]:mm:ss\"/></numFmts>"
       "<cellStyleXfs><xf numFmtId=\"14\"/></cellStyleXfs>"
-      "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"31\"/></cellXfs>"
+      "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"31\"/><xf numFmtId=\"165\"/>"
+      "<xf numFmtId=\"46\"/></cellXfs>"
       "</styleSheet>";
   const Case cases[] = {
       {"rich text, without phonetic guides",
@@ -100,7 +103,19 @@ TEST(XlsxReader, WhatOtherProgramsWrite) {
       {"errors, formula text, ISO dates, empty cells",
        {.sheets = {"<row><c t=\"e\"><f>1/0</f><v>#DIV/0!</v></c><c t=\"str\"><f>A1</f><v>x</v></c>"
                    "<c t=\"d\"><v>2024-03-15T00:00:00</v></c><c s=\"1\"/><c t=\"s\"/></row>"}},
-       {"#DIV/0!", "x", "2024-03-15T00:00:00"}},
+       {"#DIV/0!", "x", "2024-03-15 00:00:00"}},
+      {"escapes in shared and inline strings",
+       {.sheets = {"<row><c t=\"s\"><v>0</v></c><c t=\"inlineStr\"><is><t>_x005F_x000D_tail</t></is></c>"
+                   "<c t=\"d\"><v>2024-03-15T18:30:05</v></c></row>"},
+        .shared_strings = {"<t>ABC_x000D_</t>"}},
+       {"ABC\r", "_x000D_tail", "2024-03-15 18:30:05"}},
+      {"numbers of more than 15 digits as spreadsheets show them",
+       {.sheets = {"<row><c><v>4.89290024005183E+17</v></c><c><v>440106199001011234</v></c></row>"}},
+       {"489290024005183000", "440106199001011000"}},
+      {"elapsed hours past a day",
+       {.sheets = {"<row><c s=\"3\"><v>1.5</v></c><c s=\"4\"><v>1.5</v></c></row>"},
+        .styles = styles},
+       {"36:00:00", "36:00:00"}},
       {"dates by the workbook's formats",
        {.sheets = {"<row><c s=\"1\"><v>45366.5</v></c><c s=\"2\"><v>45366</v></c><c "
                    "s=\"0\"><v>45366</v></c></row>"},
@@ -120,7 +135,7 @@ TEST(XlsxReader, WhatOtherProgramsWrite) {
     std::string path = dir / "book.xlsx";
     c.book.WriteTo(path);
     ReadResult read = Read(path);
-    EXPECT_EQ(read.status, SheetStatus::kDone) << c.what;
+    EXPECT_EQ(read.status, Status::Code::kOk) << c.what;
     EXPECT_EQ(read.cells, c.expected) << c.what;
   }
 }
@@ -151,11 +166,11 @@ TEST(XlsxReader, BadWorkbooksLeaveTheListAsItWas) {
   struct Case {
     const char* what;
     std::function<void(const std::string&)> write;
-    SheetStatus status;
+    Status::Code status;
   };
   const Case cases[] = {
       {"truncated", [&](const std::string& p) { WriteBytes(p, bytes.substr(0, bytes.size() / 2)); },
-       SheetStatus::kDamaged},
+       Status::Code::kDamaged},
       {"corrupt",
        [&](const std::string& p) {
          std::string broken = bytes;
@@ -163,67 +178,90 @@ TEST(XlsxReader, BadWorkbooksLeaveTheListAsItWas) {
            broken[i] = static_cast<char>(~broken[i]);
          WriteBytes(p, broken);
        },
-       SheetStatus::kDamaged},
+       Status::Code::kDamaged},
       {"a zip that is no workbook", [](const std::string& p) { ZipBuilder(p).Add("readme.txt", "hello"); },
-       SheetStatus::kDamaged},
+       Status::Code::kDamaged},
       {"a shared string out of range",
        [](const std::string& p) {
          HandMadeWorkbook{.sheets = {"<row><c t=\"s\"><v>0</v></c><c t=\"s\"><v>1</v></c></row>"},
                           .shared_strings = {"<t>only one</t>"}}
              .WriteTo(p);
        },
-       SheetStatus::kDamaged},
+       Status::Code::kDamaged},
       {"broken XML",
        [](const std::string& p) { HandMadeWorkbook{.sheets = {"<row><c><v>1</v></row>"}}.WriteTo(p); },
-       SheetStatus::kDamaged},
+       Status::Code::kDamaged},
       {"entities that expand without end",
        [&](const std::string& p) {
          HandMadeWorkbook{.sheets = {""}, .extra_parts = {{"xl/worksheets/sheet1.xml", laughs}}}.WriteTo(p);
        },
-       SheetStatus::kDamaged},
+       Status::Code::kDamaged},
       {"a zip bomb",
        [](const std::string& p) {
          HandMadeWorkbook{.sheets = {"<row>" + std::string(20 << 20, ' ') + "</row>"}}.WriteTo(p);
        },
-       SheetStatus::kTooLarge},
+       Status::Code::kTooLarge},
       {"a sheet of ten million cells",
        [&](const std::string& p) {
          // Stored, not deflated, so that no inflation limit comes first.
          HandMadeWorkbook{.sheets = {ten_million_cells}, .store_sheets = true}.WriteTo(p);
        },
-       SheetStatus::kTooLarge},
+       Status::Code::kTooLarge},
       {"a sheet encrypted in the zip",
        [](const std::string& p) {
          HandMadeWorkbook{.sheets = {"<row><c><v>1</v></c></row>"}, .encrypt_sheets = true}.WriteTo(p);
        },
-       SheetStatus::kEncrypted},
+       Status::Code::kEncrypted},
       {"a workbook saved with a password to open",
        [](const std::string& p) { WriteBytes(p, TempDir::Read(SHEETS_TESTDATA "/encrypted.xlsx")); },
-       SheetStatus::kEncrypted},
+       Status::Code::kEncrypted},
+      {"a binary workbook (.xlsb)",
+       [](const std::string& p) {
+         ZipBuilder(p)
+             .Add("_rels/.rels",
+                  std::string("<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/"
+                              "package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"") +
+                      kRelationshipTypes + "/officeDocument\" Target=\"xl/workbook.bin\"/></Relationships>")
+             .Add("xl/workbook.bin", std::string(64, '\x83'));
+       },
+       Status::Code::kUnsupported},
+      {"a text document",
+       [](const std::string& p) {
+         HandMadeWorkbook{.extra_parts = {{"xl/workbook.xml",
+                                           "<?xml version=\"1.0\"?><w:document xmlns:w=\"urn:w\"><w:body/>"
+                                           "</w:document>"}}}
+             .WriteTo(p);
+       },
+       Status::Code::kUnsupported},
+      {"an OpenDocument text",
+       [](const std::string& p) {
+         ZipBuilder(p).Add("mimetype", "application/vnd.oasis.opendocument.text", true).Add("content.xml", "<a/>");
+       },
+       Status::Code::kUnsupported},
       {"an empty workbook",
        [](const std::string& p) {
          lxw_workbook* book = workbook_new(p.c_str());
          workbook_add_worksheet(book, nullptr);
          workbook_close(book);
        },
-       SheetStatus::kEmpty},
+       Status::Code::kEmpty},
       {"a workbook without sheets", [](const std::string& p) { HandMadeWorkbook{}.WriteTo(p); },
-       SheetStatus::kEmpty},
+       Status::Code::kEmpty},
       {"only cells without text",
        [](const std::string& p) {
          HandMadeWorkbook{.sheets = {"<row><c t=\"inlineStr\"><is><t></t></is></c><c s=\"1\"/></row>"}}
              .WriteTo(p);
        },
-       SheetStatus::kEmpty},
+       Status::Code::kEmpty},
   };
   for (const Case& c : cases) {
     std::string path = dir / "bad.xlsx";
     c.write(path);
     NumberList list = ListOf({"13800000000"});
     NullProgress progress;
-    EXPECT_EQ(AppendSheetFile(list, path, ChooseReader(path), progress), c.status) << c.what;
+    EXPECT_EQ(AppendSheetFile(list, path, ChooseReader(path), progress).code(), c.status) << c.what;
     EXPECT_EQ(EntriesOf(list), Cells{"13800000000"}) << c.what;
     EXPECT_TRUE(list.CountsMatchEntries()) << c.what;
-    EXPECT_NE(StatusMessage(ToStatus(c.status, path)).find(path), std::string::npos) << c.what;
+    EXPECT_NE(StatusMessage(Status(c.status, path)).find(path), std::string::npos) << c.what;
   }
 }

@@ -8,6 +8,7 @@
 
 #include "framework/code_page.h"
 #include "framework/files.h"
+#include "sheets/ooxml_escapes.h"
 
 namespace {
 
@@ -167,6 +168,8 @@ Status XlsxWriter::Put(std::string_view gbk_text) {
   }
   if (row_ >= kRowsPerSheet) TV_RETURN_IF_ERROR(status_ = AddSheet());
   std::string utf8 = IsAscii(gbk_text) ? std::string(gbk_text) : GbkToUtf8(gbk_text);
+  // A text shaped like an escape ("_x000D_") would read back as the character it names.
+  if (HasOoxmlEscape(utf8)) utf8 = ProtectOoxmlEscapeShapes(utf8);
   const lxw_error error = worksheet_write_string(sheet_, static_cast<lxw_row_t>(row_),
                                                  static_cast<lxw_col_t>(column_), utf8.c_str(), nullptr);
   if (error != LXW_NO_ERROR) return status_ = Status(Status::Code::kWriteFailed, target_, lxw_strerror(error));

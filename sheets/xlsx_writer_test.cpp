@@ -51,8 +51,9 @@ TEST(XlsxWriter, TextCellsWhereTheyWerePut) {
   std::vector<std::string> cells;
   NullProgress progress;
   EXPECT_EQ(ReadSheetCells(path, SheetFileKind::kXlsx, progress,
-                           [&cells](std::string_view cell) { cells.emplace_back(cell); }),
-            SheetStatus::kDone);
+                           [&cells](std::string_view cell) { cells.emplace_back(cell); })
+                .code(),
+            Status::Code::kOk);
   EXPECT_EQ(cells, (std::vector<std::string>{"13800138000", "王五", "a&b<c>"}));
   EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"out.xlsx"});  // no temporary file stays
 }
@@ -179,4 +180,24 @@ TEST(CheckWrittenWorkbook, CatchesWhatTheLibraryCalledComplete) {
   }
   TempDir dir;
   EXPECT_EQ(CheckWrittenWorkbook(dir / "missing.xlsx", 1, 0).code(), Status::Code::kOpenFailed);
+}
+
+// Text shaped like the escapes of the format is written so that every reader gets it back as it was:
+// a spreadsheet program would otherwise read "_x000D_tail" as a line end and "tail".
+TEST(XlsxWriter, EscapeShapedTextReadsBackAsWritten) {
+  const std::vector<std::string> texts = {"_x000D_tail", "a_x0041_b", "号码_x005F_", "_X4E2D_", "x_y_z"};
+  TempDir dir;
+  const std::string path = dir / "escapes.xlsx";
+  XlsxWriter writer;
+  ASSERT_TRUE(writer.Create(path).ok());
+  for (const std::string& text : texts) ASSERT_TRUE(writer.Put(text).ok());
+  ASSERT_TRUE(writer.Close().ok());
+  EXPECT_EQ(InlineCellsOf(path, 1).at("A1"), "_x005F_x000D_tail");
+  std::vector<std::string> cells;
+  NullProgress progress;
+  EXPECT_EQ(ReadSheetCells(path, SheetFileKind::kXlsx, progress,
+                           [&cells](std::string_view cell) { cells.emplace_back(cell); })
+                .code(),
+            Status::Code::kOk);
+  EXPECT_EQ(cells, texts);
 }

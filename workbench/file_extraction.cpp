@@ -11,9 +11,8 @@ FileExtraction ExtractFromFile(NumberList& list, const std::string& gbk_path,
       outcome.status = TextExtractor().ExtractFromFile(kind, gbk_path, append, progress, &outcome.had_text);
     } else {
       const ItemSearch search(kind);
-      outcome.status = ToStatus(ReadSheetCells(gbk_path, reader, progress,
-                                               [&](std::string_view cell) { search.Search(cell, true, append); }),
-                                gbk_path);
+      outcome.status = ReadSheetCells(gbk_path, reader, progress,
+                                      [&](std::string_view cell) { search.Search(cell, true, append); });
     }
     if (!outcome.had_text || !outcome.status.ok()) break;
   }

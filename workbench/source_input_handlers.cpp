@@ -55,7 +55,7 @@ void WorkbenchDialog::AppendListFiles(const std::vector<std::string>& paths) {
     const SheetFileKind kind = ChooseReader(path);
     const Status read = kind == SheetFileKind::kText
                             ? AppendListFile(source_, path, progress_)
-                            : ToStatus(AppendSheetFile(source_, path, kind, progress_), path);
+                            : AppendSheetFile(source_, path, kind, progress_);
     if (ReportFailure(*this, read, "提示")) return;
   }
 }

@@ -957,7 +957,7 @@ struct FileDialogSeen {
 TEST_F(QtBackend, FileDialogsStartWhereTheirPurposeLeftOffAndReturnGbkPaths) {
   QTemporaryDir root;
   ASSERT_TRUE(root.isValid());
-  const std::string profile_before = Profile().path();
+  const std::string profile_before = Profile().path().native();
   SetProfilePath(root.filePath(QStringLiteral("profile.ini")).toStdString());
   const QString numbers = root.filePath(QString::fromUtf16(u"号码"));
   const QString exports = root.filePath(QStringLiteral("exports"));

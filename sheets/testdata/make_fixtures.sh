@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Makes the two spreadsheet fixtures that the tests cannot write themselves: an xls workbook (no xls
-# writer is linked into the program) and a workbook saved with a password to open. The files are
-# checked in; running this again needs Debian's libspreadsheet-writeexcel-perl (with
-# libole-storage-lite-perl), which the build itself does not.
+# Makes the spreadsheet fixtures that come from other programs: an xls workbook of a Perl writer, a
+# workbook saved with a password to open, and one workbook as LibreOffice saves it in xls, ods and xlsx
+# (the tests write their own small xls workbooks record by record, sheets/testing/biff_writer.h). The
+# files are checked in; running this again needs Debian's libspreadsheet-writeexcel-perl (with
+# libole-storage-lite-perl) and libreoffice-calc-nogui, which the build itself does not.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -34,3 +35,12 @@ perl -MOLE::Storage_Lite -e '
   my $root = OLE::Storage_Lite::PPS::Root->new(undef, undef, \@streams);
   $root->save("encrypted.xlsx") or die;
 '
+
+# One workbook as LibreOffice writes it in each format it saves: libreoffice.fods is written by hand (the
+# cells spreadsheet readers have dropped: booleans, formula results of every kind, errors, a date, an
+# elapsed time, escape-shaped text, a hidden sheet) and saved by LibreOffice 7.4 as xls (BIFF8), ods and
+# xlsx. Its CSV export of each sheet is what the tests expect, booleans shown as TRUE and FALSE. Running
+# this again needs Debian's libreoffice-calc-nogui, which the build does not.
+for format in 'xls:MS Excel 97' ods 'xlsx:Calc MS Excel 2007 XML'; do
+  soffice --headless --convert-to "$format" libreoffice.fods
+done
