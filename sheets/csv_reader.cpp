@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "framework/files.h"
+#include "framework/text_encoding.h"
 
 namespace {
 
@@ -10,50 +11,6 @@ constexpr size_t kBlock = 1 << 20;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 enum class Encoding { kUtf8, kGbk };
-
-// Checks UTF-8 across blocks: a sequence cut by the end of a block is finished by the next one.
-class Utf8Validator {
- public:
-  bool Feed(const unsigned char* bytes, size_t size) {
-    for (size_t i = 0; i < size && valid_; ++i) Step(bytes[i]);
-    return valid_;
-  }
-  bool Finish() const { return valid_ && needed_ == 0; }
-
- private:
-  void Step(unsigned char c) {
-    if (needed_ > 0) {
-      if (c < lower_ || c > upper_) {
-        valid_ = false;
-        return;
-      }
-      lower_ = 0x80;
-      upper_ = 0xBF;
-      --needed_;
-      return;
-    }
-    if (c < 0x80) return;
-    lower_ = 0x80;
-    upper_ = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-      needed_ = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      needed_ = 2;
-      if (c == 0xE0) lower_ = 0xA0;  // no overlong forms
-      if (c == 0xED) upper_ = 0x9F;  // no surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      needed_ = 3;
-      if (c == 0xF0) lower_ = 0x90;
-      if (c == 0xF4) upper_ = 0x8F;
-    } else {
-      valid_ = false;
-    }
-  }
-
-  int needed_ = 0;
-  unsigned char lower_ = 0x80, upper_ = 0xBF;
-  bool valid_ = true;
-};
 
 // Reads the whole file once, without a leading byte-order mark (`marked` tells whether there was one).
 // `on_block` returns false to stop early. False when the file cannot be opened or read (`status` says
@@ -90,7 +47,7 @@ Status::Code DetectEncoding(const std::string& gbk_path, Encoding& encoding) {
   Utf8Validator validator;
   bool read = ForEachBlock(gbk_path, status, marked, [&](std::string_view bytes, const BlockReader&) {
     // A byte-order mark settles it; otherwise the first byte that is not UTF-8 does.
-    return !marked && validator.Feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    return !marked && validator.Feed(bytes);
   });
   if (!read) return status;
   encoding = marked || validator.Finish() ? Encoding::kUtf8 : Encoding::kGbk;
