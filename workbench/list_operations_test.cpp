@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "framework/crt_random.h"
-#include "framework/profile_store.h"
 #include "framework/testing/hostile_files.h"
 #include "framework/testing/temp_dir.h"
 #include "framework/testing/time_limit.h"
@@ -36,7 +35,8 @@ TEST(FilterListAgainstFile, RemovesOneCopyPerLineAndSorts) {
   for (const Case& c : cases) {
     NumberList list = ListOf(c.list);
     NullProgress progress;
-    ASSERT_EQ(FilterListAgainstFile(list, dir.Write("filter.txt", c.file), progress), ListFileRead::kRead);
+    const Status filtered = FilterListAgainstFile(list, dir.Write("filter.txt", c.file), progress);
+    ASSERT_TRUE(filtered.ok()) << filtered.ToString();
     EXPECT_EQ(EntriesOf(list), c.result) << c.file;
     EXPECT_TRUE(list.CountsMatchEntries());
   }
@@ -48,30 +48,29 @@ TEST(ListFileReading, UnreadableFilesLeaveTheListAlone) {
   TimeLimit limit(10);
   TempDir dir;
   HostileFiles hostile;
-  std::vector<std::pair<std::string, ListFileRead>> cases = {
-      {dir / "missing.txt", ListFileRead::kCannotOpen},
-      {HostileFiles::kUnreadable, ListFileRead::kReadError},
+  std::vector<std::pair<std::string, Status::Code>> cases = {
+      {dir / "missing.txt", Status::Code::kOpenFailed},
+      {HostileFiles::kUnreadable, Status::Code::kReadFailed},
   };
-  for (const std::string& path : hostile.All()) cases.emplace_back(path, ListFileRead::kCannotOpen);
-  for (const auto& [path, outcome] : cases) {
+  for (const std::string& path : hostile.All()) cases.emplace_back(path, Status::Code::kOpenFailed);
+  for (const auto& [path, code] : cases) {
     NumberList list = ListOf({"139", "138"});
     NullProgress progress;
-    EXPECT_EQ(AppendListFile(list, path, progress), outcome) << path;
+    const Status appended = AppendListFile(list, path, progress);
+    EXPECT_EQ(appended.code(), code) << appended.ToString();
+    EXPECT_EQ(appended.path(), path);
     EXPECT_EQ(EntriesOf(list), (Entries{"139", "138"})) << path;
-    EXPECT_EQ(FilterListAgainstFile(list, path, progress), outcome) << path;
+    EXPECT_EQ(FilterListAgainstFile(list, path, progress).code(), code) << path;
     EXPECT_EQ(EntriesOf(list), (Entries{"139", "138"})) << path;
     EXPECT_TRUE(list.CountsMatchEntries());
   }
 }
 
 TEST(RemoveNonMobileEntries, KeepsMobileNumbersInOrder) {
-  TempDir dir;
-  SetProfilePath(dir / "profile.ini");
-  LoadCarrierPrefixes();
   NumberList list =
       ListOf({"15000000000", "1380000000", "abc", "13800000000", " 18000000000", "12000000000"});
   NullProgress progress;
-  RemoveNonMobileEntries(list, progress);
+  RemoveNonMobileEntries(list, CarrierRules(), progress);
   EXPECT_EQ(EntriesOf(list), (Entries{"15000000000", "13800000000", " 18000000000"}));
   // A later sort must not bring the removed entries back.
   list.RebuildFromCounts(progress);
@@ -115,7 +114,7 @@ TEST(AppendListFile, TrimsSkipsEmptyLinesAndKeepsText) {
   list.Append("kept");
   NullProgress progress;
   std::string contents = std::string("  13800000000\r\n\r\nabc\n\t \n") + std::string("x\0y\n", 4) + "last";
-  ASSERT_EQ(AppendListFile(list, dir.Write("in.txt", contents), progress), ListFileRead::kRead);
+  ASSERT_TRUE(AppendListFile(list, dir.Write("in.txt", contents), progress).ok());
   EXPECT_EQ(EntriesOf(list), (Entries{"kept", "13800000000", "abc", "x", "last"}));
 }
 
@@ -127,8 +126,8 @@ TEST(AppendListFile, BinaryFilesAndLongLinesKeepWhatTheListHeld) {
   NumberList list;
   list.Append("13800000000");
   NullProgress progress;
-  ASSERT_EQ(AppendListFile(list, dir.Write("binary.dat", binary), progress), ListFileRead::kRead);
-  ASSERT_EQ(AppendListFile(list, dir.Write("long.txt", "a\r\n" + long_line), progress), ListFileRead::kRead);
+  ASSERT_TRUE(AppendListFile(list, dir.Write("binary.dat", binary), progress).ok());
+  ASSERT_TRUE(AppendListFile(list, dir.Write("long.txt", "a\r\n" + long_line), progress).ok());
   EXPECT_EQ(list.EntryAt(0), "13800000000");
   EXPECT_EQ(list.EntryAt(list.Size() - 1), long_line);
   EXPECT_EQ(list.EntryAt(list.Size() - 2), "a");
