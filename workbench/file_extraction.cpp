@@ -3,7 +3,7 @@
 FileExtraction ExtractFromFile(NumberList& list, const std::string& gbk_path,
                                const std::vector<ItemKind>& kinds, Progress& progress) {
   const SheetFileKind reader = ChooseReader(gbk_path);
-  PendingAppends appends(list);
+  AppendTransaction appends(list);
   const ItemSink append = [&list](std::string_view item) { list.Append(item); };
   FileExtraction outcome;
   for (ItemKind kind : kinds) {
@@ -17,6 +17,6 @@ FileExtraction ExtractFromFile(NumberList& list, const std::string& gbk_path,
     }
     if (!outcome.had_text || !outcome.status.ok()) break;
   }
-  if (!outcome.status.ok()) appends.TakeBack();
+  if (outcome.status.ok()) appends.Commit();
   return outcome;
 }

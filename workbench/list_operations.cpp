@@ -13,11 +13,8 @@ Status FilterListAgainstFile(NumberList& list, const std::string& path, Progress
   // The whole file is read before the list changes: a file that fails half-way leaves the list as it was.
   NumberList lines;
   TV_RETURN_IF_ERROR(AppendListFile(lines, path, progress));
-  lines.ForEachCount([&list](std::string_view text, int count) {
-    for (int i = 0; i < count; ++i) list.RemoveOneOccurrence(text);
-  });
   progress.SetPos(0);
-  list.RebuildFromCounts(progress);
+  list.RemoveOneOccurrenceOfEach(lines, progress);
   return Status::Ok();
 }
 
