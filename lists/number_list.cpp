@@ -162,17 +162,13 @@ int NumberList::KeyCount() const {
   return distinct_;
 }
 
-LargeVector<NumberList::Key> NumberList::EntriesFor(const LargeVector<uint32_t>& counts) const {
-  size_t total = 0;
-  for (uint32_t c : counts) total += c;
-  LargeVector<Key> entries;
-  entries.reserve(total);
-  for (size_t i = 0; i < count_keys_.size(); ++i) entries.insert(entries.end(), counts[i], count_keys_[i]);
-  return entries;
-}
-
-void NumberList::TakeRebuilt(LargeVector<Key>& entries, LargeVector<uint32_t>& counts) noexcept {
-  entries_.swap(entries);
+void NumberList::RebuildFrom(LargeVector<uint32_t>& counts) noexcept {
+  size_t n = 0;
+  for (size_t i = 0; i < count_keys_.size(); ++i) {
+    std::fill_n(entries_.begin() + static_cast<std::ptrdiff_t>(n), counts[i], count_keys_[i]);
+    n += counts[i];
+  }
+  entries_.resize(n);
   counts_.swap(counts);
   size_t kept = 0;
   for (size_t i = 0; i < count_keys_.size(); ++i) {
@@ -190,7 +186,7 @@ void NumberList::RebuildFromCounts(Progress& progress) {
   if (!counts_fresh_) {
     // Sorting the entries themselves gives the rebuilt list: every copy of a text next to the others.
     // The counts get room for as many texts as there are entries first, so that nothing allocates once
-    // the entries have moved.
+    // the entries have moved; pages that no text fills are never touched.
     LargeVector<Key> keys;
     keys.reserve(entries_.size());
     LargeVector<uint32_t> counts;
@@ -198,34 +194,34 @@ void NumberList::RebuildFromCounts(Progress& progress) {
     keys_.Sort(entries_);
     TakeCountsOf(entries_, keys, counts);
   } else {
-    LargeVector<Key> entries = EntriesFor(counts_);
-    TakeRebuilt(entries, counts_);
+    // Fresh counts add up to the entries there are: they are rewritten in place.
+    RebuildFrom(counts_);
   }
   ReportPerText(progress);
 }
 
 void NumberList::MakeUnique(Progress& progress) {
-  LargeVector<Key> keys;
-  LargeVector<uint32_t> ones;
   if (!counts_fresh_) {
     // As for the rebuild, the memory the counts need is had before the entries move.
+    LargeVector<Key> keys;
     keys.reserve(entries_.size());
+    LargeVector<uint32_t> ones;
     ones.reserve(entries_.size());
     keys_.Sort(entries_);
     entries_.erase(std::unique(entries_.begin(), entries_.end()), entries_.end());
     keys.assign(entries_.begin(), entries_.end());
+    count_keys_.swap(keys);
+    counts_.swap(ones);
   } else {
-    keys.reserve(static_cast<size_t>(distinct_));
-    ones.reserve(static_cast<size_t>(distinct_));
+    // In place: one entry per text counted, fewer than the entries there are.
+    size_t kept = 0;
     for (size_t i = 0; i < count_keys_.size(); ++i) {
-      if (counts_[i] > 0) keys.push_back(count_keys_[i]);
+      if (counts_[i] > 0) count_keys_[kept++] = count_keys_[i];
     }
-    LargeVector<Key> entries(keys);
-    entries_.swap(entries);
+    count_keys_.resize(kept);
+    entries_.assign(count_keys_.begin(), count_keys_.end());
   }
-  ones.assign(keys.size(), 1);
-  count_keys_.swap(keys);
-  counts_.swap(ones);
+  counts_.assign(count_keys_.size(), 1);
   distinct_ = static_cast<int>(count_keys_.size());
   counts_fresh_ = true;
   ReportPerText(progress);
@@ -233,7 +229,8 @@ void NumberList::MakeUnique(Progress& progress) {
 
 void NumberList::RemoveOneOccurrenceOfEach(const NumberList& texts, Progress& progress) {
   EnsureCounts();
-  // The lowered counts and the entries they give are made aside; the list takes both at the end.
+  // The lowered counts are made aside; they add up to no more than the entries there are, which are
+  // then rewritten in place.
   LargeVector<uint32_t> counts(counts_);
   texts.ForEachCount([&](std::string_view text, int count) {
     Key key;
@@ -243,8 +240,7 @@ void NumberList::RemoveOneOccurrenceOfEach(const NumberList& texts, Progress& pr
     uint32_t& left = counts[static_cast<size_t>(at)];
     left -= std::min(left, static_cast<uint32_t>(count));
   });
-  LargeVector<Key> entries = EntriesFor(counts);
-  TakeRebuilt(entries, counts);
+  RebuildFrom(counts);
   ReportPerText(progress);
 }
 

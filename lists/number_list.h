@@ -110,10 +110,10 @@ class NumberList {
   // Counts the runs of `sorted` into `keys` and `counts`, which have room for sorted.size() texts, and
   // makes them the list's counts. Needs no memory.
   void TakeCountsOf(const LargeVector<Key>& sorted, LargeVector<Key>& keys, LargeVector<uint32_t>& counts) const;
-  // The entries `counts` (one per key of the counts) describe, in text order.
-  LargeVector<Key> EntriesFor(const LargeVector<uint32_t>& counts) const;
-  // Makes `entries` and `counts` the list's (both described by `counts`), dropping keys counted 0.
-  void TakeRebuilt(LargeVector<Key>& entries, LargeVector<uint32_t>& counts) noexcept;
+  // Rewrites the entries in text order as `counts` (one per key of the counts, adding up to no more than
+  // the entries there are) describe them, and makes `counts` the list's, dropping the keys counted 0.
+  // Needs no memory.
+  void RebuildFrom(LargeVector<uint32_t>& counts) noexcept;
   void ReportPerText(Progress& progress) const;
   // Index of `key` in the counts, or -1.
   long FindCount(Key key) const;

@@ -392,45 +392,46 @@ void FillLists(NumberList& list, NumberList& other, bool fresh) {
 // allocations fails, both lists are as they were, entries, order and counts; otherwise the operation
 // is whole. Swept over every allocation, with counts waiting to be derived and with fresh ones.
 TEST(NumberList, AFailedAllocationLeavesBothListsAsTheyWere) {
+  enum Memory { kNone, kAlways, kToDeriveCounts };
   struct Operation {
     const char* name;
-    bool needs_memory;
+    Memory memory;
     std::function<void(NumberList&, NumberList&)> run;
   };
   NullProgress progress;
   const Operation operations[] = {
-      {"append", true,
+      {"append", kAlways,
        [](NumberList& list, NumberList&) {
          AppendTransaction appends(list);
          for (int i = 0; i < 3000; ++i) list.Append(i % 7 ? std::to_string(15000000000LL + i) : "新" + std::to_string(i));
          appends.Commit();
        }},
-      {"append entries of the other list", true,
+      {"append entries of the other list", kAlways,
        [](NumberList& list, NumberList& other) {
          AppendTransaction appends(list);
          for (int i = 0; i < other.Size(); ++i) list.AppendEntryOf(other, i);
          appends.Commit();
        }},
-      {"sort", true, [&](NumberList& list, NumberList&) { list.RebuildFromCounts(progress); }},
-      {"unique", true, [&](NumberList& list, NumberList&) { list.MakeUnique(progress); }},
-      {"shuffle", true,
+      {"sort", kToDeriveCounts, [&](NumberList& list, NumberList&) { list.RebuildFromCounts(progress); }},
+      {"unique", kToDeriveCounts, [&](NumberList& list, NumberList&) { list.MakeUnique(progress); }},
+      {"shuffle", kAlways,
        [&](NumberList& list, NumberList&) { list.Shuffle([](size_t i) { return i / 2; }, progress); }},
-      {"filter", true, [&](NumberList& list, NumberList& other) { list.RemoveOneOccurrenceOfEach(other, progress); }},
-      {"move down", true,
+      {"filter", kAlways, [&](NumberList& list, NumberList& other) { list.RemoveOneOccurrenceOfEach(other, progress); }},
+      {"move down", kAlways,
        [](NumberList& list, NumberList& other) {
          list.MoveWhere(other, [](int i, NumberList::Key) { return i % 3 != 1; });
        }},
-      {"move up", true,
+      {"move up", kAlways,
        [](NumberList& list, NumberList& other) { other.MoveWhere(list, [](int i, NumberList::Key) { return i % 2; }); }},
-      {"remove marked", false,
+      {"remove marked", kNone,
        [](NumberList& list, NumberList&) {
          std::vector<bool> marked(static_cast<size_t>(list.Size()));
          for (size_t i = 0; i < marked.size(); i += 3) marked[i] = true;
          list.RemoveMarked(marked);
        }},
-      {"remove first", false, [](NumberList& list, NumberList&) { list.RemoveFirst(777); }},
-      {"remove at", false, [](NumberList& list, NumberList&) { list.RemoveAt(5); }},
-      {"clear", false, [](NumberList& list, NumberList&) { list.Clear(); }},
+      {"remove first", kNone, [](NumberList& list, NumberList&) { list.RemoveFirst(777); }},
+      {"remove at", kNone, [](NumberList& list, NumberList&) { list.RemoveAt(5); }},
+      {"clear", kNone, [](NumberList& list, NumberList&) { list.Clear(); }},
   };
   for (bool fresh : {false, true}) {
     for (const Operation& operation : operations) {
@@ -452,7 +453,8 @@ TEST(NumberList, AFailedAllocationLeavesBothListsAsTheyWere) {
             failures += failed;
             EXPECT_TRUE(now == (failed ? before : after));
           });
-      EXPECT_EQ(allocations > 0, operation.needs_memory) << allocations;
+      EXPECT_EQ(allocations > 0, operation.memory == kAlways || (operation.memory == kToDeriveCounts && !fresh))
+          << allocations;
       EXPECT_EQ(failures, allocations);
     }
   }
