@@ -1,6 +1,7 @@
 #include "workbench/script_mode.h"
 
 #include <cstring>
+#include <new>
 #include <sstream>
 
 #include "framework/code_page.h"
@@ -95,15 +96,20 @@ int RunScript(const std::string& script_path, const OnlineOptions& online, std::
   platform.AddCommand("show", 0, 0, [&platform](const ScriptLine& line) { Show(platform, line); });
   platform.AddCommand("dump", 2, 2, [&platform](const ScriptLine& line) { Dump(platform, line); });
   platform.AddLines(script);
+  int exit_code = 0;
   try {
     WorkbenchApp(online).Run();
     // Lines left after the main window closed have no window to act on.
     platform.RunPendingLines();
   } catch (const ScriptError& e) {
     errors << "error: line " << e.line() << ": " << e.what() << "\n";
-    InstallPlatform(nullptr);
-    return 2;
+    exit_code = 2;
+  } catch (const std::bad_alloc&) {
+    // Out of memory outside any line (the window's start): the run ends, it does not abort.
+    const Status status(Status::Code::kOutOfMemory, "", FilePath::Native(script_path).gbk());
+    errors << "error: " << GbkToUtf8(StatusMessage(status)) << "\n";
+    exit_code = 2;
   }
   InstallPlatform(nullptr);
-  return 0;
+  return exit_code;
 }
