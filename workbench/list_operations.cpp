@@ -20,7 +20,8 @@ Status FilterListAgainstFile(NumberList& list, const std::string& path, Progress
 
 void RemoveNonMobileEntries(NumberList& list, const CarrierRules& rules, Progress& progress) {
   const int64_t n = list.Size();
-  std::vector<bool> removed(static_cast<size_t>(n), false);
+  // A mark per entry, had before the list changes: the list's own allocator, like the list's arrays.
+  std::vector<bool, LargeAllocator<bool>> removed(static_cast<size_t>(n), false);
   int64_t p = 0;
   for (int64_t i = n - 1; i >= 0; --i) {
     if (!rules.IsMobileNumber(list.EntryAt(static_cast<int>(i)))) removed[static_cast<size_t>(i)] = true;
