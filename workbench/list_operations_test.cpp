@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "framework/crt_random.h"
+#include "framework/testing/fault_injecting_file_system.h"
 #include "framework/testing/hostile_files.h"
 #include "framework/testing/temp_dir.h"
 #include "framework/testing/time_limit.h"
@@ -139,4 +140,49 @@ TEST(AppendListFile, BinaryFilesAndLongLinesKeepWhatTheListHeld) {
   EXPECT_TRUE(list.CountsMatchEntries());
   list.RebuildFromCounts(progress);
   EXPECT_TRUE(list.CountsMatchEntries());
+}
+
+// The filter swept over a fault at each of its file-system calls: the list ends filtered by the whole
+// file or as it was, never by a part of it, and a failure names the filter file.
+TEST(FilterListAgainstFile, EveryFaultLeavesTheListWholeOrFiltered) {
+  TempDir dir;
+  Entries before;
+  for (int i = 0; i < 3000; ++i) before.push_back(i % 300 == 1 ? "号码" : std::to_string(13800000000LL + i % 2500));
+  // Several read blocks of lines, most of which remove an entry.
+  std::string contents;
+  for (int i = 0; i < 120000; ++i) contents += std::to_string(13800000000LL + i % 5000) + "\r\n";
+  const std::string path = dir.Write("filter.txt", contents);
+  Entries filtered;
+  {
+    NumberList list = ListOf(before);
+    NullProgress progress;
+    ASSERT_TRUE(FilterListAgainstFile(list, path, progress).ok());
+    filtered = EntriesOf(list);
+    ASSERT_NE(filtered, before);
+  }
+  struct Result {
+    Status status;
+    Entries entries;
+    bool counts_match = false;
+  };
+  FaultInjectingFileSystem fs;
+  SweepFaults<Result>(
+      fs, AllFaults(), [] {},
+      [&] {
+        NumberList list = ListOf(before);
+        NullProgress progress;
+        Result result{FilterListAgainstFile(list, path, progress), EntriesOf(list)};
+        result.counts_match = list.CountsMatchEntries();
+        return result;
+      },
+      [&](const Result& result, const FaultPoint&) {
+        EXPECT_TRUE(result.counts_match);
+        EXPECT_EQ(TempDir::Read(path), contents);
+        if (result.status.ok()) {
+          EXPECT_TRUE(result.entries == filtered) << "filtered by a part of the file";
+        } else {
+          EXPECT_TRUE(result.entries == before) << result.status.ToString();
+          EXPECT_EQ(result.status.path(), path);
+        }
+      });
 }
