@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
+#include <ranges>
 #include <sstream>
 
 #include "framework/files.h"
@@ -164,3 +166,69 @@ TEST_F(MainWindowTest, ACommandOutOfMemoryLeavesBothListsAsTheyWere) {
   }
 }
 
+// "导入文件" and a drop of three files into a source list of 1,000 entries, swept over every fault at
+// every file-system call of the command: the files before a failing one are in the list whole, the
+// failing one and those after it not at all, the person is told whenever a file is missing, and no
+// file is touched.
+TEST_F(MainWindowTest, ImportOfSeveralFilesSweptOverFileFaults) {
+  const std::string a = ListText(13800000000, 200), b = ListText(15000000000, 90000), c = ListText(18900000000, 50);
+  dir_.Write("a.txt", a);
+  dir_.Write("b.txt", b);  // several read blocks
+  dir_.Write("c.txt", c);
+  dir_.Write("k.txt", ListText(13900000000, 1000));
+  const std::string commands[] = {"press 1002\nfiles $D/a.txt $D/b.txt $D/c.txt", "drop 100 80 $D/a.txt $D/b.txt $D/c.txt"};
+  FaultInjectingFileSystem fs;
+  ScopedFileSystem installed(fs);
+  FaultPoint armed;
+  int64_t calls = 0;
+  std::vector<std::string> log;
+  auto arm_commands = [&](ScriptedPlatform& platform) {
+    platform.AddCommand("arm", 0, 0, [&](const ScriptLine&) {
+      LoadedRegionTable();  // the loader thread is done with the files: every call counted is the command's
+      fs.FailCall(armed.call, armed.fault);
+    });
+    platform.AddCommand("disarm", 0, 0, [&](const ScriptLine&) {
+      calls = fs.calls();
+      log = fs.log();
+      fs.FailCall(0, FaultInjectingFileSystem::Fault::kError);
+    });
+  };
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    const std::string script =
+        "press 1002\nfiles $D/k.txt\nlists before\narm\n" + command + "\ndisarm\nlists after\nverify\n";
+    armed = FaultPoint{};
+    const WindowRun clean = Run(script, arm_commands);
+    ASSERT_EQ(clean.exit_code, 0) << clean.errors;
+    const int64_t clean_calls = calls;
+    const std::vector<std::string> clean_log = log;
+    // What the list may hold afterwards: the files before the failing one, each whole.
+    std::vector<Entries> outcomes = {clean.lists.at("before").source};
+    for (const std::string* file : {&a, &b, &c}) {
+      Entries more = outcomes.back();
+      for (std::string_view line : std::views::split(*file, std::string_view("\r\n")) |
+                                       std::views::transform([](auto r) { return std::string_view(r.begin(), r.end()); })) {
+        if (!line.empty()) more.emplace_back(line);
+      }
+      outcomes.push_back(more);
+    }
+    ASSERT_EQ(clean.lists.at("after").source, outcomes.back());
+    for (int64_t call = 1; call <= clean_calls; ++call) {
+      for (FaultInjectingFileSystem::Fault fault : AllFaults()) {
+        armed = FaultPoint{call, fault, clean_log[static_cast<size_t>(call - 1)]};
+        SCOPED_TRACE(armed.ToString());
+        const WindowRun run = Run(script, arm_commands);
+        EXPECT_EQ(run.exit_code, 0) << run.errors;
+        EXPECT_TRUE(run.counts_match);
+        const Entries& after = run.lists.at("after").source;
+        const auto outcome = std::find(outcomes.begin(), outcomes.end(), after);
+        EXPECT_NE(outcome, outcomes.end()) << "the list holds a part of a file";
+        const bool told = run.transcript.find("message\t") != std::string::npos;
+        EXPECT_EQ(told, outcome != outcomes.end() - 1) << run.transcript;
+        EXPECT_EQ(TempDir::Read(dir_ / "a.txt"), a);
+        EXPECT_EQ(TempDir::Read(dir_ / "b.txt"), b);
+        EXPECT_EQ(TempDir::Read(dir_ / "c.txt"), c);
+      }
+    }
+  }
+}
