@@ -232,3 +232,126 @@ TEST_F(MainWindowTest, ImportOfSeveralFilesSweptOverFileFaults) {
     }
   }
 }
+
+// A 200 GB sparse file given to every command of the main window that reads a file, with 1,000 entries
+// in each list: refused at once with a message naming it (the extraction finds no text in it), the
+// lists whole. Read as it claims to be, it would take the machine's memory and then abort the program.
+TEST_F(MainWindowTest, AHugeSparseFileIsRefusedAtOnce) {
+  TimeLimit limit(60);  // the guard against a reader that sets out to read 200 GB
+  const std::string big = dir_ / "big.txt";
+  ASSERT_EQ(truncate(dir_.Write("big.txt", "").c_str(), off_t{200} << 30), 0);
+  dir_.Write("k.txt", ListText(13900000000, 1000));
+  dir_.Write("t.txt", ListText(15900000000, 1000));
+  const std::string too_large = U8(u8"message\t提示\t文件") + big + U8(u8"过大（大于本机内存），无法读取!\n");
+  const std::pair<std::string, std::string> cases[] = {
+      {"press 1002\nfiles $D/big.txt $D/k.txt", too_large},  // the files after it are not read
+      {"drop 100 80 $D/big.txt", too_large},
+      {"press 1087\nfiles $D/big.txt", too_large},
+      {"press 1017\nfiles $D/big.txt", too_large},
+      {"press 1078\npress 1040\npress 1\nfiles $D/big.txt", ""},
+  };
+  for (const auto& [lines, message] : cases) {
+    SCOPED_TRACE(lines);
+    const WindowRun run =
+        Run("press 1002\nfiles $D/t.txt\npress 1013\npress 1002\nfiles $D/k.txt\nlists before\n" + lines +
+            "\nlists after\nverify\n");
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_TRUE(run.lists.at("after") == run.lists.at("before"));
+    EXPECT_EQ(run.lists.at("after").source.size(), 1000u);
+    EXPECT_TRUE(run.counts_match);
+    if (!message.empty()) {
+      EXPECT_NE(run.transcript.find(message), std::string::npos) << run.transcript;
+    } else {
+      EXPECT_EQ(run.transcript.find("message\t"), std::string::npos) << run.transcript;
+    }
+  }
+
+  // The same file as the settings file (--profile): the window starts with the built-in settings, the
+  // lists work, and saving the settings says why it cannot.
+  SetProfilePath(big);
+  const WindowRun settings = Run("press 1002\nfiles $D/k.txt\npress 1053\npress 1\ncancel\nlists after\n");
+  EXPECT_EQ(settings.exit_code, 0) << settings.errors;
+  EXPECT_EQ(settings.lists.at("after").source.size(), 1000u);
+  EXPECT_NE(settings.transcript.find(U8(u8"设置无法保存到配置文件!")), std::string::npos) << settings.transcript;
+  EXPECT_NE(settings.transcript.find(big), std::string::npos) << settings.transcript;
+  SetProfilePath(dir_ / "profile.ini");
+
+  // The same file as the welcome page: the notice view shows it as a page it cannot read, empty.
+  ASSERT_EQ(truncate(dir_.Write("welcome.htm", "").c_str(), off_t{200} << 30), 0);
+  const WindowRun welcome = Run("read 1050\npress 1002\nfiles $D/k.txt\nlists after\n");
+  EXPECT_EQ(welcome.exit_code, 0) << welcome.errors;
+  EXPECT_NE(welcome.transcript.find("control\t1050\tabout:welcome\t"), std::string::npos) << welcome.transcript;
+  EXPECT_EQ(welcome.lists.at("after").source.size(), 1000u);
+}
+
+namespace {
+
+// The POSIX file system, except that the file it is told of is cut to half its length right after its
+// `nth` open for reading: a file cut short by someone else while the program reads it.
+class CuttingFileSystem : public FileSystem {
+ public:
+  CuttingFileSystem(std::string victim, int nth) : victim_(std::move(victim)), opens_left_(nth) {}
+
+  Status OpenForReading(const FilePath& path, std::unique_ptr<SequentialFile>* file, int64_t* length) override {
+    Status opened = base_.OpenForReading(path, file, length);
+    if (opened.ok() && path.native() == victim_ && --opens_left_ == 0) {
+      if (truncate(victim_.c_str(), *length / 2) != 0) return Status(Status::Code::kOpenFailed, path.gbk(), "test");
+    }
+    return opened;
+  }
+  Status CreateNew(const FilePath& path, std::unique_ptr<WritableFile>* file) override {
+    return base_.CreateNew(path, file);
+  }
+  Status OpenForAppend(const FilePath& path, std::unique_ptr<WritableFile>* file, bool* at_line_start) override {
+    return base_.OpenForAppend(path, file, at_line_start);
+  }
+  Status CreateTemporaryBeside(const FilePath& target, std::unique_ptr<WritableFile>* file,
+                               FilePath* temp) override {
+    return base_.CreateTemporaryBeside(target, file, temp);
+  }
+  Status Rename(const FilePath& from, const FilePath& to, RenameMode mode) override {
+    return base_.Rename(from, to, mode);
+  }
+  Status Remove(const FilePath& path) override { return base_.Remove(path); }
+  Status ResolveLink(const FilePath& path, FilePath* resolved) override { return base_.ResolveLink(path, resolved); }
+  Status Identify(const FilePath& path, FileIdentity* identity) override { return base_.Identify(path, identity); }
+  Status Kind(const FilePath& path, PathKind* kind) override { return base_.Kind(path, kind); }
+  Status ListRegularFiles(const FilePath& folder, std::vector<std::string>* names) override {
+    return base_.ListRegularFiles(folder, names);
+  }
+  Status CreateFolder(const FilePath& path, unsigned mode) override { return base_.CreateFolder(path, mode); }
+
+ private:
+  FileSystem& base_ = PosixFileSystem();
+  std::string victim_;
+  int opens_left_;
+};
+
+}  // namespace
+
+// A file cut short while it is imported (or dropped, or filtered against) is a read error naming it, and
+// the list holds none of it.
+TEST_F(MainWindowTest, AFileCutShortWhileReadIsAReadErrorAndTheListIsWhole) {
+  const std::string cut = dir_ / "cut.txt";
+  const std::string contents = ListText(15000000000, 200000);  // more than one read block
+  dir_.Write("k.txt", ListText(13900000000, 1000));
+  const std::string message = U8(u8"message\t提示\t读取文件") + cut + U8(u8"时出错!\n");
+  // The import's first look at a file (which reader it needs) opens it too: it is cut at the open that
+  // reads it.
+  const std::pair<std::string, int> cases[] = {
+      {"press 1002\nfiles $D/cut.txt", 2},
+      {"drop 100 80 $D/cut.txt", 2},
+      {"press 1087\nfiles $D/cut.txt", 1},
+  };
+  for (const auto& [lines, open] : cases) {
+    SCOPED_TRACE(lines);
+    dir_.Write("cut.txt", contents);
+    CuttingFileSystem fs(cut, open);
+    ScopedFileSystem installed(fs);
+    const WindowRun run = Run("press 1002\nfiles $D/k.txt\nlists before\n" + lines + "\nlists after\nverify\n");
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_NE(run.transcript.find(message), std::string::npos) << run.transcript;
+    EXPECT_TRUE(run.lists.at("after") == run.lists.at("before"));
+    EXPECT_TRUE(run.counts_match);
+  }
+}
