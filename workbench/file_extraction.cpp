@@ -6,9 +6,11 @@ FileExtraction ExtractFromFile(NumberList& list, const std::string& gbk_path,
   AppendTransaction appends(list);
   const ItemSink append = [&list](std::string_view item) { list.Append(item); };
   FileExtraction outcome;
+  int64_t length = -1;  // as the first pass finds it: each pass reads the same file, or it changed under us
   for (ItemKind kind : kinds) {
     if (reader == SheetFileKind::kText) {
-      outcome.status = TextExtractor().ExtractFromFile(kind, gbk_path, append, progress, &outcome.had_text);
+      outcome.status =
+          TextExtractor().ExtractFromFile(kind, gbk_path, append, progress, &outcome.had_text, &length);
     } else {
       const ItemSearch search(kind);
       outcome.status = ToStatus(ReadSheetCells(gbk_path, reader, progress,

@@ -5,6 +5,7 @@
 #include "framework/testing/fault_injecting_file_system.h"
 #include "framework/testing/temp_dir.h"
 #include "lists/testing/list_helpers.h"
+#include "workbench/testing/cutting_file_system.h"
 
 namespace {
 
@@ -65,5 +66,29 @@ TEST(ExtractFromFile, EveryFaultLeavesTheListWholeOrComplete) {
             EXPECT_EQ(status.path(), path);
           }
         });
+  }
+}
+
+// With both kinds asked for, the file is read twice: one cut short between the two passes is a read
+// error naming it, and the list keeps nothing of the first pass. (Cut while a pass reads it, it is the
+// reader's own error.)
+TEST(ExtractFromFile, AFileThatChangesBetweenThePassesIsAReadError) {
+  TempDir dir;
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += std::to_string(13800000000LL + i) + " a" + std::to_string(i) + "@b.com\n";
+  const std::string path = dir / "text.txt";
+  // The first open tells which reader the file needs, the second is the numbers' pass.
+  for (auto when : {CuttingFileSystem::When::kBeforeTheOpen, CuttingFileSystem::When::kAfterTheOpen}) {
+    dir.Write("text.txt", text);
+    CuttingFileSystem fs(path, 3, when);
+    ScopedFileSystem installed(fs);
+    NumberList list = ListOf({"139"});
+    NullProgress progress;
+    const FileExtraction extraction =
+        ExtractFromFile(list, path, {ItemKind::kMobileNumber, ItemKind::kEmailAddress}, progress);
+    ASSERT_TRUE(fs.cut());
+    EXPECT_EQ(extraction.status.code(), Status::Code::kReadFailed) << extraction.status.ToString();
+    EXPECT_EQ(extraction.status.path(), path);
+    EXPECT_EQ(EntriesOf(list), Entries{"139"});
   }
 }

@@ -34,9 +34,10 @@ struct FileItems {
 FileItems FromFile(ItemKind kind, const std::string& path, size_t block_size = size_t{1} << 20) {
   FileItems out;
   NullProgress progress;
+  int64_t length = -1;
   out.status = TextExtractor().ExtractFromFile(
       kind, path, [&out](std::string_view item) { out.items.emplace_back(item); }, progress, &out.had_text,
-      block_size);
+      &length, block_size);
   return out;
 }
 

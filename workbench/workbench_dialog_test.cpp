@@ -23,6 +23,7 @@
 #include "lists/testing/list_helpers.h"
 #include "regions/region_loader.h"
 #include "workbench/script_mode.h"
+#include "workbench/testing/cutting_file_system.h"
 #include "workbench/workbench_app.h"
 
 namespace {
@@ -284,50 +285,6 @@ TEST_F(MainWindowTest, AHugeSparseFileIsRefusedAtOnce) {
   EXPECT_EQ(welcome.lists.at("after").source.size(), 1000u);
 }
 
-namespace {
-
-// The POSIX file system, except that the file it is told of is cut to half its length right after its
-// `nth` open for reading: a file cut short by someone else while the program reads it.
-class CuttingFileSystem : public FileSystem {
- public:
-  CuttingFileSystem(std::string victim, int nth) : victim_(std::move(victim)), opens_left_(nth) {}
-
-  Status OpenForReading(const FilePath& path, std::unique_ptr<SequentialFile>* file, int64_t* length) override {
-    Status opened = base_.OpenForReading(path, file, length);
-    if (opened.ok() && path.native() == victim_ && --opens_left_ == 0) {
-      if (truncate(victim_.c_str(), *length / 2) != 0) return Status(Status::Code::kOpenFailed, path.gbk(), "test");
-    }
-    return opened;
-  }
-  Status CreateNew(const FilePath& path, std::unique_ptr<WritableFile>* file) override {
-    return base_.CreateNew(path, file);
-  }
-  Status OpenForAppend(const FilePath& path, std::unique_ptr<WritableFile>* file, bool* at_line_start) override {
-    return base_.OpenForAppend(path, file, at_line_start);
-  }
-  Status CreateTemporaryBeside(const FilePath& target, std::unique_ptr<WritableFile>* file,
-                               FilePath* temp) override {
-    return base_.CreateTemporaryBeside(target, file, temp);
-  }
-  Status Rename(const FilePath& from, const FilePath& to, RenameMode mode) override {
-    return base_.Rename(from, to, mode);
-  }
-  Status Remove(const FilePath& path) override { return base_.Remove(path); }
-  Status ResolveLink(const FilePath& path, FilePath* resolved) override { return base_.ResolveLink(path, resolved); }
-  Status Identify(const FilePath& path, FileIdentity* identity) override { return base_.Identify(path, identity); }
-  Status Kind(const FilePath& path, PathKind* kind) override { return base_.Kind(path, kind); }
-  Status ListRegularFiles(const FilePath& folder, std::vector<std::string>* names) override {
-    return base_.ListRegularFiles(folder, names);
-  }
-  Status CreateFolder(const FilePath& path, unsigned mode) override { return base_.CreateFolder(path, mode); }
-
- private:
-  FileSystem& base_ = PosixFileSystem();
-  std::string victim_;
-  int opens_left_;
-};
-
-}  // namespace
 
 // A file cut short while it is imported (or dropped, or filtered against) is a read error naming it, and
 // the list holds none of it.
@@ -346,9 +303,10 @@ TEST_F(MainWindowTest, AFileCutShortWhileReadIsAReadErrorAndTheListIsWhole) {
   for (const auto& [lines, open] : cases) {
     SCOPED_TRACE(lines);
     dir_.Write("cut.txt", contents);
-    CuttingFileSystem fs(cut, open);
+    CuttingFileSystem fs(cut, open, CuttingFileSystem::When::kAfterTheOpen);
     ScopedFileSystem installed(fs);
     const WindowRun run = Run("press 1002\nfiles $D/k.txt\nlists before\n" + lines + "\nlists after\nverify\n");
+    ASSERT_TRUE(fs.cut());
     EXPECT_EQ(run.exit_code, 0) << run.errors;
     EXPECT_NE(run.transcript.find(message), std::string::npos) << run.transcript;
     EXPECT_TRUE(run.lists.at("after") == run.lists.at("before"));
