@@ -1,9 +1,12 @@
 #include "framework/dialog.h"
 
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 
 #include "framework/data_exchange.h"
+#include "framework/file_messages.h"
+#include "framework/status.h"
 
 int Dialog::DoModal() {
   end_requested_ = false;
@@ -37,24 +40,60 @@ void Dialog::HandleCreate(WindowPeer* peer) {
   ++window_serial_;
 }
 
+template <typename What, typename Command>
+void Dialog::RunCommand(What what, Command command) {
+  try {
+    command();
+  } catch (const std::bad_alloc&) {
+    // What the failed command held is given back by now, so the message itself finds memory.
+    ReportFailure(*this, Status(Status::Code::kOutOfMemory, "", what()), "提示");
+  }
+}
+
+std::string Dialog::CommandName(int id) const {
+  const DialogTemplate& t = dialog_template();
+  const ControlTemplate* control = t.Find(id);
+  return control && !control->caption.empty() ? control->caption : t.caption;
+}
+
 void Dialog::HandleCommand(int id, Notification code) {
-  if (auto hooks = notification_hooks_.find({id, code}); hooks != notification_hooks_.end()) {
-    for (auto& hook : hooks->second) hook();
-  }
-  auto it = handlers_.find({id, code});
-  if (it != handlers_.end()) {
-    it->second();
-    return;
-  }
-  if (code != Notification::kClicked) return;
-  if (id == IDOK) OnOK();
-  if (id == IDCANCEL) OnCancel();
+  RunCommand([&] { return CommandName(id); }, [&] {
+    if (auto hooks = notification_hooks_.find({id, code}); hooks != notification_hooks_.end()) {
+      for (auto& hook : hooks->second) hook();
+    }
+    auto it = handlers_.find({id, code});
+    if (it != handlers_.end()) {
+      it->second();
+      return;
+    }
+    if (code != Notification::kClicked) return;
+    if (id == IDOK) OnOK();
+    if (id == IDCANCEL) OnCancel();
+  });
+}
+
+void Dialog::HandleSysCommand(int command) {
+  RunCommand([&] { return WindowCaption(); }, [&] { OnSysCommand(command); });
+}
+
+void Dialog::HandleClose() {
+  RunCommand([&] { return WindowCaption(); }, [&] { OnClose(); });
+}
+
+void Dialog::HandleTimer(int timer_id) {
+  RunCommand([&] { return WindowCaption(); }, [&] { OnTimer(timer_id); });
+}
+
+void Dialog::HandleDropFiles(const std::vector<std::string>& paths) {
+  RunCommand([] { return std::string("拖放文件"); }, [&] { OnDropFiles(paths); });
 }
 
 void Dialog::HandleCharTyped(int control_id) {
   auto it = char_hooks_.find(control_id);
   if (it == char_hooks_.end()) return;
-  for (auto& hook : it->second) hook();
+  RunCommand([&] { return CommandName(control_id); }, [&] {
+    for (auto& hook : it->second) hook();
+  });
 }
 
 void Dialog::HandleDestroy() {

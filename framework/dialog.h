@@ -72,17 +72,21 @@ class Dialog {
   // A message box owned by this window; returns the button pressed.
   int MessageBox(std::string_view text, std::string_view caption, unsigned style = kMbOk);
 
-  // Backend entry points.
+  // Backend entry points. Those that run a command of the person's (a button, a menu command, a typed
+  // character, the close box, a system command, a timer, a drop) run it to its end: an allocation that
+  // fails inside it ends that command with the message "内存不足，未能完成：" and what the command was (a
+  // control's caption, else the window's), and the program goes on. What the command changed is left as
+  // its own code left it; the list operations leave their lists as they were.
   void HandleCreate(WindowPeer* peer);
   bool HandleInitDialog() { return OnInitDialog(); }
   void HandleCommand(int id, Notification code);
-  void HandleSysCommand(int command) { OnSysCommand(command); }
-  void HandleClose() { OnClose(); }
+  void HandleSysCommand(int command);
+  void HandleClose();
   // The session that runs the program ends (a script has performed its last line): the window closes
   // without asking anything, since ending is the person's own decision.
   void HandleSessionEnd() { OnSessionEnd(); }
-  void HandleTimer(int timer_id) { OnTimer(timer_id); }
-  void HandleDropFiles(const std::vector<std::string>& paths) { OnDropFiles(paths); }
+  void HandleTimer(int timer_id);
+  void HandleDropFiles(const std::vector<std::string>& paths);
   // An owner-data list view asks for the text of `item`: write at most size - 1 bytes and a zero.
   void HandleGetItemText(int control_id, int item, char* buffer, int size) {
     OnGetItemText(control_id, item, buffer, size);
@@ -125,6 +129,14 @@ class Dialog {
   }
 
  private:
+  // Runs `command`, ending it with the out-of-memory message naming what(...) when an allocation fails
+  // inside it.
+  template <typename What, typename Command>
+  void RunCommand(What what, Command command);
+  // What a command of control `id` is called: its caption, else the window's.
+  std::string CommandName(int id) const;
+  std::string WindowCaption() const { return dialog_template().caption; }
+
   int template_id_;
   WindowPeer* peer_ = nullptr;
   int window_serial_ = 0;

@@ -4,10 +4,44 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <vector>
+
+// Tests only: makes the allocation a test chooses among those of every LargeAllocator fail with
+// std::bad_alloc, as it would on a machine out of memory, so that a test can fail each allocation of an
+// operation in turn and check that the lists stay as they were. Counting costs an atomic increment per
+// allocation, which only big blocks pay for in any number. Any thread.
+class LargeAllocationFaults {
+ public:
+  // Fails the `nth` allocation from now (1 for the next), once; 0 fails none. Resets the count.
+  static void FailAllocation(int64_t nth) {
+    fail_at_.store(nth);
+    count_.store(0);
+    injected_.store(false);
+  }
+  // Allocations counted since the last FailAllocation.
+  static int64_t allocations() { return count_.load(); }
+  // True once the chosen allocation was failed.
+  static bool injected() { return injected_.load(); }
+
+  // Counts one allocation; throws std::bad_alloc when it is the chosen one.
+  static void Count() {
+    const int64_t n = count_.fetch_add(1) + 1;
+    if (n == fail_at_.load()) {
+      injected_.store(true);
+      throw std::bad_alloc();
+    }
+  }
+
+ private:
+  static inline std::atomic<int64_t> count_{0};
+  static inline std::atomic<int64_t> fail_at_{0};
+  static inline std::atomic<bool> injected_{false};
+};
 
 // An allocator for the arrays of big lists. Blocks of 2 MiB and more come straight from the system,
 // aligned to 2 MiB and marked for transparent huge pages where the system offers them: a list of ten
@@ -22,6 +56,7 @@ class LargeAllocator {
   LargeAllocator(const LargeAllocator<U>&) {}
 
   T* allocate(size_t n) {
+    LargeAllocationFaults::Count();
     size_t bytes = n * sizeof(T);
     if (bytes < kHuge) return std::allocator<T>().allocate(n);
     size_t mapped = Rounded(bytes) + kHuge;

@@ -1,8 +1,5 @@
 #include "lists/list_file.h"
 
-#include <algorithm>
-#include <vector>
-
 Status ReadListFile(const std::string& path, Progress& progress,
                     const std::function<void(std::string_view)>& take) {
   LineReader reader;
@@ -31,12 +28,8 @@ Status AppendListFile(NumberList& list, const std::string& path, Progress& progr
   TV_RETURN_IF_ERROR(reader.Open(path));
   TV_RETURN_IF_ERROR(CheckFitsInMemory(path, reader.Length()));
   list.Reserve(MostNumbersInFile(reader.Length()));  // never copied to grow while it reads
-  const int before = list.Size();
-  Status read = ReadListLines(reader, progress, [&list](std::string_view entry) { list.Append(entry); });
-  if (!read.ok()) {
-    std::vector<bool> appended(static_cast<size_t>(list.Size()), false);
-    std::fill(appended.begin() + before, appended.end(), true);
-    list.RemoveMarked(appended);
-  }
-  return read;
+  AppendTransaction appends(list);
+  TV_RETURN_IF_ERROR(ReadListLines(reader, progress, [&list](std::string_view entry) { list.Append(entry); }));
+  appends.Commit();
+  return Status::Ok();
 }

@@ -24,5 +24,5 @@ Status ReadListLines(LineReader& reader, Progress& progress, const std::function
 
 // Appends the entries of a list file to `list`: all of them, or none when the file cannot be opened or
 // read to its end, or is larger than this machine could hold, so that the list never holds part of a
-// file.
+// file. A failed allocation (std::bad_alloc) leaves the list as it was too.
 Status AppendListFile(NumberList& list, const std::string& path, Progress& progress);

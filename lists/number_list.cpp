@@ -22,25 +22,30 @@ std::string NumberList::EntryAt(int index) const {
   return std::string(EntryView(index, digits));
 }
 
-void NumberList::CountSortedKeys(const LargeVector<Key>& sorted) const {
-  const size_t unique = CountRuns(sorted);
-  LargeVector<Key>().swap(count_keys_);
-  LargeVector<uint32_t>().swap(counts_);
-  count_keys_.reserve(unique);
-  counts_.reserve(unique);
-  ForEachRun(sorted, [this](Key key, size_t count) {
-    count_keys_.push_back(key);
-    counts_.push_back(static_cast<uint32_t>(count));
+void NumberList::TakeCountsOf(const LargeVector<Key>& sorted, LargeVector<Key>& keys,
+                              LargeVector<uint32_t>& counts) const {
+  keys.clear();
+  counts.clear();
+  ForEachRun(sorted, [&](Key key, size_t count) {
+    keys.push_back(key);
+    counts.push_back(static_cast<uint32_t>(count));
   });
-  distinct_ = static_cast<int>(unique);
-  counts_state_ = CountsState::kFresh;
+  count_keys_.swap(keys);
+  counts_.swap(counts);
+  distinct_ = static_cast<int>(count_keys_.size());
+  counts_fresh_ = true;
 }
 
 void NumberList::EnsureCounts() const {
-  if (counts_state_ != CountsState::kStale) return;
+  if (counts_fresh_) return;
   LargeVector<Key> sorted(entries_);
   keys_.Sort(sorted);
-  CountSortedKeys(sorted);
+  const size_t distinct = CountRuns(sorted);
+  LargeVector<Key> keys;
+  keys.reserve(distinct);
+  LargeVector<uint32_t> counts;
+  counts.reserve(distinct);
+  TakeCountsOf(sorted, keys, counts);
 }
 
 void NumberList::ReportPerText(Progress& progress) const {
@@ -67,117 +72,54 @@ void NumberList::DropOccurrence(Key key) {
 }
 
 void NumberList::AppendAny(std::string_view text) {
-  Key key = keys_.KeyFor(text);
+  const Key key = keys_.KeyFor(text);
   AppendGrowingFast(entries_, key);
-  if (counts_state_ == CountsState::kFresh) {
-    counts_state_ = CountsState::kStale;
-  } else if (counts_state_ == CountsState::kDiverged) {
-    // Rare: an append between a removal from the counts and the rebuild. Keep the counts exact.
-    long at = FindCount(key);
-    if (at >= 0) {
-      if (counts_[static_cast<size_t>(at)]++ == 0) ++distinct_;
-    } else {
-      auto pos = std::lower_bound(count_keys_.begin(), count_keys_.end(), key,
-                                  [this](Key a, Key b) { return keys_.Less(a, b); });
-      counts_.insert(counts_.begin() + (pos - count_keys_.begin()), 1);
-      count_keys_.insert(pos, key);
-      ++distinct_;
-    }
-  }
+  counts_fresh_ = false;
 }
 
 void NumberList::AppendEntryOf(const NumberList& other, int index) {
-  Key key = other.entries_[static_cast<size_t>(index)];
-  if (!IsPackedDigits(key) || counts_state_ == CountsState::kDiverged) {
-    DigitBuffer digits;
-    Append(other.EntryView(index, digits));
-  } else {
+  const Key key = other.entries_[static_cast<size_t>(index)];
+  if (IsPackedDigits(key)) {
     AppendGrowingFast(entries_, key);
-    counts_state_ = CountsState::kStale;
+    counts_fresh_ = false;
+  } else {
+    DigitBuffer digits;
+    AppendAny(other.EntryView(index, digits));
   }
 }
 
 void NumberList::RemoveAt(int index) {
-  Key key = entries_[static_cast<size_t>(index)];
+  const Key key = entries_[static_cast<size_t>(index)];
   entries_.erase(entries_.begin() + index);
-  if (counts_state_ != CountsState::kStale) DropOccurrence(key);
-}
-
-void NumberList::RemoveMarked(const std::vector<bool>& marked) {
-  size_t kept = 0;
-  if (counts_state_ == CountsState::kDiverged) {
-    for (size_t i = 0; i < entries_.size(); ++i) {
-      if (!marked[i]) {
-        entries_[kept++] = entries_[i];
-      } else {
-        DropOccurrence(entries_[i]);
-      }
-    }
-  } else {
-    // Every entry is written to the next free place and kept only when unmarked: no branch to mispredict.
-    for (size_t i = 0; i < entries_.size(); ++i) {
-      entries_[kept] = entries_[i];
-      kept += !marked[i];
-    }
-    if (counts_state_ == CountsState::kFresh) counts_state_ = CountsState::kStale;
-  }
-  entries_.resize(kept);
-}
-
-void NumberList::TakeOver(NumberList& origin, size_t index) {
-  const Key key = origin.entries_[index];
-  if (IsPackedDigits(key) && counts_state_ != CountsState::kDiverged) {
-    AppendGrowingFast(entries_, key);
-    counts_state_ = CountsState::kStale;
-  } else {
-    AppendEntryOf(origin, static_cast<int>(index));
-  }
-  if (origin.counts_state_ == CountsState::kDiverged) origin.DropOccurrence(key);
-  origin.entries_[index] = kRemoved;
+  if (counts_fresh_) DropOccurrence(key);
 }
 
 void NumberList::AppendBatch(const Key* keys, size_t count) {
   if (count == 0) return;
   entries_.insert(entries_.end(), keys, keys + count);
-  counts_state_ = CountsState::kStale;
-}
-
-void NumberList::DropRemoved() {
-  // Written to the next free place and kept only when not removed: which entries moved is as good as
-  // random, and a branch on it would be mispredicted about as often as it is taken.
-  size_t kept = 0;
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    entries_[kept] = entries_[i];
-    kept += entries_[i] != kRemoved;
-  }
-  entries_.resize(kept);
-  if (counts_state_ == CountsState::kFresh) counts_state_ = CountsState::kStale;
+  counts_fresh_ = false;
 }
 
 void NumberList::RemoveFirst(int count) {
-  std::vector<bool> marked(entries_.size(), false);
-  std::fill(marked.begin(), marked.begin() + std::min<size_t>(static_cast<size_t>(count), marked.size()),
-            true);
-  RemoveMarked(marked);
+  const size_t n = std::min(static_cast<size_t>(std::max(count, 0)), entries_.size());
+  if (n == 0) return;
+  entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(n));
+  counts_fresh_ = false;
 }
 
-void NumberList::RemoveOneOccurrence(std::string_view text) {
-  EnsureCounts();
-  Key key;
-  if (!keys_.FindKey(text, key)) return;
-  long at = FindCount(key);
-  if (at < 0 || counts_[static_cast<size_t>(at)] == 0) return;
-  DropOccurrence(key);
-  counts_state_ = CountsState::kDiverged;
+void NumberList::Truncate(int size) noexcept {
+  if (size < 0 || static_cast<size_t>(size) >= entries_.size()) return;
+  entries_.resize(static_cast<size_t>(size));
+  counts_fresh_ = false;
 }
 
-void NumberList::Clear() {
+void NumberList::Clear() noexcept {
   LargeVector<Key>().swap(entries_);
   keys_.Clear();
   LargeVector<Key>().swap(count_keys_);
   LargeVector<uint32_t>().swap(counts_);
   distinct_ = 0;
-  counts_state_ = CountsState::kFresh;
+  counts_fresh_ = true;
 }
 
 void NumberList::AppendEntryTo(int index, std::string& out) const {
@@ -220,45 +162,85 @@ int NumberList::KeyCount() const {
   return distinct_;
 }
 
-void NumberList::RebuildFromCounts(Progress& progress) {
-  if (counts_state_ == CountsState::kStale) {
-    // Sorting the entries themselves gives the rebuilt list: every copy of a text next to the others.
-    keys_.Sort(entries_);
-    CountSortedKeys(entries_);
-    ReportPerText(progress);
-    return;
+void NumberList::RebuildFrom(LargeVector<uint32_t>& counts) noexcept {
+  size_t n = 0;
+  for (size_t i = 0; i < count_keys_.size(); ++i) {
+    std::fill_n(entries_.begin() + static_cast<std::ptrdiff_t>(n), counts[i], count_keys_[i]);
+    n += counts[i];
   }
-  size_t total = 0;
-  for (uint32_t c : counts_) total += c;
-  entries_.clear();
-  entries_.reserve(total);
+  entries_.resize(n);
+  counts_.swap(counts);
   size_t kept = 0;
   for (size_t i = 0; i < count_keys_.size(); ++i) {
     if (counts_[i] == 0) continue;
-    entries_.insert(entries_.end(), counts_[i], count_keys_[i]);
     count_keys_[kept] = count_keys_[i];
     counts_[kept++] = counts_[i];
   }
   count_keys_.resize(kept);
   counts_.resize(kept);
-  counts_state_ = CountsState::kFresh;
+  distinct_ = static_cast<int>(kept);
+  counts_fresh_ = true;
+}
+
+void NumberList::RebuildFromCounts(Progress& progress) {
+  if (!counts_fresh_) {
+    // Sorting the entries themselves gives the rebuilt list: every copy of a text next to the others.
+    // The counts get room for as many texts as there are entries first, so that nothing allocates once
+    // the entries have moved; pages that no text fills are never touched.
+    LargeVector<Key> keys;
+    keys.reserve(entries_.size());
+    LargeVector<uint32_t> counts;
+    counts.reserve(entries_.size());
+    keys_.Sort(entries_);
+    TakeCountsOf(entries_, keys, counts);
+  } else {
+    // Fresh counts add up to the entries there are: they are rewritten in place.
+    RebuildFrom(counts_);
+  }
   ReportPerText(progress);
 }
 
 void NumberList::MakeUnique(Progress& progress) {
-  if (counts_state_ == CountsState::kStale) {
+  if (!counts_fresh_) {
+    // As for the rebuild, the memory the counts need is had before the entries move.
+    LargeVector<Key> keys;
+    keys.reserve(entries_.size());
+    LargeVector<uint32_t> ones;
+    ones.reserve(entries_.size());
     keys_.Sort(entries_);
     entries_.erase(std::unique(entries_.begin(), entries_.end()), entries_.end());
+    keys.assign(entries_.begin(), entries_.end());
+    count_keys_.swap(keys);
+    counts_.swap(ones);
   } else {
-    entries_.clear();
+    // In place: one entry per text counted, fewer than the entries there are.
+    size_t kept = 0;
     for (size_t i = 0; i < count_keys_.size(); ++i) {
-      if (counts_[i] > 0) entries_.push_back(count_keys_[i]);
+      if (counts_[i] > 0) count_keys_[kept++] = count_keys_[i];
     }
+    count_keys_.resize(kept);
+    entries_.assign(count_keys_.begin(), count_keys_.end());
   }
-  count_keys_ = entries_;
-  counts_.assign(entries_.size(), 1);
-  distinct_ = static_cast<int>(entries_.size());
-  counts_state_ = CountsState::kFresh;
+  counts_.assign(count_keys_.size(), 1);
+  distinct_ = static_cast<int>(count_keys_.size());
+  counts_fresh_ = true;
+  ReportPerText(progress);
+}
+
+void NumberList::RemoveOneOccurrenceOfEach(const NumberList& texts, Progress& progress) {
+  EnsureCounts();
+  // The lowered counts are made aside; they add up to no more than the entries there are, which are
+  // then rewritten in place.
+  LargeVector<uint32_t> counts(counts_);
+  texts.ForEachCount([&](std::string_view text, int count) {
+    Key key;
+    if (!keys_.FindKey(text, key)) return;
+    const long at = FindCount(key);
+    if (at < 0) return;
+    uint32_t& left = counts[static_cast<size_t>(at)];
+    left -= std::min(left, static_cast<uint32_t>(count));
+  });
+  RebuildFrom(counts);
   ReportPerText(progress);
 }
 

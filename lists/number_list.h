@@ -18,8 +18,11 @@
 // Representation: an entry is an 8-byte key of the list's TextKeys (a digit text packed into the key,
 // any other text stored once; see lists/text_keys.h). The occurrence counts are a sorted array of keys with
 // their counts, derived from the entries when first needed after a change (a radix sort, no comparison sort
-// for digit texts), so appending stays a plain array append. The counts may also be changed on their own
-// (RemoveOneOccurrence); the entries then follow the counts at the next RebuildFromCounts.
+// for digit texts), so appending stays a plain array append.
+//
+// A failed allocation: every operation that changes the list has the memory it needs before it changes
+// anything, or gives back what it did, so that std::bad_alloc leaves the list (its entries, their order
+// and their counts) as it was. An operation that needs no memory says so.
 //
 // No locking: user-interface thread only.
 class NumberList {
@@ -27,11 +30,11 @@ class NumberList {
   using Key = PackedKey;
 
   void Append(std::string_view text) {
-    // The common case inline: a digit text while the counts wait to be derived.
+    // The common case inline: a digit text.
     Key key;
-    if (counts_state_ != CountsState::kDiverged && PackDigits(text, key)) {
+    if (PackDigits(text, key)) {
       AppendGrowingFast(entries_, key);
-      counts_state_ = CountsState::kStale;
+      counts_fresh_ = false;
       return;
     }
     AppendAny(text);
@@ -40,24 +43,26 @@ class NumberList {
   void Reserve(size_t more) { entries_.reserve(entries_.size() + more); }
   // Appends entry `index` of `other` (a copy of its text).
   void AppendEntryOf(const NumberList& other, int index);
-  // Removes the entry at `index` (later entries move down) and one occurrence of its text.
+  // Removes the entry at `index` (later entries move down) and one occurrence of its text. Needs no memory.
   void RemoveAt(int index);
   // Removes every entry whose index is marked (marked.size() == Size()), keeping the order of the rest,
-  // and one occurrence of each removed text; one pass, however many are removed.
-  void RemoveMarked(const std::vector<bool>& marked);
+  // and one occurrence of each removed text; one pass, however many are removed. Needs no memory.
+  template <typename Marks>
+  void RemoveMarked(const Marks& marked);
+  // Removes the first `count` entries and one occurrence of each of their texts, in one step. Needs no
+  // memory.
+  void RemoveFirst(int count);
+  // Removes the entries from `size` on: takes back what was appended since the list held `size` entries.
+  // Needs no memory, so it serves whatever made the appends fail.
+  void Truncate(int size) noexcept;
   // Asks take(index, key) for every entry from the last to the first and moves each entry it accepts to
   // the end of `destination` at once, so the moved entries arrive in the order they were asked; the
-  // entries below `index` are untouched when it is asked (EntryView answers for them). The rest
-  // keep their order, and both lists' counts follow. One pass, however many move. `destination` is
-  // another list.
+  // entries of this list are untouched while it is asked (EntryView answers for them). The rest keep
+  // their order, and both lists' counts follow. One pass, however many move. `destination` is another
+  // list; when an allocation fails, neither list has changed.
   template <typename Take>
   void MoveWhere(NumberList& destination, Take take);
-  // Removes the first `count` entries and one occurrence of each of their texts, in one step.
-  void RemoveFirst(int count);
-  // Lowers the count of `text` by one (erasing it at zero), leaving the entries as they are until the
-  // next RebuildFromCounts. Nothing happens for a text that has no count.
-  void RemoveOneOccurrence(std::string_view text);
-  void Clear();
+  void Clear() noexcept;
 
   int Size() const { return static_cast<int>(entries_.size()); }
   std::string EntryAt(int index) const;
@@ -85,6 +90,10 @@ class NumberList {
   void RebuildFromCounts(Progress& progress);
   // The same, but each text once, and every count becomes 1.
   void MakeUnique(Progress& progress);
+  // For every entry of `texts`, removes one occurrence of its text (a text this list does not hold is
+  // passed over), then rebuilds the list from its counts as RebuildFromCounts does: what filtering a
+  // list against a file's lines does, in one step.
+  void RemoveOneOccurrenceOfEach(const NumberList& texts, Progress& progress);
   // Puts the entries into a random order. Step 1 copies the entries to a temporary array (the bar goes
   // from 0 to 50), step 2 swaps element i with element `choose(i)` (0 <= choose(i) <= i) for i from 1 to
   // n - 1, step 3 refills the entries from it (the bar goes from 50 to 100). Counts are not touched.
@@ -95,37 +104,52 @@ class NumberList {
   bool CountsMatchEntries() const;
 
  private:
-  enum class CountsState {
-    kStale,     // must be derived from the entries before use
-    kFresh,     // describe the entries exactly
-    kDiverged,  // changed on their own; the entries follow at the next rebuild
-  };
-
   void AppendAny(std::string_view text);
-  // Derives the counts from keys that stand in ascending order.
-  void CountSortedKeys(const LargeVector<Key>& sorted) const;
+  // Derives the counts from the entries, if they are not fresh.
   void EnsureCounts() const;
+  // Counts the runs of `sorted` into `keys` and `counts`, which have room for sorted.size() texts, and
+  // makes them the list's counts. Needs no memory.
+  void TakeCountsOf(const LargeVector<Key>& sorted, LargeVector<Key>& keys, LargeVector<uint32_t>& counts) const;
+  // Rewrites the entries in text order as `counts` (one per key of the counts, adding up to no more than
+  // the entries there are) describe them, and makes `counts` the list's, dropping the keys counted 0.
+  // Needs no memory.
+  void RebuildFrom(LargeVector<uint32_t>& counts) noexcept;
   void ReportPerText(Progress& progress) const;
   // Index of `key` in the counts, or -1.
   long FindCount(Key key) const;
   void DropOccurrence(Key key);
-  // Appends entry `index` of `origin` and leaves kRemoved in its place.
-  void TakeOver(NumberList& origin, size_t index);
-  // Closes the gaps TakeOver left.
-  void DropRemoved();
-  // Appends `count` packed keys (counts not diverged).
+  // Appends `count` packed keys for which there is room.
   void AppendBatch(const Key* keys, size_t count);
-
-  // No key is 0: a packed key holds at least one digit, a stored text's key carries its tag.
-  static constexpr Key kRemoved = 0;
 
   LargeVector<Key> entries_;
   TextKeys keys_;
 
-  mutable CountsState counts_state_ = CountsState::kFresh;
+  // The counts, derived from the entries when asked for after a change.
+  mutable bool counts_fresh_ = true;
   mutable LargeVector<Key> count_keys_;   // ascending text order
-  mutable LargeVector<uint32_t> counts_;  // 0 marks a key erased since the last rebuild
+  mutable LargeVector<uint32_t> counts_;  // 0 marks a key whose last entry was removed since
   mutable int distinct_ = 0;
+};
+
+// Appends to a list that count only once committed: an import, a paste or an extraction that fails half
+// way, by a Status or by an exception such as a failed allocation, leaves the list as it found it. Only
+// appends may happen to the list meanwhile. Taking them back needs no memory.
+class AppendTransaction {
+ public:
+  explicit AppendTransaction(NumberList& list) : list_(list), size_before_(list.Size()) {}
+  ~AppendTransaction() {
+    if (!committed_) list_.Truncate(size_before_);
+  }
+  AppendTransaction(const AppendTransaction&) = delete;
+  AppendTransaction& operator=(const AppendTransaction&) = delete;
+
+  // The appends stay.
+  void Commit() { committed_ = true; }
+
+ private:
+  NumberList& list_;
+  int size_before_;
+  bool committed_ = false;
 };
 
 template <typename Visit>
@@ -137,39 +161,58 @@ void NumberList::ForEachCount(Visit visit) const {
   }
 }
 
+template <typename Marks>
+void NumberList::RemoveMarked(const Marks& marked) {
+  // Every entry is written to the next free place and kept only when unmarked: which entries go is as
+  // good as random, and a branch on it would be mispredicted about as often as it is taken.
+  size_t kept = 0;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    entries_[kept] = entries_[i];
+    kept += !marked[i];
+  }
+  entries_.resize(kept);
+  counts_fresh_ = false;
+}
+
 template <typename Take>
 void NumberList::MoveWhere(NumberList& destination, Take take) {
-  // Room for the most that can move: pages are only touched as entries arrive, and the destination is
-  // never copied to grow.
-  destination.entries_.reserve(destination.entries_.size() + entries_.size());
-  // Digit entries of lists whose counts wait to be derived move without a branch on the answer (which
-  // is as good as random): each is written to a batch that only advances when it moves. Anything else
-  // goes one by one, after the batch so far.
-  const bool batched =
-      counts_state_ != CountsState::kDiverged && destination.counts_state_ != CountsState::kDiverged;
-  Key batch[256];
-  size_t in_batch = 0;
-  auto flush = [&] {
-    destination.AppendBatch(batch, in_batch);
-    in_batch = 0;
-  };
-  bool moved = false;
-  for (size_t i = entries_.size(); i-- > 0;) {
-    const Key key = entries_[i];
-    const bool taken = take(static_cast<int>(i), key);
-    moved |= taken;
-    if (batched && IsPackedDigits(key)) {
-      batch[in_batch] = key;
-      in_batch += taken;
-      entries_[i] = taken ? kRemoved : key;
-      if (in_batch == std::size(batch)) flush();
-    } else if (taken) {
-      flush();
-      destination.TakeOver(*this, i);
+  // Room for the most that can move and a mark per entry, before anything moves: pages are only touched
+  // as entries arrive, and the destination is never copied to grow. Only a text the destination has to
+  // store may still need memory; should it fail, the destination gives back what it took, and this list
+  // was never touched.
+  destination.Reserve(entries_.size());
+  std::vector<bool, LargeAllocator<bool>> moved(entries_.size());
+  const int destination_size = destination.Size();
+  try {
+    // Digit entries move without a branch on the answer (which is as good as random): each is written to
+    // a batch that only advances when it moves. A stored text goes on its own, after the batch so far.
+    Key batch[256];
+    size_t in_batch = 0;
+    auto flush = [&] {
+      destination.AppendBatch(batch, in_batch);
+      in_batch = 0;
+    };
+    bool any = false;
+    for (size_t i = entries_.size(); i-- > 0;) {
+      const Key key = entries_[i];
+      const bool taken = take(static_cast<int>(i), key);
+      moved[i] = taken;
+      any |= taken;
+      if (IsPackedDigits(key)) {
+        batch[in_batch] = key;
+        in_batch += taken;
+        if (in_batch == std::size(batch)) flush();
+      } else if (taken) {
+        flush();
+        destination.AppendEntryOf(*this, static_cast<int>(i));
+      }
     }
+    flush();
+    if (any) RemoveMarked(moved);
+  } catch (...) {
+    destination.Truncate(destination_size);
+    throw;
   }
-  flush();
-  if (moved) DropRemoved();
 }
 
 template <typename Choose>

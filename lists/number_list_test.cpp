@@ -9,6 +9,7 @@
 #include <random>
 
 #include "framework/testing/recording_progress.h"
+#include "lists/testing/allocation_faults.h"
 #include "lists/testing/list_helpers.h"
 
 namespace {
@@ -76,34 +77,62 @@ TEST(NumberList, RemovalsKeepCountsInStep) {
 
   list.Append("140");
   list.Append("138");
-  list.RemoveMarked({true, false, false, true});
+  list.RemoveMarked(std::vector<bool>{true, false, false, true});
   EXPECT_EQ(EntriesOf(list), (std::vector<std::string>{"139", "140"}));
   EXPECT_TRUE(list.CountsMatchEntries());
 }
 
-TEST(NumberList, RemoveOneOccurrenceChangesCountsUntilTheRebuild) {
-  NumberList list = ListOf({"138", "139", "138", "140"});
-  list.RemoveOneOccurrence("138");
-  list.RemoveOneOccurrence("141");  // no such text: nothing happens
-  list.RemoveOneOccurrence("abc");
-  EXPECT_EQ(list.Size(), 4);  // the entries wait for the rebuild
-  EXPECT_EQ(list.OccurrenceCount("138"), 1);
-  list.RemoveOneOccurrence("140");
-  EXPECT_EQ(list.KeyCount(), 2);
+TEST(NumberList, RemoveOneOccurrenceOfEachRemovesOneCopyPerEntryAndSorts) {
+  struct Case {
+    std::vector<std::string> list;
+    std::vector<std::string> texts;
+    std::vector<std::string> result;
+  };
+  const Case cases[] = {
+      {{"138", "139", "138", "140"}, {"138", "141", "abc", "140"}, {"138", "139"}},
+      {{"138", "139", "138", "140"}, {"138", "138", "138"}, {"139", "140"}},  // never below none
+      {{"号码", "b", "号码"}, {"号码"}, {"b", "号码"}},
+      {{"139", "138"}, {}, {"138", "139"}},  // nothing to remove: still sorted
+      {{}, {"138"}, {}},
+  };
+  for (const Case& c : cases) {
+    NumberList list = ListOf(c.list);
+    RecordingProgress progress;
+    list.RemoveOneOccurrenceOfEach(ListOf(c.texts), progress);
+    EXPECT_EQ(EntriesOf(list), c.result);
+    EXPECT_TRUE(list.CountsMatchEntries());
+    EXPECT_EQ(static_cast<int>(progress.positions.size()), list.KeyCount());  // once per text, as a rebuild
+  }
+  // Counts kept fresh by RemoveAt take part too.
+  NumberList list = ListOf({"138", "139", "138"});
+  list.KeyCount();
+  list.RemoveAt(0);
   NullProgress progress;
-  list.RebuildFromCounts(progress);
-  EXPECT_EQ(EntriesOf(list), (std::vector<std::string>{"138", "139"}));
+  list.RemoveOneOccurrenceOfEach(ListOf({"138"}), progress);
+  EXPECT_EQ(EntriesOf(list), (std::vector<std::string>{"139"}));
   EXPECT_TRUE(list.CountsMatchEntries());
 }
 
-TEST(NumberList, EntriesAppendedBetweenRemovalAndRebuildAreKept) {
-  NumberList list = ListOf({"138", "138"});
-  list.RemoveOneOccurrence("138");
-  list.Append("137");
-  list.Append("138");
-  NullProgress progress;
-  list.RebuildFromCounts(progress);
-  EXPECT_EQ(EntriesOf(list), (std::vector<std::string>{"137", "138", "138"}));
+TEST(NumberList, TruncateTakesBackWhatWasAppended) {
+  NumberList list = ListOf({"138", "号码"});
+  list.KeyCount();
+  list.Append("139");
+  list.Append("文字");
+  list.Truncate(2);
+  EXPECT_EQ(EntriesOf(list), (std::vector<std::string>{"138", "号码"}));
+  EXPECT_EQ(list.OccurrenceCount("文字"), 0);
+  EXPECT_TRUE(list.CountsMatchEntries());
+  {
+    AppendTransaction appends(list);
+    list.Append("140");
+  }
+  EXPECT_EQ(list.Size(), 2);
+  {
+    AppendTransaction appends(list);
+    list.Append("140");
+    appends.Commit();
+  }
+  EXPECT_EQ(EntriesOf(list), (std::vector<std::string>{"138", "号码", "140"}));
 }
 
 TEST(NumberList, ClearEmptiesEntriesAndCounts) {
@@ -185,29 +214,26 @@ struct ModelList {
 
 // Random sequences of every operation, compared step by step with the simple model: the list's lazily
 // derived counts must agree with it whatever came before.
-// A move of thousands of entries, digits and texts mixed, from a list whose counts were changed on their
-// own and into one whose counts are fresh: batches fill and flush, texts go one by one in between.
+// A move of thousands of entries, digits and texts mixed, from a list whose counts are fresh into one
+// whose counts are fresh: batches fill and flush, texts go one by one in between.
 TEST(NumberList, MoveWhereKeepsOrderAcrossBatchesAndTexts) {
-  for (bool diverged : {false, true}) {
-    NumberList origin, destination = ListOf({"first"});
-    std::vector<std::string> expected_moved = {"first"}, expected_kept;
-    for (int i = 0; i < 3000; ++i)
-      origin.Append(i % 997 == 0 ? "text " + std::to_string(i) : std::to_string(13800000000LL + i));
-    if (diverged) origin.RemoveOneOccurrence("13800000005");
-    destination.KeyCount();  // counts derived: fresh
-    for (int i = 2999; i >= 0; --i) {
-      if (i % 3 != 0) expected_moved.push_back(origin.EntryAt(i));
-    }
-    for (int i = 0; i < 3000; i += 3) expected_kept.push_back(origin.EntryAt(i));
-    origin.MoveWhere(destination, [](int i, NumberList::Key) { return i % 3 != 0; });
-    EXPECT_EQ(EntriesOf(destination), expected_moved);
-    EXPECT_EQ(EntriesOf(origin), expected_kept);
-    EXPECT_TRUE(destination.CountsMatchEntries());
-    EXPECT_EQ(destination.OccurrenceCount("text 997"), 1);
-    if (!diverged) {
-      EXPECT_TRUE(origin.CountsMatchEntries());
-    }
+  NumberList origin, destination = ListOf({"first"});
+  std::vector<std::string> expected_moved = {"first"}, expected_kept;
+  for (int i = 0; i < 3000; ++i)
+    origin.Append(i % 997 == 0 ? "text " + std::to_string(i) : std::to_string(13800000000LL + i));
+  origin.KeyCount();
+  destination.KeyCount();
+  for (int i = 2999; i >= 0; --i) {
+    if (i % 3 != 0) expected_moved.push_back(origin.EntryAt(i));
   }
+  for (int i = 0; i < 3000; i += 3) expected_kept.push_back(origin.EntryAt(i));
+  origin.MoveWhere(destination, [](int i, NumberList::Key) { return i % 3 != 0; });
+  EXPECT_EQ(EntriesOf(destination), expected_moved);
+  EXPECT_EQ(EntriesOf(origin), expected_kept);
+  EXPECT_TRUE(destination.CountsMatchEntries());
+  EXPECT_TRUE(origin.CountsMatchEntries());
+  EXPECT_EQ(destination.OccurrenceCount("text 997"), 1);
+  EXPECT_EQ(origin.OccurrenceCount("text 997"), 0);
 }
 
 TEST(NumberList, AgreesWithASimpleModelUnderRandomOperations) {
@@ -221,27 +247,23 @@ TEST(NumberList, AgreesWithASimpleModelUnderRandomOperations) {
   other.Append("号码");
   other.Append("13900000000");
   NullProgress progress;
-  // RemoveOneOccurrence ran and no rebuild has followed: the counts no longer describe the entries, and
-  // every other operation must keep both in step with the model all the same.
-  bool removed_from_counts = false;
   for (int step = 0; step < 4000; ++step) {
     switch (pick(10)) {
-      case 0: {  // RemoveOneOccurrence, then the entries follow at the next rebuild
-        std::string text = texts[pick(texts.size())];
-        list.RemoveOneOccurrence(text);
-        model.DropOne(text);
-        removed_from_counts = true;
+      case 0: {  // RemoveOneOccurrenceOfEach: one copy per entry of the texts, then the rebuild
+        std::vector<std::string> removed;
+        for (size_t i = pick(4); i > 0; --i) removed.push_back(texts[pick(texts.size())]);
+        list.RemoveOneOccurrenceOfEach(ListOf(removed), progress);
+        for (const std::string& text : removed) model.DropOne(text);
+        model.Rebuild(false);
         break;
       }
       case 1:
         list.RebuildFromCounts(progress);
         model.Rebuild(false);
-        removed_from_counts = false;
         break;
       case 2:
         list.MakeUnique(progress);
         model.Rebuild(true);
-        removed_from_counts = false;
         break;
       case 3:
       case 4: {
@@ -286,7 +308,6 @@ TEST(NumberList, AgreesWithASimpleModelUnderRandomOperations) {
         if (pick(10) == 0) {
           list.Clear();
           model = ModelList();
-          removed_from_counts = false;
         } else {
           std::vector<size_t> choices;
           list.Shuffle(
@@ -331,10 +352,110 @@ TEST(NumberList, AgreesWithASimpleModelUnderRandomOperations) {
     std::vector<std::pair<std::string, int>> expected(model.counts.begin(), model.counts.end());
     ASSERT_EQ(Counts(list), expected) << "step " << step;
     ASSERT_EQ(EntriesOf(list), model.entries) << "step " << step;
-    if (!removed_from_counts) {
-      ASSERT_TRUE(list.CountsMatchEntries()) << "step " << step;
-    }
+    ASSERT_TRUE(list.CountsMatchEntries()) << "step " << step;
     const std::string& probe = texts[pick(texts.size())];
     ASSERT_EQ(list.OccurrenceCount(probe), model.counts.count(probe) ? model.counts.at(probe) : 0) << probe;
+  }
+}
+
+namespace {
+
+struct ListsState {
+  std::vector<std::string> entries, other_entries;
+  std::vector<std::pair<std::string, int>> counts, other_counts;
+  bool operator==(const ListsState&) const = default;
+};
+
+ListsState StateOf(const NumberList& list, const NumberList& other) {
+  EXPECT_TRUE(list.CountsMatchEntries());
+  EXPECT_TRUE(other.CountsMatchEntries());
+  return {EntriesOf(list), EntriesOf(other), Counts(list), Counts(other)};
+}
+
+// Two lists of digits and stored texts with repeats; `fresh` derives their counts first.
+void FillLists(NumberList& list, NumberList& other, bool fresh) {
+  list = NumberList();
+  other = NumberList();
+  for (int i = 0; i < 2000; ++i) {
+    list.Append(i % 50 == 0 ? "号码" + std::to_string(i % 150) : std::to_string(13800000000LL + i % 700));
+    if (i % 4 == 0) other.Append(i % 40 == 0 ? "号码" + std::to_string(i) : std::to_string(13800000000LL + i));
+  }
+  if (fresh) {
+    list.KeyCount();
+    other.KeyCount();
+  }
+}
+
+}  // namespace
+
+// Every operation that changes a list has what it needs before it changes anything: when any one of its
+// allocations fails, both lists are as they were, entries, order and counts; otherwise the operation
+// is whole. Swept over every allocation, with counts waiting to be derived and with fresh ones.
+TEST(NumberList, AFailedAllocationLeavesBothListsAsTheyWere) {
+  enum Memory { kNone, kAlways, kToDeriveCounts };
+  struct Operation {
+    const char* name;
+    Memory memory;
+    std::function<void(NumberList&, NumberList&)> run;
+  };
+  NullProgress progress;
+  const Operation operations[] = {
+      {"append", kAlways,
+       [](NumberList& list, NumberList&) {
+         AppendTransaction appends(list);
+         for (int i = 0; i < 3000; ++i) list.Append(i % 7 ? std::to_string(15000000000LL + i) : "新" + std::to_string(i));
+         appends.Commit();
+       }},
+      {"append entries of the other list", kAlways,
+       [](NumberList& list, NumberList& other) {
+         AppendTransaction appends(list);
+         for (int i = 0; i < other.Size(); ++i) list.AppendEntryOf(other, i);
+         appends.Commit();
+       }},
+      {"sort", kToDeriveCounts, [&](NumberList& list, NumberList&) { list.RebuildFromCounts(progress); }},
+      {"unique", kToDeriveCounts, [&](NumberList& list, NumberList&) { list.MakeUnique(progress); }},
+      {"shuffle", kAlways,
+       [&](NumberList& list, NumberList&) { list.Shuffle([](size_t i) { return i / 2; }, progress); }},
+      {"filter", kAlways, [&](NumberList& list, NumberList& other) { list.RemoveOneOccurrenceOfEach(other, progress); }},
+      {"move down", kAlways,
+       [](NumberList& list, NumberList& other) {
+         list.MoveWhere(other, [](int i, NumberList::Key) { return i % 3 != 1; });
+       }},
+      {"move up", kAlways,
+       [](NumberList& list, NumberList& other) { other.MoveWhere(list, [](int i, NumberList::Key) { return i % 2; }); }},
+      {"remove marked", kNone,
+       [](NumberList& list, NumberList&) {
+         std::vector<bool> marked(static_cast<size_t>(list.Size()));
+         for (size_t i = 0; i < marked.size(); i += 3) marked[i] = true;
+         list.RemoveMarked(marked);
+       }},
+      {"remove first", kNone, [](NumberList& list, NumberList&) { list.RemoveFirst(777); }},
+      {"remove at", kNone, [](NumberList& list, NumberList&) { list.RemoveAt(5); }},
+      {"clear", kNone, [](NumberList& list, NumberList&) { list.Clear(); }},
+  };
+  for (bool fresh : {false, true}) {
+    for (const Operation& operation : operations) {
+      SCOPED_TRACE(std::string(operation.name) + (fresh ? ", counts fresh" : ", counts to be derived"));
+      NumberList list, other;
+      FillLists(list, other, fresh);
+      const ListsState before = StateOf(list, other);
+      ListsState after;
+      int failures = 0;
+      const int64_t allocations = SweepAllocationFailures(
+          [&] { FillLists(list, other, fresh); }, [&] { operation.run(list, other); },
+          [&](bool failed, int64_t nth) {
+            const ListsState now = StateOf(list, other);
+            if (nth == 0) {
+              ASSERT_FALSE(failed);
+              ASSERT_NE(now, before);
+              after = now;
+            }
+            failures += failed;
+            EXPECT_TRUE(now == (failed ? before : after));
+          });
+      EXPECT_EQ(allocations > 0, operation.memory == kAlways || (operation.memory == kToDeriveCounts && !fresh))
+          << allocations;
+      EXPECT_EQ(failures, allocations);
+    }
   }
 }

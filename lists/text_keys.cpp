@@ -24,12 +24,10 @@ std::string_view TextKeys::Store(std::string_view text) {
   char* at;
   if (text.size() > kBlockSize / 4) {
     // A long text gets a block of its own rather than cutting the shared block short.
-    blocks_.push_back(std::make_unique<char[]>(text.size()));
-    at = blocks_.back().get();
+    at = NewBlock(text.size());
   } else {
     if (!current_block_ || block_used_ + text.size() > kBlockSize) {
-      blocks_.push_back(std::make_unique<char[]>(kBlockSize));
-      current_block_ = blocks_.back().get();
+      current_block_ = NewBlock(kBlockSize);
       block_used_ = 0;
     }
     at = current_block_ + block_used_;
@@ -37,6 +35,13 @@ std::string_view TextKeys::Store(std::string_view text) {
   }
   if (!text.empty()) std::memcpy(at, text.data(), text.size());
   return std::string_view(at, text.size());
+}
+
+char* TextKeys::NewBlock(size_t size) {
+  LargeVector<char> block(size);
+  if (blocks_.size() == blocks_.capacity()) blocks_.reserve(std::max<size_t>(16, 2 * blocks_.capacity()));
+  blocks_.push_back(std::move(block));
+  return blocks_.back().data();
 }
 
 size_t TextKeys::Slot(std::string_view text, size_t hash) const {
@@ -48,7 +53,7 @@ size_t TextKeys::Slot(std::string_view text, size_t hash) const {
 }
 
 void TextKeys::GrowIndex() {
-  std::vector<uint32_t> old(index_.empty() ? 64 : index_.size() * 2, 0);
+  LargeVector<uint32_t> old(index_.empty() ? 64 : index_.size() * 2, 0);
   old.swap(index_);
   for (uint32_t id : old) {
     if (id != 0) index_[Slot(views_[id - 1], HashOf(views_[id - 1]))] = id;
@@ -60,6 +65,9 @@ PackedKey TextKeys::StoredKeyFor(std::string_view text) {
   if (2 * (views_.size() + 1) > index_.size()) GrowIndex();
   size_t slot = Slot(text, HashOf(text));
   if (index_[slot] == 0) {
+    // Room for the view first: a text stored without one would only waste its bytes, but a view pushed
+    // without room could fail after the text was stored.
+    if (views_.size() == views_.capacity()) views_.reserve(std::max<size_t>(64, 2 * views_.capacity()));
     views_.push_back(Store(text));
     index_[slot] = static_cast<uint32_t>(views_.size());
   }
@@ -84,26 +92,31 @@ bool TextKeys::TextLess(PackedKey a, PackedKey b) const {
 }
 
 void TextKeys::Sort(LargeVector<PackedKey>& keys) const {
-  auto stored_begin = std::partition(keys.begin(), keys.end(), IsPackedDigits);
-  if (stored_begin == keys.end()) {
-    RadixSort(keys);
+  const size_t stored_count = static_cast<size_t>(
+      std::count_if(keys.begin(), keys.end(), [](PackedKey key) { return !IsPackedDigits(key); }));
+  if (stored_count == 0) {
+    RadixSort(keys);  // in place, without memory of its own
     return;
   }
-  std::vector<PackedKey> stored(stored_begin, keys.end());
+  // Both arrays before the first key moves: nothing below allocates.
+  LargeVector<PackedKey> stored;
+  stored.reserve(stored_count);
+  LargeVector<PackedKey> merged;
+  merged.reserve(keys.size());
+  auto stored_begin = std::partition(keys.begin(), keys.end(), IsPackedDigits);
+  stored.assign(stored_begin, keys.end());
   keys.erase(stored_begin, keys.end());
   RadixSort(keys);
   auto less = [this](PackedKey a, PackedKey b) { return Less(a, b); };
   std::sort(stored.begin(), stored.end(), less);
-  LargeVector<PackedKey> merged;
-  merged.reserve(keys.size() + stored.size());
   std::merge(keys.begin(), keys.end(), stored.begin(), stored.end(), std::back_inserter(merged), less);
   keys.swap(merged);
 }
 
 void TextKeys::Clear() {
-  blocks_.clear();
+  LargeVector<LargeVector<char>>().swap(blocks_);
   current_block_ = nullptr;
   block_used_ = 0;
-  std::vector<std::string_view>().swap(views_);
-  std::vector<uint32_t>().swap(index_);
+  LargeVector<std::string_view>().swap(views_);
+  LargeVector<uint32_t>().swap(index_);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -15,7 +14,8 @@
 // always get equal keys, so equality of keys is equality of texts.
 //
 // Texts are kept in blocks of their own, so views handed out stay valid until Clear() or destruction.
-// Not thread-safe; keys of two different TextKeys must not be mixed.
+// Every array comes from the LargeAllocator. A failed allocation (std::bad_alloc) leaves the keys handed
+// out and their order as they were. Not thread-safe; keys of two different TextKeys must not be mixed.
 class TextKeys {
  public:
   TextKeys();
@@ -43,6 +43,8 @@ class TextKeys {
     return IsPackedDigits(a) && IsPackedDigits(b) ? a < b : TextLess(a, b);
   }
   // Sorts keys into ascending text order: packed keys by radix, the rest by comparison, then merged.
+  // Whatever memory that takes is had before the keys are touched: when it cannot be had, std::bad_alloc
+  // leaves them as they were.
   void Sort(LargeVector<PackedKey>& keys) const;
   // The number of texts stored (those that could not be packed).
   size_t StoredCount() const { return views_.size(); }
@@ -52,13 +54,16 @@ class TextKeys {
   PackedKey StoredKeyFor(std::string_view text);
   bool TextLess(PackedKey a, PackedKey b) const;
   std::string_view Store(std::string_view text);
+  // A new block of `size` bytes, kept until Clear.
+  char* NewBlock(size_t size);
   // The slot of `text` in the index: the one holding its id, or the empty one where it would go.
   size_t Slot(std::string_view text, size_t hash) const;
   void GrowIndex();
 
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  // A block keeps its place when blocks_ grows (a moved vector keeps its array), so views stay valid.
+  LargeVector<LargeVector<char>> blocks_;
   char* current_block_ = nullptr;  // where short texts go, in blocks_
   size_t block_used_ = 0;
-  std::vector<std::string_view> views_;  // by id
-  std::vector<uint32_t> index_;          // open addressing: id + 1, 0 for an empty slot
+  LargeVector<std::string_view> views_;  // by id
+  LargeVector<uint32_t> index_;          // open addressing: id + 1, 0 for an empty slot
 };

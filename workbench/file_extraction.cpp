@@ -3,12 +3,14 @@
 FileExtraction ExtractFromFile(NumberList& list, const std::string& gbk_path,
                                const std::vector<ItemKind>& kinds, Progress& progress) {
   const SheetFileKind reader = ChooseReader(gbk_path);
-  PendingAppends appends(list);
+  AppendTransaction appends(list);
   const ItemSink append = [&list](std::string_view item) { list.Append(item); };
   FileExtraction outcome;
+  int64_t length = -1;  // as the first pass finds it: each pass reads the same file, or it changed under us
   for (ItemKind kind : kinds) {
     if (reader == SheetFileKind::kText) {
-      outcome.status = TextExtractor().ExtractFromFile(kind, gbk_path, append, progress, &outcome.had_text);
+      outcome.status =
+          TextExtractor().ExtractFromFile(kind, gbk_path, append, progress, &outcome.had_text, &length);
     } else {
       const ItemSearch search(kind);
       outcome.status = ReadSheetCells(gbk_path, reader, progress,
@@ -16,6 +18,6 @@ FileExtraction ExtractFromFile(NumberList& list, const std::string& gbk_path,
     }
     if (!outcome.had_text || !outcome.status.ok()) break;
   }
-  if (!outcome.status.ok()) appends.TakeBack();
+  if (outcome.status.ok()) appends.Commit();
   return outcome;
 }

@@ -13,17 +13,15 @@ Status FilterListAgainstFile(NumberList& list, const std::string& path, Progress
   // The whole file is read before the list changes: a file that fails half-way leaves the list as it was.
   NumberList lines;
   TV_RETURN_IF_ERROR(AppendListFile(lines, path, progress));
-  lines.ForEachCount([&list](std::string_view text, int count) {
-    for (int i = 0; i < count; ++i) list.RemoveOneOccurrence(text);
-  });
   progress.SetPos(0);
-  list.RebuildFromCounts(progress);
+  list.RemoveOneOccurrenceOfEach(lines, progress);
   return Status::Ok();
 }
 
 void RemoveNonMobileEntries(NumberList& list, const CarrierRules& rules, Progress& progress) {
   const int64_t n = list.Size();
-  std::vector<bool> removed(static_cast<size_t>(n), false);
+  // A mark per entry, had before the list changes: the list's own allocator, like the list's arrays.
+  std::vector<bool, LargeAllocator<bool>> removed(static_cast<size_t>(n), false);
   int64_t p = 0;
   for (int64_t i = n - 1; i >= 0; --i) {
     if (!rules.IsMobileNumber(list.EntryAt(static_cast<int>(i)))) removed[static_cast<size_t>(i)] = true;

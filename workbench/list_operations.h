@@ -15,7 +15,8 @@
 void ShuffleList(NumberList& list, Progress& progress);
 
 // Removes one copy of each line of a list file from the list (a line that matches nothing is ignored)
-// and rebuilds the list sorted. The list is unchanged unless the whole file was read.
+// and rebuilds the list sorted. The list is unchanged unless the whole file was read (and when an
+// allocation fails).
 Status FilterListAgainstFile(NumberList& list, const std::string& path, Progress& progress);
 
 // Removes the entries that are not mobile numbers by `rules`, keeping the order of the rest.

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "framework/crt_random.h"
-#include "framework/profile_store.h"
+#include "framework/testing/fault_injecting_file_system.h"
 #include "framework/testing/hostile_files.h"
 #include "framework/testing/temp_dir.h"
 #include "framework/testing/time_limit.h"
@@ -36,7 +36,8 @@ TEST(FilterListAgainstFile, RemovesOneCopyPerLineAndSorts) {
   for (const Case& c : cases) {
     NumberList list = ListOf(c.list);
     NullProgress progress;
-    ASSERT_EQ(FilterListAgainstFile(list, dir.Write("filter.txt", c.file), progress), ListFileRead::kRead);
+    const Status filtered = FilterListAgainstFile(list, dir.Write("filter.txt", c.file), progress);
+    ASSERT_TRUE(filtered.ok()) << filtered.ToString();
     EXPECT_EQ(EntriesOf(list), c.result) << c.file;
     EXPECT_TRUE(list.CountsMatchEntries());
   }
@@ -48,30 +49,29 @@ TEST(ListFileReading, UnreadableFilesLeaveTheListAlone) {
   TimeLimit limit(10);
   TempDir dir;
   HostileFiles hostile;
-  std::vector<std::pair<std::string, ListFileRead>> cases = {
-      {dir / "missing.txt", ListFileRead::kCannotOpen},
-      {HostileFiles::kUnreadable, ListFileRead::kReadError},
+  std::vector<std::pair<std::string, Status::Code>> cases = {
+      {dir / "missing.txt", Status::Code::kOpenFailed},
+      {HostileFiles::kUnreadable, Status::Code::kReadFailed},
   };
-  for (const std::string& path : hostile.All()) cases.emplace_back(path, ListFileRead::kCannotOpen);
-  for (const auto& [path, outcome] : cases) {
+  for (const std::string& path : hostile.All()) cases.emplace_back(path, Status::Code::kOpenFailed);
+  for (const auto& [path, code] : cases) {
     NumberList list = ListOf({"139", "138"});
     NullProgress progress;
-    EXPECT_EQ(AppendListFile(list, path, progress), outcome) << path;
+    const Status appended = AppendListFile(list, path, progress);
+    EXPECT_EQ(appended.code(), code) << appended.ToString();
+    EXPECT_EQ(appended.path(), path);
     EXPECT_EQ(EntriesOf(list), (Entries{"139", "138"})) << path;
-    EXPECT_EQ(FilterListAgainstFile(list, path, progress), outcome) << path;
+    EXPECT_EQ(FilterListAgainstFile(list, path, progress).code(), code) << path;
     EXPECT_EQ(EntriesOf(list), (Entries{"139", "138"})) << path;
     EXPECT_TRUE(list.CountsMatchEntries());
   }
 }
 
 TEST(RemoveNonMobileEntries, KeepsMobileNumbersInOrder) {
-  TempDir dir;
-  SetProfilePath(dir / "profile.ini");
-  LoadCarrierPrefixes();
   NumberList list =
       ListOf({"15000000000", "1380000000", "abc", "13800000000", " 18000000000", "12000000000"});
   NullProgress progress;
-  RemoveNonMobileEntries(list, progress);
+  RemoveNonMobileEntries(list, CarrierRules(), progress);
   EXPECT_EQ(EntriesOf(list), (Entries{"15000000000", "13800000000", " 18000000000"}));
   // A later sort must not bring the removed entries back.
   list.RebuildFromCounts(progress);
@@ -115,8 +115,9 @@ TEST(AppendListFile, TrimsSkipsEmptyLinesAndKeepsText) {
   list.Append("kept");
   NullProgress progress;
   std::string contents = std::string("  13800000000\r\n\r\nabc\n\t \n") + std::string("x\0y\n", 4) + "last";
-  ASSERT_EQ(AppendListFile(list, dir.Write("in.txt", contents), progress), ListFileRead::kRead);
-  EXPECT_EQ(EntriesOf(list), (Entries{"kept", "13800000000", "abc", "x", "last"}));
+  ASSERT_TRUE(AppendListFile(list, dir.Write("in.txt", contents), progress).ok());
+  // A zero byte never hides the rest of its line.
+  EXPECT_EQ(EntriesOf(list), (Entries{"kept", "13800000000", "abc", "xy", "last"}));
 }
 
 TEST(AppendListFile, BinaryFilesAndLongLinesKeepWhatTheListHeld) {
@@ -127,8 +128,8 @@ TEST(AppendListFile, BinaryFilesAndLongLinesKeepWhatTheListHeld) {
   NumberList list;
   list.Append("13800000000");
   NullProgress progress;
-  ASSERT_EQ(AppendListFile(list, dir.Write("binary.dat", binary), progress), ListFileRead::kRead);
-  ASSERT_EQ(AppendListFile(list, dir.Write("long.txt", "a\r\n" + long_line), progress), ListFileRead::kRead);
+  ASSERT_TRUE(AppendListFile(list, dir.Write("binary.dat", binary), progress).ok());
+  ASSERT_TRUE(AppendListFile(list, dir.Write("long.txt", "a\r\n" + long_line), progress).ok());
   EXPECT_EQ(list.EntryAt(0), "13800000000");
   EXPECT_EQ(list.EntryAt(list.Size() - 1), long_line);
   EXPECT_EQ(list.EntryAt(list.Size() - 2), "a");
@@ -140,4 +141,49 @@ TEST(AppendListFile, BinaryFilesAndLongLinesKeepWhatTheListHeld) {
   EXPECT_TRUE(list.CountsMatchEntries());
   list.RebuildFromCounts(progress);
   EXPECT_TRUE(list.CountsMatchEntries());
+}
+
+// The filter swept over a fault at each of its file-system calls: the list ends filtered by the whole
+// file or as it was, never by a part of it, and a failure names the filter file.
+TEST(FilterListAgainstFile, EveryFaultLeavesTheListWholeOrFiltered) {
+  TempDir dir;
+  Entries before;
+  for (int i = 0; i < 3000; ++i) before.push_back(i % 300 == 1 ? "号码" : std::to_string(13800000000LL + i % 2500));
+  // Several read blocks of lines, most of which remove an entry.
+  std::string contents;
+  for (int i = 0; i < 120000; ++i) contents += std::to_string(13800000000LL + i % 5000) + "\r\n";
+  const std::string path = dir.Write("filter.txt", contents);
+  Entries filtered;
+  {
+    NumberList list = ListOf(before);
+    NullProgress progress;
+    ASSERT_TRUE(FilterListAgainstFile(list, path, progress).ok());
+    filtered = EntriesOf(list);
+    ASSERT_NE(filtered, before);
+  }
+  struct Result {
+    Status status;
+    Entries entries;
+    bool counts_match = false;
+  };
+  FaultInjectingFileSystem fs;
+  SweepFaults<Result>(
+      fs, AllFaults(), [] {},
+      [&] {
+        NumberList list = ListOf(before);
+        NullProgress progress;
+        Result result{FilterListAgainstFile(list, path, progress), EntriesOf(list)};
+        result.counts_match = list.CountsMatchEntries();
+        return result;
+      },
+      [&](const Result& result, const FaultPoint&) {
+        EXPECT_TRUE(result.counts_match);
+        EXPECT_EQ(TempDir::Read(path), contents);
+        if (result.status.ok()) {
+          EXPECT_TRUE(result.entries == filtered) << "filtered by a part of the file";
+        } else {
+          EXPECT_TRUE(result.entries == before) << result.status.ToString();
+          EXPECT_EQ(result.status.path(), path);
+        }
+      });
 }

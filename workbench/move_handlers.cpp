@@ -28,7 +28,11 @@ void WorkbenchDialog::OnMoveByType(Side from) {
 }
 
 void WorkbenchDialog::OnMoveAll(Side from) {
+  // The origin is emptied only once every entry has arrived: a failed allocation on the way takes back
+  // what arrived, and both lists are as they were.
+  AppendTransaction arrived(ListOf(OtherSide(from)));
   MoveAll(ListOf(from), ListOf(OtherSide(from)), progress_);
+  arrived.Commit();
   RefreshSourceView();
   RefreshTargetView();
 }

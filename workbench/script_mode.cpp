@@ -1,6 +1,7 @@
 #include "workbench/script_mode.h"
 
 #include <cstring>
+#include <new>
 #include <sstream>
 
 #include "framework/code_page.h"
@@ -89,21 +90,33 @@ int RunScript(const std::string& script_path, const OnlineOptions& online, std::
     return 2;
   }
 
+  return RunScriptText(script, FilePath::Native(script_path).gbk(), online, transcript, errors);
+}
+
+int RunScriptText(std::string_view script, const std::string& name, const OnlineOptions& online,
+                  std::ostream& transcript, std::ostream& errors,
+                  const std::function<void(ScriptedPlatform&)>& add_commands) {
   ScriptedPlatform platform(transcript);
   InstallPlatform(&platform);
   InstallResources(&TallyvaneResources());
   platform.AddCommand("show", 0, 0, [&platform](const ScriptLine& line) { Show(platform, line); });
   platform.AddCommand("dump", 2, 2, [&platform](const ScriptLine& line) { Dump(platform, line); });
+  if (add_commands) add_commands(platform);
   platform.AddLines(script);
+  int exit_code = 0;
   try {
     WorkbenchApp(online).Run();
     // Lines left after the main window closed have no window to act on.
     platform.RunPendingLines();
   } catch (const ScriptError& e) {
     errors << "error: line " << e.line() << ": " << e.what() << "\n";
-    InstallPlatform(nullptr);
-    return 2;
+    exit_code = 2;
+  } catch (const std::bad_alloc&) {
+    // Out of memory outside any line (the window's start): the run ends, it does not abort.
+    const Status status(Status::Code::kOutOfMemory, "", name);
+    errors << "error: " << GbkToUtf8(StatusMessage(status)) << "\n";
+    exit_code = 2;
   }
   InstallPlatform(nullptr);
-  return 0;
+  return exit_code;
 }

@@ -36,28 +36,44 @@ OpenFileOptions ListFileOptions() {
 
 }  // namespace
 
+// Every command that appends to the source list does so in an AppendTransaction: should an allocation
+// fail on the way (the command then ends with a message, see Dialog), the list is as the command found it.
+
 void WorkbenchDialog::OnEnterSegment() {
   SegmentEntryDialog dialog(rules_);
-  if (dialog.DoModal() == IDOK) AppendSegmentNumbers(source_, dialog.segment, progress_);
+  if (dialog.DoModal() == IDOK) {
+    AppendTransaction appends(source_);
+    AppendSegmentNumbers(source_, dialog.segment, progress_);
+    appends.Commit();
+  }
   RefreshSourceView();
 }
 
 void WorkbenchDialog::OnPickSegments() {
   SegmentPickerDialog dialog(rules_);
   if (dialog.DoModal() != IDOK) return;
+  AppendTransaction appends(source_);
   for (const std::string& segment : dialog.chosen_segments) AppendSegmentNumbers(source_, segment, progress_);
+  appends.Commit();
   dialog.chosen_segments.clear();
   RefreshSourceView();
 }
 
 void WorkbenchDialog::AppendListFiles(const std::vector<std::string>& paths) {
+  // The files read before one that fails stay in the list; the failing one leaves nothing of itself.
+  AppendTransaction appends(source_);
   for (const std::string& path : paths) {
     const SheetFileKind kind = ChooseReader(path);
     const Status read = kind == SheetFileKind::kText
                             ? AppendListFile(source_, path, progress_)
                             : AppendSheetFile(source_, path, kind, progress_);
-    if (ReportFailure(*this, read, "提示")) return;
+    if (!read.ok()) {
+      appends.Commit();
+      ReportFailure(*this, read, "提示");
+      return;
+    }
   }
+  appends.Commit();
 }
 
 void WorkbenchDialog::OnImportFiles() {
@@ -86,8 +102,10 @@ void WorkbenchDialog::OnPaste() {
   }
   CutAtZero(text);
   if (text.empty()) return;
+  AppendTransaction appends(source_);
   TextExtractor().Extract(
       ItemKind::kMobileNumber, text, [this](std::string_view number) { source_.Append(number); }, progress_);
+  appends.Commit();
   RefreshSourceView();
 }
 
@@ -108,10 +126,12 @@ void WorkbenchDialog::OnExtract() {
     }
     CutAtZero(text);
     if (text.empty()) return;
+    AppendTransaction appends(source_);
     for (ItemKind kind : kinds) {
       TextExtractor().Extract(
           kind, text, [this](std::string_view item) { source_.Append(item); }, progress_);
     }
+    appends.Commit();
   } else {
     std::optional<std::vector<std::string>> paths =
         CurrentPlatform().OpenFiles(this, ListFileOptions(), FolderPurpose::kExtraction);
@@ -128,10 +148,12 @@ void WorkbenchDialog::OnFileTools() {
   if (tools.DoModal() != IDOK) return;
   // The result files chosen in the window, read like imported files; the first that cannot be opened
   // stops the import.
+  AppendTransaction appends(source_);
   for (const std::string& path : tools.import_list) {
     if (ReportFailure(*this, AppendListFile(source_, path, progress_), "提示")) break;
     progress_.SetPos(0);
   }
+  appends.Commit();
   tools.import_list.clear();
   RefreshSourceView();
 }

@@ -102,10 +102,15 @@ void TextExtractor::Extract(ItemKind kind, std::string_view text, const ItemSink
 }
 
 Status TextExtractor::ExtractFromFile(ItemKind kind, const std::string& gbk_path, const ItemSink& take,
-                                     Progress& progress, bool* had_text, size_t block_size) {
+                                     Progress& progress, bool* had_text, int64_t* length, size_t block_size) {
   *had_text = true;  // until the file is found to hold none
   BlockReader reader;
   TV_RETURN_IF_ERROR(reader.Open(gbk_path));
+  if (*length >= 0 && reader.Length() != *length) {
+    return Status(Status::Code::kReadFailed, gbk_path,
+                  reader.Length() < *length ? "文件在读取时变短了" : "文件在读取时变长了");
+  }
+  *length = reader.Length();
   const ItemSearch search(kind);
   std::string buffer(block_size, '\0');
   size_t held = 0;  // bytes handed back by the search, at the front of the buffer

@@ -46,8 +46,10 @@ class TextExtractor {
   // Streams a text file through the search in blocks of `block_size` bytes (a match cut by the end of
   // a block is found whole in the next one), up to its first zero byte, never holding more than a
   // block or two of it. `had_text` turns false when there was no text before the end or the first zero
-  // byte (nothing is searched then). After a failure items may already have been handed on. The bar
-  // follows the bytes read.
+  // byte (nothing is searched then). `length` gives the file's length at the open; when it is not
+  // negative on the call (the length an earlier pass over the file saw), a file found at another length
+  // has changed between the passes and is a read error, nothing searched. After a failure items may
+  // already have been handed on. The bar follows the bytes read.
   Status ExtractFromFile(ItemKind kind, const std::string& gbk_path, const ItemSink& take, Progress& progress,
-                         bool* had_text, size_t block_size = size_t{1} << 20);
+                         bool* had_text, int64_t* length, size_t block_size = size_t{1} << 20);
 };

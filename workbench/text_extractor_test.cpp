@@ -26,15 +26,18 @@ Items Mobiles(const std::string& text) { return Extracted(ItemKind::kMobileNumbe
 Items Emails(const std::string& text) { return Extracted(ItemKind::kEmailAddress, text); }
 
 struct FileItems {
-  TextExtractor::FileResult result;
+  Status status;
+  bool had_text = true;
   Items items;
 };
 
 FileItems FromFile(ItemKind kind, const std::string& path, size_t block_size = size_t{1} << 20) {
   FileItems out;
   NullProgress progress;
-  out.result = TextExtractor().ExtractFromFile(
-      kind, path, [&out](std::string_view item) { out.items.emplace_back(item); }, progress, block_size);
+  int64_t length = -1;
+  out.status = TextExtractor().ExtractFromFile(
+      kind, path, [&out](std::string_view item) { out.items.emplace_back(item); }, progress, &out.had_text,
+      &length, block_size);
   return out;
 }
 
@@ -96,8 +99,8 @@ TEST(TextExtractor, AFileInBlocksGivesWhatTheWholeTextGives) {
       const Items whole = Extracted(kind, text);
       for (size_t block : {size_t{1}, size_t{2}, size_t{7}, size_t{11}, size_t{64}}) {
         FileItems read = FromFile(kind, path, block);
-        EXPECT_EQ(read.result,
-                  text.empty() ? TextExtractor::FileResult::kEmpty : TextExtractor::FileResult::kDone);
+        EXPECT_TRUE(read.status.ok()) << read.status.ToString();
+        EXPECT_EQ(read.had_text, !text.empty());
         EXPECT_EQ(read.items, whole) << "block " << block << ": " << text;
       }
     }
@@ -118,14 +121,18 @@ TEST(TextExtractor, FilesAsTheyAreMet) {
   // The text of a file ends at its first zero byte.
   FileItems cut = FromFile(ItemKind::kMobileNumber, dir.Write("zero.txt", "13800000000\0 13900000000"s));
   EXPECT_EQ(cut.items, Items{"13800000000"});
-  EXPECT_EQ(FromFile(ItemKind::kMobileNumber, dir.Write("empty.txt", "")).result,
-            TextExtractor::FileResult::kEmpty);
-  EXPECT_EQ(FromFile(ItemKind::kMobileNumber, dir.Write("starts-with-zero.txt", "\0 13800000000"s)).result,
-            TextExtractor::FileResult::kEmpty);
+  for (const std::string& no_text : {dir.Write("empty.txt", ""), dir.Write("starts-with-zero.txt", "\0 13800000000"s)}) {
+    FileItems none = FromFile(ItemKind::kMobileNumber, no_text);
+    EXPECT_TRUE(none.status.ok()) << none.status.ToString();
+    EXPECT_FALSE(none.had_text) << no_text;
+    EXPECT_TRUE(none.items.empty()) << no_text;
+  }
 
   // What is no regular file is refused at once, without waiting for a writer.
   ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
   for (const std::string& path : {dir / "fifo", dir / "missing.txt", dir.path(), std::string("/dev/zero")}) {
-    EXPECT_EQ(FromFile(ItemKind::kMobileNumber, path).result, TextExtractor::FileResult::kOpenFailed) << path;
+    const FileItems refused = FromFile(ItemKind::kMobileNumber, path);
+    EXPECT_EQ(refused.status.code(), Status::Code::kOpenFailed) << path;
+    EXPECT_EQ(refused.status.path(), path);
   }
 }

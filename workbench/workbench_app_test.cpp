@@ -7,7 +7,7 @@
 #include "framework/files.h"
 #include "framework/profile_store.h"
 #include "framework/testing/temp_dir.h"
-#include "regions/region_table.h"
+#include "regions/region_loader.h"
 #include "workbench/testing/offline_script.h"
 
 // However the run ends, no region loader outlives it: a script that stops with an error skips the
@@ -19,7 +19,7 @@ TEST(WorkbenchApp, NoRegionLoaderOutlivesTheRun) {
   };
   const Case cases[] = {{"show\n", 0}, {"press 1074\n", 2}};  // 1074 is hidden: the script stops there
   TempDir dir;
-  CreateFolder(dir / "addrdat");
+  ASSERT_TRUE(CreateFolders(dir / "addrdat").ok());
   std::string data;
   for (int i = 0; i < 300000; ++i) data += "1 " + std::to_string(1300000 + i) + " 省 市\n";
   dir.Write("addrdat/big.dll", data);
@@ -29,8 +29,7 @@ TEST(WorkbenchApp, NoRegionLoaderOutlivesTheRun) {
     std::ostringstream transcript, errors;
     EXPECT_EQ(RunScriptOffline(dir.Write("script.tvs", c.script), transcript, errors), c.exit_code)
         << errors.str();
-    EXPECT_TRUE(RegionTable::Instance().loaded()) << c.script;
-    EXPECT_EQ(RegionTable::Instance().size(), 0u) << c.script;
+    EXPECT_EQ(LoadedRegionTable().size(), 0u) << c.script;
   }
   SetProgramFolder("");
 }

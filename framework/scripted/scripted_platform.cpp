@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "framework/code_page.h"
+#include "framework/file_messages.h"
 
 namespace {
 
@@ -40,6 +41,27 @@ std::vector<std::string> Utf8Characters(std::string_view text) {
     i += n;
   }
   return chars;
+}
+
+// The GBK text of a script's UTF-8 argument. A character GBK cannot hold fails the line, as the desktop's
+// edits refuse it: turned into "?" it would name another file ("a?.txt") or say something else.
+std::string GbkText(const ScriptLine& line, const std::string& utf8) {
+  std::optional<std::string> text = ConvertCodePageExact(utf8, kCodePageUtf8, kCodePageGbk);
+  if (!text) throw ScriptError(line.number, "the text " + utf8 + " has characters GBK cannot hold");
+  return *std::move(text);
+}
+
+// The paths a line names, as the program names them. One that GBK cannot hold fails the line: on the
+// desktop the file dialogs and drops refuse it (AcceptChosenPaths), and a script that went on would
+// report as done what was never done.
+std::vector<std::string> GbkPaths(const ScriptLine& line, std::vector<std::string>::const_iterator first) {
+  std::vector<std::string> paths;
+  for (auto it = first; it != line.args.end(); ++it) {
+    std::optional<std::string> path = ConvertCodePageExact(*it, kCodePageUtf8, kCodePageGbk);
+    if (!path) throw ScriptError(line.number, "the path " + *it + " has characters GBK cannot hold");
+    paths.push_back(*std::move(path));
+  }
+  return paths;
 }
 
 bool IsButtonKind(ControlKind kind) {
@@ -153,7 +175,7 @@ std::optional<std::vector<std::string>> ScriptedPlatform::AwaitFileAnswer(const 
     throw ScriptError(line->number, "the " + dialog_kind + " dialog waits for '" + verb + "' or 'cancel'");
   }
   // Script arguments are file-system names, chosen as a person would choose them in the dialog.
-  return AcceptChosenPaths(TopDialog(), line->args);
+  return GbkPaths(*line, line->args.begin());
 }
 
 std::optional<std::vector<std::string>> ScriptedPlatform::OpenFiles(Dialog*, const OpenFileOptions& options,
@@ -211,6 +233,19 @@ ControlState& ScriptedPlatform::UsableControl(const ScriptLine& line, const Fram
 }
 
 void ScriptedPlatform::Perform(const ScriptLine& line) {
+  // A line is one command of the person's: an allocation that fails in it, and was not already caught
+  // where a window runs the command, ends the script with the message the program would show.
+  try {
+    PerformCommand(line);
+  } catch (const std::bad_alloc&) {
+    std::string what = line.verb;
+    for (const std::string& arg : line.args) what += " " + arg;
+    throw ScriptError(line.number,
+                      GbkToUtf8(StatusMessage(Status(Status::Code::kOutOfMemory, "", Utf8ToGbk(what)))));
+  }
+}
+
+void ScriptedPlatform::PerformCommand(const ScriptLine& line) {
   static const std::map<std::string, void (ScriptedPlatform::*)(const ScriptLine&)> kBuiltins = {
       {"press", &ScriptedPlatform::Press},
       {"type", &ScriptedPlatform::Type},
@@ -288,11 +323,12 @@ void ScriptedPlatform::Type(const ScriptLine& line) {
   if (c.kind != ControlKind::kEdit && c.kind != ControlKind::kComboBox) {
     throw ScriptError(line.number, "control " + std::to_string(id) + " does not take typing");
   }
+  GbkText(line, line.Arg(1));  // nothing is typed of a text that cannot all be typed
   for (const std::string& key : Utf8Characters(line.Arg(1))) {
     bool digit = key.size() == 1 && key[0] >= '0' && key[0] <= '9';
     if ((c.style & kDigitsOnly) && !digit) continue;  // the edit refuses the key
     // Each key goes to the end of the text, where the caret of someone typing stands.
-    top.window->SetText(id, top.window->Text(id) + Utf8ToGbk(key));
+    top.window->SetText(id, top.window->Text(id) + GbkText(line, key));
     top.dialog->HandleCommand(id, Notification::kTextChanged);
     top.dialog->HandleCharTyped(id);
   }
@@ -302,7 +338,7 @@ void ScriptedPlatform::SetTextLine(const ScriptLine& line) {
   Frame& top = Top(line);
   int id = line.IntArg(0);
   UsableControl(line, top, id);
-  top.window->SetText(id, Utf8ToGbk(line.Arg(1)));
+  top.window->SetText(id, GbkText(line, line.Arg(1)));
   top.dialog->HandleCommand(id, Notification::kTextChanged);
 }
 
@@ -379,10 +415,11 @@ void ScriptedPlatform::Drop(const ScriptLine& line) {
   Frame& main = stack_.front();
   if (!(main.window->dialog_template().style & kAcceptFiles))
     throw ScriptError(line.number, "the window takes no files");
-  cursor_ = {line.IntArg(0), line.IntArg(1)};
+  const Point cursor{line.IntArg(0), line.IntArg(1)};
   line.Arg(2);
-  std::vector<std::string> dropped(line.args.begin() + 2, line.args.end());
-  if (auto paths = AcceptChosenPaths(main.dialog, dropped)) main.dialog->HandleDropFiles(*paths);
+  const std::vector<std::string> paths = GbkPaths(line, line.args.begin() + 2);
+  cursor_ = cursor;
+  main.dialog->HandleDropFiles(paths);
 }
 
 void ScriptedPlatform::SendCommand(const ScriptLine& line) {

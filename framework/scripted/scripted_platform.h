@@ -26,8 +26,10 @@
 // as a link label), type ID TEXT, set ID TEXT, select ID ITEM..., dblclick ID ITEM, tree ID PATH,
 // drop X Y PATH..., command ID, timer ID, read ID, cancel. Lines that answer what waits: answer yes|no,
 // files PATH..., save PATH, folder PATH, cancel; clipboard TEXT sets the clipboard. The paths of files,
-// save, folder and drop are file-system names; one that GBK cannot hold is refused as on the desktop
-// (AcceptChosenPaths): a message box, and the dialog or drop comes to nothing.
+// save, folder and drop are file-system names. A typed text or a path that GBK cannot hold fails the
+// line, refused as the desktop's edits and file dialogs refuse it: it never reaches the program as
+// another name ("a?.txt"), and the script never goes on as if it had been done. A line that runs out of
+// memory fails with the message the program would show.
 class ScriptedPlatform : public Platform {
  public:
   explicit ScriptedPlatform(std::ostream& transcript) : transcript_(transcript) {}
@@ -84,6 +86,7 @@ class ScriptedPlatform : public Platform {
 
   std::optional<ScriptLine> NextLine();
   void Perform(const ScriptLine& line);
+  void PerformCommand(const ScriptLine& line);
   Frame& Top(const ScriptLine& line);
   ControlState& UsableControl(const ScriptLine& line, const Frame& frame, int id);
   void Press(const ScriptLine& line);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <sstream>
 
 #include "framework/controls.h"
@@ -13,7 +14,7 @@ namespace {
 constexpr int kDialogId = 900;
 constexpr int kEdit = 10, kDigits = 11, kCheck = 12, kRadioA = 13, kRadioB = 14, kAsk = 15, kOpen = 16;
 constexpr int kList = 17, kView = 18, kHiddenButton = 19, kDisabledButton = 20, kTree = 21, kCombo = 22;
-constexpr int kNotifyLabel = 23, kLabel = 24;
+constexpr int kNotifyLabel = 23, kLabel = 24, kSave = 25, kFolder = 26, kGreedy = 27;
 
 ResourceTable MakeResources() {
   ResourceTable table;
@@ -39,6 +40,9 @@ ResourceTable MakeResources() {
       {ControlKind::kButton, IDCANCEL, "取消", Rect::FromSize(60, 160, 50, 14)},
       {ControlKind::kStatic, kNotifyLabel, "点我", Rect::FromSize(120, 120, 50, 8), kNotify},
       {ControlKind::kStatic, kLabel, "标签", Rect::FromSize(120, 130, 50, 8)},
+      {ControlKind::kButton, kSave, "存", Rect::FromSize(0, 180, 50, 14)},
+      {ControlKind::kButton, kFolder, "夹", Rect::FromSize(60, 180, 50, 14)},
+      {ControlKind::kButton, kGreedy, "贪", Rect::FromSize(120, 180, 50, 14)},
   };
   table.dialogs[kDialogId] = t;
   return table;
@@ -53,6 +57,11 @@ class TestDialog : public Dialog {
       options.multiple_selection = true;
       opened = CurrentPlatform().OpenFiles(this, options, FolderPurpose::kImport);
     });
+    OnClicked(kSave, [this] { saved = CurrentPlatform().SaveFile(this, {}, FolderPurpose::kExport); });
+    OnClicked(kFolder, [this] { folder = CurrentPlatform().BrowseFolder("选", FolderPurpose::kExport); });
+    // A command whose memory runs out.
+    OnClicked(kGreedy, [] { throw std::bad_alloc(); });
+    On(kEdit, Notification::kTextChanged, [this] { edits.push_back(GetItemText(kEdit)); });
     On(kList, Notification::kDoubleClicked, [this] { ++double_clicks; });
     On(kTree, Notification::kSelectionChanged, [this] {
       TreeView tree(*this, kTree);
@@ -71,6 +80,9 @@ class TestDialog : public Dialog {
   int double_clicks = 0;
   std::string selected_node;
   std::optional<std::vector<std::string>> opened;
+  std::vector<std::string> edits;  // the edit's text after each change
+  std::optional<std::string> saved;
+  std::optional<std::string> folder;
   std::vector<std::string> dropped;
   bool destroyed = false;
   std::function<void()> on_init;
@@ -242,5 +254,60 @@ TEST_F(ScriptedPlatformTest, LinesThatCannotBePerformed) {
       EXPECT_EQ(e.what(), why) << script;
       EXPECT_GE(e.line(), 3) << script;
     }
+  }
+}
+
+// A text or path that GBK cannot hold fails its line, as the desktop's edits and file dialogs refuse it:
+// nothing of it reaches the dialog, least of all as another name with "?" in it.
+TEST_F(ScriptedPlatformTest, TextsAndPathsGbkCannotHoldFailTheirLine) {
+  const std::pair<std::u8string_view, std::u8string_view> cases[] = {
+      {u8"set 10 \"a😀.txt\"", u8"the text a😀.txt has characters GBK cannot hold"},
+      {u8"type 10 \"a😀.txt\"", u8"the text a😀.txt has characters GBK cannot hold"},
+      {u8"press 16\nfiles a.txt \"a😀.txt\"", u8"the path a😀.txt has characters GBK cannot hold"},
+      {u8"press 25\nsave \"ä.txt\"", u8"the path ä.txt has characters GBK cannot hold"},
+      {u8"press 26\nfolder /tmp/ä", u8"the path /tmp/ä has characters GBK cannot hold"},
+      {u8"drop 5 6 x.txt \"a😀.txt\"", u8"the path a😀.txt has characters GBK cannot hold"},
+  };
+  for (const auto& [script, why] : cases) {
+    TestDialog dialog;
+    std::ostringstream out;
+    ScriptedPlatform platform(out);
+    InstallPlatform(&platform);
+    platform.AddLines(U8(script) + "\n");
+    try {
+      dialog.DoModal();
+      ADD_FAILURE() << U8(script) << " was performed";
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(e.what(), U8(why));
+    }
+    EXPECT_TRUE(dialog.edits.empty()) << U8(script);
+    EXPECT_FALSE(dialog.opened || dialog.saved || dialog.folder) << U8(script);
+    EXPECT_TRUE(dialog.dropped.empty()) << U8(script);
+  }
+  // A name GBK holds goes through as the program names it.
+  InstallPlatform(&platform_);
+  TestDialog dialog;
+  Run(dialog, U8(u8"set 10 号码.txt\npress 25\nsave 号码.txt\npress 1\n"));
+  EXPECT_EQ(dialog.text, "号码.txt");
+  EXPECT_EQ(dialog.saved, "号码.txt");
+}
+
+// A command that runs out of memory ends with the message that says so and names it; the script goes on.
+// A line of the application's that does fails the script with that message.
+TEST_F(ScriptedPlatformTest, ACommandOutOfMemoryEndsWithAMessage) {
+  TestDialog dialog;
+  EXPECT_EQ(Run(dialog, "press 27\npress 12\npress 1\n"), IDOK);
+  EXPECT_EQ(dialog.checked, 1);
+  EXPECT_EQ(out_.str(), U8(u8"dialog\t900\t测试\n"
+                           u8"message\t提示\t内存不足，未能完成：贪\n"
+                           u8"end\t900\tok\n"));
+
+  TestDialog greedy_line;
+  platform_.AddCommand("greedy", 0, 1, [](const ScriptLine&) { throw std::bad_alloc(); });
+  try {
+    Run(greedy_line, "greedy now\n");
+    ADD_FAILURE() << "the line was performed";
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(e.what(), U8(u8"内存不足，未能完成：greedy now"));
   }
 }
