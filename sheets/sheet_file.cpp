@@ -32,19 +32,33 @@ bool HasCsvExtension(const std::string& path) {
 
 }  // namespace
 
-SheetFileKind ChooseReader(const std::string& gbk_path) {
+Status ChooseReader(const std::string& gbk_path, SheetFileKind& kind) {
+  kind = SheetFileKind::kText;
   BlockReader reader;
-  if (!reader.Open(gbk_path).ok()) return SheetFileKind::kText;
+  TV_RETURN_IF_ERROR(reader.Open(gbk_path));
   char head[kFirstPartName + kOdsMimetype.size()];
-  size_t n = reader.Read(head, sizeof head);
+  size_t n = 0;
+  while (size_t got = reader.Read(head + n, sizeof head - n)) n += got;
+  // A head that could not be read says nothing of the file: a workbook must not be taken for text.
+  if (n < sizeof head) TV_RETURN_IF_ERROR(reader.status());
   std::string_view bytes(head, n);
   if (StartsWith(bytes, kZipSignature)) {
     const bool ods = bytes.size() > kFirstPartName && bytes.substr(kFirstPartName) == kOdsMimetype;
-    return ods ? SheetFileKind::kOds : SheetFileKind::kXlsx;
+    kind = ods ? SheetFileKind::kOds : SheetFileKind::kXlsx;
+  } else if (StartsWith(bytes, kEmptyZipSignature)) {
+    kind = SheetFileKind::kXlsx;
+  } else if (StartsWith(bytes, kCompoundFileSignature) || IsOldWorkbookStart(bytes)) {
+    kind = SheetFileKind::kXls;
+  } else if (HasCsvExtension(gbk_path)) {
+    kind = SheetFileKind::kCsv;
   }
-  if (StartsWith(bytes, kEmptyZipSignature)) return SheetFileKind::kXlsx;
-  if (StartsWith(bytes, kCompoundFileSignature) || IsOldWorkbookStart(bytes)) return SheetFileKind::kXls;
-  return HasCsvExtension(gbk_path) ? SheetFileKind::kCsv : SheetFileKind::kText;
+  return Status::Ok();
+}
+
+SheetFileKind ChooseReader(const std::string& gbk_path) {
+  SheetFileKind kind;
+  ChooseReader(gbk_path, kind);
+  return kind;
 }
 
 namespace {
@@ -85,18 +99,10 @@ void ForEachCellEntry(std::string_view cell_text, const std::function<void(std::
 }
 
 Status AppendSheetFile(NumberList& list, const std::string& gbk_path, SheetFileKind kind, Progress& progress) {
-  PendingAppends appends(list);
+  AppendTransaction appends(list);
   auto append = [&list](std::string_view entry) { list.Append(entry); };
   Status status = ReadSheetCells(gbk_path, kind, progress,
                                  [&append](std::string_view cell) { ForEachCellEntry(cell, append); });
-  if (!status.ok()) appends.TakeBack();
+  if (status.ok()) appends.Commit();
   return status;
-}
-
-void PendingAppends::TakeBack() {
-  const int size = list_.Size();
-  if (size <= size_before_) return;
-  std::vector<bool> appended(static_cast<size_t>(size), false);
-  std::fill(appended.begin() + size_before_, appended.end(), true);
-  list_.RemoveMarked(appended);
 }

@@ -21,6 +21,10 @@ inline constexpr const char* kListFileOpenFilter =
 // otherwise. A file that cannot be opened is kText, so that the list-file reader reports it as it always
 // has.
 enum class SheetFileKind { kText, kCsv, kXlsx, kXls, kOds };
+// A file that cannot be opened, or whose first bytes cannot be read, is that failure: a workbook is never
+// taken for text.
+Status ChooseReader(const std::string& gbk_path, SheetFileKind& kind);
+// The kind alone, for callers that learn of failures from the reader they then use.
 SheetFileKind ChooseReader(const std::string& gbk_path);
 
 // How reading a spreadsheet ends: the readers answer with a Status code (kOk, kOpenFailed, kReadFailed,
@@ -49,16 +53,3 @@ void ForEachCellEntry(std::string_view cell_text, const std::function<void(std::
 // Appends the entries of every cell of a spreadsheet to `list`. On any failure the list is left exactly
 // as it was before.
 Status AppendSheetFile(NumberList& list, const std::string& gbk_path, SheetFileKind kind, Progress& progress);
-
-// Appends to a list so that the appends can be taken back: an import or extraction that fails half way
-// leaves the list as it found it.
-class PendingAppends {
- public:
-  explicit PendingAppends(NumberList& list) : list_(list), size_before_(list.Size()) {}
-  // Removes every entry appended since construction.
-  void TakeBack();
-
- private:
-  NumberList& list_;
-  int size_before_;
-};

@@ -2,10 +2,12 @@
 
 FileExtraction ExtractFromFile(NumberList& list, const std::string& gbk_path,
                                const std::vector<ItemKind>& kinds, Progress& progress) {
-  const SheetFileKind reader = ChooseReader(gbk_path);
+  SheetFileKind reader;
+  FileExtraction outcome;
+  outcome.status = ChooseReader(gbk_path, reader);
+  if (!outcome.status.ok()) return outcome;
   AppendTransaction appends(list);
   const ItemSink append = [&list](std::string_view item) { list.Append(item); };
-  FileExtraction outcome;
   int64_t length = -1;  // as the first pass finds it: each pass reads the same file, or it changed under us
   for (ItemKind kind : kinds) {
     if (reader == SheetFileKind::kText) {

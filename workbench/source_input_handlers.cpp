@@ -63,10 +63,11 @@ void WorkbenchDialog::AppendListFiles(const std::vector<std::string>& paths) {
   // The files read before one that fails stay in the list; the failing one leaves nothing of itself.
   AppendTransaction appends(source_);
   for (const std::string& path : paths) {
-    const SheetFileKind kind = ChooseReader(path);
-    const Status read = kind == SheetFileKind::kText
-                            ? AppendListFile(source_, path, progress_)
-                            : AppendSheetFile(source_, path, kind, progress_);
+    SheetFileKind kind;
+    Status read = ChooseReader(path, kind);
+    if (read.ok())
+      read = kind == SheetFileKind::kText ? AppendListFile(source_, path, progress_)
+                                          : AppendSheetFile(source_, path, kind, progress_);
     if (!read.ok()) {
       appends.Commit();
       ReportFailure(*this, read, "提示");
