@@ -3,7 +3,7 @@
 Status ReadListFile(const std::string& path, Progress& progress,
                     const std::function<void(std::string_view)>& take) {
   LineReader reader;
-  TV_RETURN_IF_ERROR(reader.Open(path));
+  TV_RETURN_IF_ERROR(reader.Open(path, TextMode::kPeoplesText));
   return ReadListLines(reader, progress, take);
 }
 
@@ -23,13 +23,14 @@ Status ReadListLines(LineReader& reader, Progress& progress, const std::function
   return reader.status();
 }
 
-Status AppendListFile(NumberList& list, const std::string& path, Progress& progress) {
+Status AppendListFile(NumberList& list, const std::string& path, Progress& progress, int64_t* replaced_lines) {
   LineReader reader;
-  TV_RETURN_IF_ERROR(reader.Open(path));
+  TV_RETURN_IF_ERROR(reader.Open(path, TextMode::kPeoplesText));
   TV_RETURN_IF_ERROR(CheckFitsInMemory(path, reader.Length()));
   list.Reserve(MostNumbersInFile(reader.Length()));  // never copied to grow while it reads
   AppendTransaction appends(list);
   TV_RETURN_IF_ERROR(ReadListLines(reader, progress, [&list](std::string_view entry) { list.Append(entry); }));
   appends.Commit();
+  if (replaced_lines) *replaced_lines += reader.LinesWithReplacements();
   return Status::Ok();
 }

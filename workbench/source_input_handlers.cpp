@@ -62,19 +62,25 @@ void WorkbenchDialog::OnPickSegments() {
 void WorkbenchDialog::AppendListFiles(const std::vector<std::string>& paths) {
   // The files read before one that fails stay in the list; the failing one leaves nothing of itself.
   AppendTransaction appends(source_);
+  int64_t replaced_lines = 0;
+  Status read;
   for (const std::string& path : paths) {
     SheetFileKind kind;
-    Status read = ChooseReader(path, kind);
+    read = ChooseReader(path, kind);
     if (read.ok())
-      read = kind == SheetFileKind::kText ? AppendListFile(source_, path, progress_)
+      read = kind == SheetFileKind::kText ? AppendListFile(source_, path, progress_, &replaced_lines)
                                           : AppendSheetFile(source_, path, kind, progress_);
-    if (!read.ok()) {
-      appends.Commit();
-      ReportFailure(*this, read, "提示");
-      return;
-    }
+    if (!read.ok()) break;
   }
   appends.Commit();
+  ReportReplacedLines(replaced_lines);
+  ReportFailure(*this, read, "提示");
+}
+
+void WorkbenchDialog::ReportReplacedLines(int64_t lines) {
+  if (lines == 0) return;
+  MessageBox("有" + std::to_string(lines) + "行含有无法用GBK编码表示的字符，这些字符已显示为?。", "提示",
+             kMbOk | kMbIconInformation);
 }
 
 void WorkbenchDialog::OnImportFiles() {
@@ -150,11 +156,13 @@ void WorkbenchDialog::OnFileTools() {
   // The result files chosen in the window, read like imported files; the first that cannot be opened
   // stops the import.
   AppendTransaction appends(source_);
+  int64_t replaced_lines = 0;
   for (const std::string& path : tools.import_list) {
-    if (ReportFailure(*this, AppendListFile(source_, path, progress_), "提示")) break;
+    if (ReportFailure(*this, AppendListFile(source_, path, progress_, &replaced_lines), "提示")) break;
     progress_.SetPos(0);
   }
   appends.Commit();
+  ReportReplacedLines(replaced_lines);
   tools.import_list.clear();
   RefreshSourceView();
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "framework/files.h"
+#include "framework/text_encoding.h"
 
 namespace {
 
@@ -104,8 +105,12 @@ void TextExtractor::Extract(ItemKind kind, std::string_view text, const ItemSink
 Status TextExtractor::ExtractFromFile(ItemKind kind, const std::string& gbk_path, const ItemSink& take,
                                      Progress& progress, bool* had_text, int64_t* length, size_t block_size) {
   *had_text = true;  // until the file is found to hold none
-  BlockReader reader;
+  // People's text: GBK, UTF-8 or UTF-16, searched as GBK.
+  TextFileReader reader;
   TV_RETURN_IF_ERROR(reader.Open(gbk_path));
+  // What a file holds can become list entries: one larger than the machine's memory is refused at once
+  // (a 200 GB sparse file would otherwise be read for minutes).
+  TV_RETURN_IF_ERROR(CheckFitsInMemory(gbk_path, reader.Length()));
   if (*length >= 0 && reader.Length() != *length) {
     return Status(Status::Code::kReadFailed, gbk_path,
                   reader.Length() < *length ? "文件在读取时变短了" : "文件在读取时变长了");
@@ -118,13 +123,11 @@ Status TextExtractor::ExtractFromFile(ItemKind kind, const std::string& gbk_path
   for (;;) {
     if (held == buffer.size()) buffer.resize(buffer.size() * 2);  // nothing could be settled yet
     size_t n = reader.Read(buffer.data() + held, buffer.size() - held);
-    if (reader.failed()) return reader.status();
-    bool final = n == 0;
-    // The text of a file ends at its first zero byte.
-    if (const void* zero = std::memchr(buffer.data() + held, '\0', n)) {
-      n = static_cast<size_t>(static_cast<const char*>(zero) - (buffer.data() + held));
-      final = true;
-    }
+    if (!reader.status().ok()) return reader.status();
+    const bool final = n == 0;
+    // A zero byte never hides the text after it: zero bytes are taken out.
+    char* const block = buffer.data() + held;
+    if (std::memchr(block, '\0', n)) n = static_cast<size_t>(std::remove(block, block + n, '\0') - block);
     const size_t size = held + n;
     any_text = any_text || size > 0;
     if (!any_text && final) {

@@ -43,10 +43,10 @@ class TextExtractor {
   // consumed: 100 - rest * 100 / total.
   void Extract(ItemKind kind, std::string_view text, const ItemSink& take, Progress& progress);
 
-  // Streams a text file through the search in blocks of `block_size` bytes (a match cut by the end of
-  // a block is found whole in the next one), up to its first zero byte, never holding more than a
-  // block or two of it. `had_text` turns false when there was no text before the end or the first zero
-  // byte (nothing is searched then). `length` gives the file's length at the open; when it is not
+  // Streams a text file (people's text: GBK, UTF-8 or UTF-16, searched as GBK) through the search in
+  // blocks of `block_size` bytes (a match cut by the end of a block is found whole in the next one),
+  // never holding more than a block or two of it. Zero bytes are passed over: none hides the text after
+  // it. `had_text` turns false when the file holds nothing but zero bytes (nothing is searched then). `length` gives the file's length at the open; when it is not
   // negative on the call (the length an earlier pass over the file saw), a file found at another length
   // has changed between the passes and is a read error, nothing searched. After a failure items may
   // already have been handed on. The bar follows the bytes read.

@@ -118,10 +118,10 @@ TEST(TextExtractor, FilesAsTheyAreMet) {
   FileItems longest = FromFile(ItemKind::kEmailAddress, dir.Write("long.txt", local + "@b.cn 和 c@d.org"));
   EXPECT_EQ(longest.items, (Items{local + "@b.cn", "c@d.org"}));
 
-  // The text of a file ends at its first zero byte.
-  FileItems cut = FromFile(ItemKind::kMobileNumber, dir.Write("zero.txt", "13800000000\0 13900000000"s));
-  EXPECT_EQ(cut.items, Items{"13800000000"});
-  for (const std::string& no_text : {dir.Write("empty.txt", ""), dir.Write("starts-with-zero.txt", "\0 13800000000"s)}) {
+  // A zero byte never hides the text after it; a file of nothing but zero bytes holds no text.
+  FileItems cut = FromFile(ItemKind::kMobileNumber, dir.Write("zero.txt", "\0""13800000000\0 1390000\0""0000"s));
+  EXPECT_EQ(cut.items, (Items{"13800000000", "13900000000"}));
+  for (const std::string& no_text : {dir.Write("empty.txt", ""), dir.Write("zeros.txt", "\0\0\0"s)}) {
     FileItems none = FromFile(ItemKind::kMobileNumber, no_text);
     EXPECT_TRUE(none.status.ok()) << none.status.ToString();
     EXPECT_FALSE(none.had_text) << no_text;

@@ -76,6 +76,8 @@ class WorkbenchDialog : public Dialog {
   // Appends the list files (and spreadsheets) in order; stops at the first that cannot be opened or read,
   // with a message.
   void AppendListFiles(const std::vector<std::string>& paths);
+  // Says once, after an import, how many lines held characters GBK cannot hold (they became "?").
+  void ReportReplacedLines(int64_t lines);
 
   // Cleaning one list.
   void RegisterListOperations(Side side, int sort, int shuffle, int filter, int unique, int clear, int copy);

@@ -235,8 +235,7 @@ TEST_F(MainWindowTest, ImportOfSeveralFilesSweptOverFileFaults) {
 }
 
 // A 200 GB sparse file given to every command of the main window that reads a file, with 1,000 entries
-// in each list: refused at once with a message naming it (the extraction finds no text in it), the
-// lists whole. Read as it claims to be, it would take the machine's memory and then abort the program.
+// in each list: refused at once with a message naming it, the lists whole. Read as it claims to be, it would take the machine's memory and then abort the program.
 TEST_F(MainWindowTest, AHugeSparseFileIsRefusedAtOnce) {
   TimeLimit limit(60);  // the guard against a reader that sets out to read 200 GB
   const std::string big = dir_ / "big.txt";
@@ -249,7 +248,7 @@ TEST_F(MainWindowTest, AHugeSparseFileIsRefusedAtOnce) {
       {"drop 100 80 $D/big.txt", too_large},
       {"press 1087\nfiles $D/big.txt", too_large},
       {"press 1017\nfiles $D/big.txt", too_large},
-      {"press 1078\npress 1040\npress 1\nfiles $D/big.txt", ""},
+      {"press 1078\npress 1040\npress 1\nfiles $D/big.txt", too_large},
   };
   for (const auto& [lines, message] : cases) {
     SCOPED_TRACE(lines);
