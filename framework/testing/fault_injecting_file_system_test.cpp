@@ -22,3 +22,26 @@ TEST(FaultInjectingFileSystem, AShortReadCutsEvenASmallFileShort) {
   EXPECT_EQ(reader.status().code(), Status::Code::kReadFailed);
   EXPECT_EQ(reader.status().path(), path);
 }
+
+// A sweep fails only the operation it sweeps: the test's own setting up and looking at files, through
+// the program's file system too, meets no fault, not even after a run that crashed.
+TEST(SweepFaults, OnlyTheRunMeetsTheFault) {
+  TempDir dir;
+  const std::string path = dir / "list.txt";
+  FaultInjectingFileSystem fs;
+  int64_t runs = 0;
+  SweepFaults<Status>(
+      fs, AllFaults(), [&] { ASSERT_TRUE(ReplaceFile(path, "13800000001\r\n").ok()); },
+      [&] {
+        ++runs;
+        std::string contents;
+        return ReadWholeFile(path, contents);
+      },
+      [&](const Status& read, const FaultPoint& point) {
+        std::string contents;
+        EXPECT_TRUE(ReadWholeFile(path, contents).ok());
+        EXPECT_EQ(contents, "13800000001\r\n");
+        if (point.call == 0) EXPECT_TRUE(read.ok());
+      });
+  EXPECT_GT(runs, 1);
+}
