@@ -188,9 +188,33 @@ Status NameGroupFiles(std::deque<GroupFile>& files, const std::vector<FileIdenti
 
 }  // namespace
 
-Status Blacklist::Load(const std::string& path) {
-  digits_.clear();
+void Blacklist::Clear() {
+  table_.clear();
+  ReleaseUnused(table_);
+  digit_count_ = 0;
   others_.Clear();
+}
+
+size_t Blacklist::HomeSlot(PackedKey key) const {
+  uint64_t hash = key * 0x9E3779B97F4A7C15ull;
+  hash ^= hash >> 29;
+  // The hash scaled to the table's size: no table size needs to be a power of two.
+  return static_cast<size_t>((static_cast<unsigned __int128>(hash) * table_.size()) >> 64);
+}
+
+void Blacklist::BuildTable(const LargeVector<PackedKey>& keys) {
+  digit_count_ = keys.size();
+  if (keys.empty()) return;
+  table_.assign(keys.size() + keys.size() / 3 + 1, 0);
+  for (PackedKey key : keys) {
+    size_t slot = HomeSlot(key);
+    while (table_[slot] != 0) slot = slot + 1 == table_.size() ? 0 : slot + 1;
+    table_[slot] = key;
+  }
+}
+
+Status Blacklist::Load(const std::string& path) {
+  Clear();
   if (path.empty()) return Status::Ok();
   LineReader reader;
   if (Status opened = reader.Open(path); !opened.ok()) {
@@ -201,30 +225,38 @@ Status Blacklist::Load(const std::string& path) {
     return kind == PathKind::kRegularFile ? opened : Status::Ok();
   }
   TV_RETURN_IF_ERROR(CheckFitsInMemory(path, reader.Length()));
-  digits_.reserve(MostNumbersInFile(reader.Length()));
+  // The numbers are gathered, sorted and kept once each, so that the table is made at its final size.
+  LargeVector<PackedKey> digits;
+  digits.reserve(MostNumbersInFile(reader.Length()));
   std::string_view line;
   while (reader.ReadLine(line)) {
     PackedKey key;
     if (PackDigits(line, key)) {
-      digits_.push_back(key);
+      AppendGrowingFast(digits, key);
     } else {
       others_.KeyFor(line);
     }
   }
   if (!reader.status().ok()) {
-    digits_.clear();
-    others_.Clear();
+    Clear();
     return reader.status();
   }
-  std::sort(digits_.begin(), digits_.end());
-  digits_.erase(std::unique(digits_.begin(), digits_.end()), digits_.end());
-  ReleaseUnused(digits_);
+  std::sort(digits.begin(), digits.end());
+  digits.erase(std::unique(digits.begin(), digits.end()), digits.end());
+  ReleaseUnused(digits);
+  BuildTable(digits);
   return Status::Ok();
 }
 
 bool Blacklist::Contains(std::string_view line) const {
   PackedKey key;
-  if (PackDigits(line, key)) return std::binary_search(digits_.begin(), digits_.end(), key);
+  if (PackDigits(line, key)) {
+    if (table_.empty()) return false;
+    for (size_t slot = HomeSlot(key); table_[slot] != 0; slot = slot + 1 == table_.size() ? 0 : slot + 1) {
+      if (table_[slot] == key) return true;
+    }
+    return false;
+  }
   // Only the blacklist's own texts are stored: a text that has a key is one of them.
   return others_.FindKey(line, key);
 }

@@ -28,7 +28,8 @@ struct BlacklistOptions {
 };
 
 // The numbers of a blacklist file, as its lines were read (not trimmed), on the key engine: digit texts
-// as packed keys in one sorted array, any other text stored once. Under 12 bytes per number.
+// as packed keys in a flat hash table at most three quarters full (one probe of adjacent slots answers
+// most questions, under 11 bytes a number), any other text stored once.
 class Blacklist {
  public:
   // Reads the lines of a blacklist file. An empty path, a missing file or a name that holds no regular
@@ -38,10 +39,17 @@ class Blacklist {
   // read. On a failure the blacklist is empty.
   Status Load(const std::string& path);
   bool Contains(std::string_view line) const;
-  size_t size() const { return digits_.size() + others_.StoredCount(); }
+  size_t size() const { return digit_count_ + others_.StoredCount(); }
 
  private:
-  LargeVector<PackedKey> digits_;  // ascending, each once
+  void Clear();
+  // Puts each of `keys` (distinct) into a table just large enough.
+  void BuildTable(const LargeVector<PackedKey>& keys);
+  // The slot at which the search for `key` starts.
+  size_t HomeSlot(PackedKey key) const;
+
+  LargeVector<PackedKey> table_;  // linear probing; 0 marks an empty slot (no key is 0)
+  size_t digit_count_ = 0;
   TextKeys others_;
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <random>
 #include <unordered_set>
 
 #include "filetools/output_folder.h"
@@ -236,7 +237,7 @@ TEST(Blacklist, AnswersAsASetOfItsLines) {
   const std::unordered_set<std::string> model(std::begin(lines), std::end(lines));
   EXPECT_EQ(blacklist.size(), model.size());
   std::vector<std::string> probes(std::begin(lines), std::end(lines));
-  for (const std::string& probe :
+  for (const char* probe :
        {"13800000002", "13800000003", "1380000000", "138000000011", "12345678901234567891", "1234567890123456789",
         "12345678901234", "013800000006", "000", " ", "号码", "13800000008", "13800000008\r\r", "\n", "1"}) {
     probes.push_back(probe);
@@ -244,4 +245,27 @@ TEST(Blacklist, AnswersAsASetOfItsLines) {
   for (const std::string& probe : probes) {
     EXPECT_EQ(blacklist.Contains(probe), model.count(probe) > 0) << testing::PrintToString(probe);
   }
+}
+
+// Many numbers of every length a key holds and some longer, asked for together with as many that are
+// not on the list: the same answers as a set of strings.
+TEST(Blacklist, AnswersAsASetOfItsLinesWhenLarge) {
+  std::mt19937_64 random(7);
+  auto number = [&random] {
+    std::string digits = std::to_string(random());
+    return digits.substr(0, 1 + random() % 18);
+  };
+  std::vector<std::string> listed, others;
+  for (int i = 0; i < 20000; ++i) listed.push_back(number());
+  for (int i = 0; i < 20000; ++i) others.push_back(number());
+  TempDir dir;
+  Blacklist blacklist;
+  ASSERT_TRUE(blacklist.Load(dir.Write("black.txt", Text(listed))).ok());
+  const std::unordered_set<std::string> model(listed.begin(), listed.end());
+  EXPECT_EQ(blacklist.size(), model.size());
+  size_t wrong = 0;
+  for (const std::vector<std::string>* probes : {&listed, &others}) {
+    for (const std::string& probe : *probes) wrong += blacklist.Contains(probe) != (model.count(probe) > 0);
+  }
+  EXPECT_EQ(wrong, 0u);
 }
