@@ -217,34 +217,64 @@ TEST(Blacklist, FilesThatAreNoBlacklistAndFilesThatCannotBeRead) {
   }
 }
 
+// Blacklist lines of every kind: digit texts of every length a key holds and longer ones, blanks, CR,
+// empty lines, texts, control bytes, repeats.
+const std::vector<std::string> kBlacklistLines = {
+    "13800000001", " 13800000002", "13800000003 ", "13800000004\t", "", "abc", "138 0000 0005",
+    "12345678901234567890",  // 20 digits: more than a key holds
+    "123456789012345",       // 15 digits: the most a key holds
+    "1234567890123456",      // 16
+    "0013800000006", "0", "00", "号码13800000007", "13800000008\r", "\r", "1380000000\x01",
+    "13800000001",  // again
+};
+
+// Lines to ask for: the blacklist's own and near misses.
+std::vector<std::string> Probes() {
+  std::vector<std::string> probes = kBlacklistLines;
+  for (const char* probe :
+       {"13800000002", "13800000003", "1380000000", "138000000011", "12345678901234567891", "1234567890123456789",
+        "12345678901234", "013800000006", "000", " ", "号码", "13800000008", "13800000008\r\r", "1"}) {
+    probes.push_back(probe);
+  }
+  return probes;
+}
+
 // The blacklist holds the lines of its file as they were read, whatever they are: it answers as a set of
 // those strings would.
 TEST(Blacklist, AnswersAsASetOfItsLines) {
-  const std::string lines[] = {
-      "13800000001", " 13800000002", "13800000003 ", "13800000004\t", "", "abc", "138 0000 0005",
-      "12345678901234567890",  // 20 digits: more than a key holds
-      "123456789012345",       // 15 digits: the most a key holds
-      "1234567890123456",      // 16
-      "0013800000006", "0", "00", "号码13800000007", "13800000008\r", "\r", "1380000000\x01",
-      "13800000001",  // again
-  };
+  const std::vector<std::string>& lines = kBlacklistLines;
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   TempDir dir;
   const std::string path = dir.Write("black.txt", text);
   Blacklist blacklist;
   ASSERT_TRUE(blacklist.Load(path).ok());
-  const std::unordered_set<std::string> model(std::begin(lines), std::end(lines));
+  const std::unordered_set<std::string> model(lines.begin(), lines.end());
   EXPECT_EQ(blacklist.size(), model.size());
-  std::vector<std::string> probes(std::begin(lines), std::end(lines));
-  for (const char* probe :
-       {"13800000002", "13800000003", "1380000000", "138000000011", "12345678901234567891", "1234567890123456789",
-        "12345678901234", "013800000006", "000", " ", "号码", "13800000008", "13800000008\r\r", "\n", "1"}) {
-    probes.push_back(probe);
-  }
+  std::vector<std::string> probes = Probes();
+  probes.push_back("\n");
   for (const std::string& probe : probes) {
     EXPECT_EQ(blacklist.Contains(probe), model.count(probe) > 0) << testing::PrintToString(probe);
   }
+}
+
+// The whole tool, all regions and carriers, on an input of those lines: what passes is what a set of the
+// blacklist's strings lets through, every line of 7 bytes or more that is not on it.
+TEST_F(FilterTest, FiltersAsASetOfStringsWould) {
+  Blacklist blacklist;
+  ASSERT_TRUE(blacklist.Load(Write("black.txt", kBlacklistLines)).ok());
+  const std::unordered_set<std::string> model(kBlacklistLines.begin(), kBlacklistLines.end());
+  const std::vector<std::string> input = Probes();
+  Lines passed;
+  for (const std::string& line : input) {
+    if (line.size() >= 7 && !model.count(line)) passed.push_back(line);
+  }
+  FilterFileOutcome outcome = FilterAndExportFile(Write("list.txt", input), folder() + "list",
+                                                  BlacklistFilter(Unordered(3), {}, blacklist, table_, rules_), {},
+                                                  progress_);
+  ASSERT_TRUE(outcome.status.ok());
+  ASSERT_EQ(outcome.listed, Lines{folder() + "list_" + std::to_string(passed.size()) + "条.txt"});
+  EXPECT_EQ(Read(outcome.listed[0]), passed);
 }
 
 // Many numbers of every length a key holds and some longer, asked for together with as many that are
