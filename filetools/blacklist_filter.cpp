@@ -1,8 +1,6 @@
 #include "filetools/blacklist_filter.h"
 
 #include <algorithm>
-#include <optional>
-
 #include <deque>
 
 #include "export/export_files.h"

@@ -2,7 +2,7 @@
 // database tests its I/O: the run is made once to count its calls, then once per call and kind of fault
 // (an error, a short read, a full disk, a crash after which every call fails), and each time the same
 // invariants are checked:
-//  - no input is changed, renamed or emptied;
+//  - no input is changed, renamed or emptied, and nothing is made before every input has been read;
 //  - a run that succeeds made exactly what the run without a fault made (a file it could not start is
 //    named as such, and only that is missing), and lists exactly that;
 //  - a run that fails lists nothing, and leaves the folder byte for byte as it was, the results of an
@@ -90,14 +90,41 @@ class ToolSweepTest : public testing::Test {
     }
   }
 
+  // Outputs are made only after every input has been read: in the calls of a run, nothing is created,
+  // renamed or removed before the last open or read of an input.
+  void CheckInputsAreReadFirst(const SweepCase& c, FaultInjectingFileSystem& faulty) {
+    Prepare(c);
+    {
+      ScopedFileSystem installed(faulty);
+      faulty.FailCall(0, Fault::kError);
+      c.run(folder());
+    }
+    const std::vector<std::string> log = faulty.log();
+    std::optional<size_t> last_read;
+    size_t first_made = log.size();
+    for (size_t i = 0; i < log.size(); ++i) {
+      const std::string verb = log[i].substr(0, log[i].find(' '));
+      const std::string path = log[i].substr(verb.size() + 1);
+      if ((verb == "open" || verb == "read") && Contains(c.inputs, path.substr(std::min(path.size(), folder().size()))))
+        last_read = i;
+      if ((verb == "temp" || verb == "create" || verb == "append" || verb == "rename" || verb == "remove" ||
+           verb == "mkdir") &&
+          first_made == log.size())
+        first_made = i;
+    }
+    ASSERT_TRUE(last_read) << "no input was read";
+    EXPECT_LT(*last_read, first_made) << log[first_made] << " before " << log[*last_read];
+  }
+
   // Runs the sweep of one scenario; returns the calls of its run without a fault.
   int64_t Sweep(const SweepCase& c) {
     SCOPED_TRACE(c.what);
+    FaultInjectingFileSystem faulty;
+    CheckInputsAreReadFirst(c, faulty);
     Prepare(c);
     const Contents before = FolderContents(folder());
     ToolRun clean;
     Contents made;  // the folder after the run without a fault
-    FaultInjectingFileSystem faulty;
     return SweepFaults<ToolRun>(
         faulty, AllFaults(), [&] { Prepare(c); }, [&] { return c.run(folder()); },
         [&](const ToolRun& run, const FaultPoint& point) {
