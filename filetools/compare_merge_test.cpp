@@ -42,6 +42,8 @@ TEST_F(FileToolsTest, NoOutputIsEverAnInput) {
   Write("out/a对比结果.txt", numbers);
   fs::create_hard_link(NativePath(folder() + "非规则数据.txt"), NativePath(folder() + "link.txt"));
   fs::create_symlink(NativePath(folder() + "文件首尾各5个.txt"), NativePath(folder() + "sym.txt"));
+  fs::create_directory(NativePath(folder() + "linked"));
+  fs::create_symlink(NativePath(folder() + "c.txt"), NativePath(folder() + "linked/文件交集.txt"));
   const std::string f = folder();
   const std::string out = f + "out/";
   struct Case {
@@ -53,6 +55,9 @@ TEST_F(FileToolsTest, NoOutputIsEverAnInput) {
       {"B is an earlier intersection",
        [&] { return CompareIntoThreeFiles(f + "c.txt", f + "文件交集.txt", f, rules_, progress_); },
        f + "文件交集.txt"},
+      {"an output a symbolic link to B",
+       [&] { return CompareIntoThreeFiles(f + "a.txt", f + "c.txt", f + "linked/", rules_, progress_); },
+       f + "linked/文件交集.txt"},
       {"B is A's own remainder",
        [&] { return CompareIntoThreeFiles(f + "a.txt", f + "a去除交集.txt", f, rules_, progress_); },
        f + "a去除交集.txt"},
