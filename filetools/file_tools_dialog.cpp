@@ -1,6 +1,7 @@
 #include "filetools/file_tools_dialog.h"
 
 #include <new>
+#include <type_traits>
 
 #include "export/export_files.h"
 #include "filetools/blacklist_filter.h"
@@ -37,9 +38,14 @@ Outcome RunTool(const char* tool, Run run) {
   try {
     return run();
   } catch (const std::bad_alloc&) {
-    Outcome failed;
-    failed.status = Status(Status::Code::kOutOfMemory, "", tool);
-    return failed;
+    const Status out_of_memory(Status::Code::kOutOfMemory, "", tool);
+    if constexpr (std::is_same_v<Outcome, Status>) {
+      return out_of_memory;
+    } else {
+      Outcome failed;
+      failed.status = out_of_memory;
+      return failed;
+    }
   }
 }
 
@@ -203,13 +209,16 @@ void FileToolsDialog::OnExit() {
 void FileToolsDialog::OnCompare(bool three_files) {
   UpdateData(true);
   const std::string folder = ToolFolder(file_a_);
-  ToolOutcome outcome = three_files ? RunTool<ToolOutcome>("两个文件对比倒出3个文件", [&] {
-    return CompareIntoThreeFiles(file_a_, file_b_, folder, rules_, progress_);
-  })
-                                    : RunTool<ToolOutcome>("两个文件对比倒出2个文件", [&] {
-                                        return CompareIntoTwoFiles(file_a_, file_b_, folder, change_path_ != 0,
-                                                                   rules_, progress_);
-                                      });
+  ToolOutcome outcome;
+  if (three_files) {
+    outcome = RunTool<ToolOutcome>("两个文件对比倒出3个文件", [&] {
+      return CompareIntoThreeFiles(file_a_, file_b_, folder, rules_, progress_);
+    });
+  } else {
+    outcome = RunTool<ToolOutcome>("两个文件对比倒出2个文件", [&] {
+      return CompareIntoTwoFiles(file_a_, file_b_, folder, change_path_ != 0, rules_, progress_);
+    });
+  }
   progress_.SetPos(0);
   Report(outcome);
 }
@@ -223,11 +232,14 @@ void FileToolsDialog::OnMerge(bool many_files) {
   if (inputs.empty()) return;
   const std::string folder = ToolFolder(inputs.front());
   std::vector<std::string> uncreatable;
-  ToolOutcome outcome =
-      many_files
-          ? RunTool<ToolOutcome>("整合->多个文件",
-                                 [&] { return MergeIntoManyFiles(inputs, folder, rules_, &uncreatable, progress_); })
-          : RunTool<ToolOutcome>("整合->2个文件", [&] { return MergeIntoTwoFiles(inputs, folder, rules_, progress_); });
+  ToolOutcome outcome;
+  if (many_files) {
+    outcome = RunTool<ToolOutcome>("整合->多个文件", [&] {
+      return MergeIntoManyFiles(inputs, folder, rules_, &uncreatable, progress_);
+    });
+  } else {
+    outcome = RunTool<ToolOutcome>("整合->2个文件", [&] { return MergeIntoTwoFiles(inputs, folder, rules_, progress_); });
+  }
   progress_.SetPos(0);
   for (size_t i = 0; i < uncreatable.size(); ++i)
     MessageBox(kCreateFailedMessage, CurrentPlatform().AppName(), kMbOk);
@@ -244,11 +256,10 @@ void FileToolsDialog::OnBlacklist() {
   constexpr const char* kTool = "滤除黑名单";
   Blacklist blacklist;
   // Nothing is filtered against a part of a blacklist.
-  FilterFileOutcome loaded =
-      RunTool<FilterFileOutcome>(kTool, [&] { return FilterFileOutcome{blacklist.Load(dialog.blacklist_path), {}}; });
-  if (!loaded.status.ok()) return report(loaded.status);
-  // Every file of the run, so that no working file is ever one of them (an input named like another's
-  // working file, the blacklist beside an input).
+  const Status loaded = RunTool<Status>(kTool, [&] { return blacklist.Load(dialog.blacklist_path); });
+  if (!loaded.ok()) return report(loaded);
+  // Every file of the run, so that no output is ever one of them (an input named like another's working
+  // file, the blacklist beside an input).
   std::vector<std::string> run_paths = {dialog.blacklist_path};
   for (int i = 0; i < inputs_.Count(); ++i) run_paths.push_back(inputs_.ItemText(i));
   std::vector<FileIdentity> run_files;

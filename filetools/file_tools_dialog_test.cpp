@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <iostream>
 #include <sstream>
 
 #include "filetools/testing/tool_test_fixture.h"
@@ -90,7 +89,6 @@ TEST_F(FileToolsDialogTest, AFileCutShortWhileReadIsAReadError) {
     EXPECT_NE(transcript.find(U8(u8"message\tTallyvane\t读取文件") + c.cut + U8(u8"时出错!")), std::string::npos)
         << c.what << "\n" << transcript;
     EXPECT_EQ(transcript.find(U8(u8"整合完成")), std::string::npos) << c.what;
-    std::cerr << transcript;
     EXPECT_NE(transcript.find("control\t4085\t\tunchecked\tenabled\tshown\n"), std::string::npos)
         << c.what << ": something was listed\n" << transcript;
   }
