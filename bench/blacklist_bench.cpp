@@ -28,7 +28,8 @@ std::vector<std::string> RandomNumbers(size_t count, uint32_t seed) {
   std::mt19937_64 random(seed);
   std::vector<std::string> numbers;
   numbers.reserve(count);
-  for (size_t i = 0; i < count; ++i) numbers.push_back(std::to_string(13000000000ULL + random() % 6000000000ULL));
+  for (size_t i = 0; i < count; ++i)
+    numbers.push_back(std::to_string(13000000000ULL + random() % 6000000000ULL));
   return numbers;
 }
 

@@ -290,8 +290,8 @@ std::string_view BlacklistFilter::GroupLabel(std::string_view line, std::string&
 }
 
 FilterFileOutcome FilterAndExportFile(const std::string& input, const std::string& base,
-                                      const BlacklistFilter& filter, const std::vector<FileIdentity>& run_files,
-                                      Progress& progress) {
+                                      const BlacklistFilter& filter,
+                                      const std::vector<FileIdentity>& run_files, Progress& progress) {
   FilterFileOutcome outcome;
   // Every group file is written and named, or none stays: a writer that is not named removes its file.
   std::deque<GroupFile> files;

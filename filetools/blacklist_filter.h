@@ -57,9 +57,13 @@ class Blacklist {
 // file each accepted line goes to. Reads a region table that has finished loading.
 class BlacklistFilter {
  public:
-  BlacklistFilter(const BlacklistOptions& options, std::set<std::string> provinces, const Blacklist& blacklist,
-                  const RegionTable& table, const CarrierRules& rules)
-      : options_(options), provinces_(std::move(provinces)), blacklist_(blacklist), table_(table), rules_(rules) {}
+  BlacklistFilter(const BlacklistOptions& options, std::set<std::string> provinces,
+                  const Blacklist& blacklist, const RegionTable& table, const CarrierRules& rules)
+      : options_(options),
+        provinces_(std::move(provinces)),
+        blacklist_(blacklist),
+        table_(table),
+        rules_(rules) {}
 
   const BlacklistOptions& options() const { return options_; }
   // A line (as read) of 7 bytes or more that is not in the blacklist, in a chosen province (or not in
@@ -103,5 +107,5 @@ struct FilterFileOutcome {
 // cannot be written or named) leaves nothing of this input behind. The bar goes to 80 while reading
 // and on to 100 while writing.
 FilterFileOutcome FilterAndExportFile(const std::string& input, const std::string& base,
-                                      const BlacklistFilter& filter, const std::vector<FileIdentity>& run_files,
-                                      Progress& progress);
+                                      const BlacklistFilter& filter,
+                                      const std::vector<FileIdentity>& run_files, Progress& progress);

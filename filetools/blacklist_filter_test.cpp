@@ -46,11 +46,11 @@ class FilterTest : public FileToolsTest {
 TEST_F(FilterTest, OutputsAreNeverFilesOfTheRun) {
   struct Case {
     const char* what;
-    std::vector<std::pair<std::string, Lines>> files;  // written first, beside "black.txt"
+    std::vector<std::pair<std::string, Lines>> files;        // written first, beside "black.txt"
     std::vector<std::pair<std::string, std::string>> links;  // symbolic links made then: name, target
     std::string blacklist;                                   // a file of the run too
     Lines inputs;
-    Lines listed;  // by the whole run, in the order the names were given
+    Lines listed;                                      // by the whole run, in the order the names were given
     std::vector<std::pair<std::string, Lines>> after;  // every file but "black.txt" and its lines afterwards
   };
   const Lines two = {"13800000001", "13800000002"};
@@ -108,8 +108,8 @@ TEST_F(FilterTest, OutputsAreNeverFilesOfTheRun) {
     BlacklistFilter filter(Unordered(3), {}, blacklist, table_, rules_);
     Lines listed;
     for (auto input = c.inputs.rbegin(); input != c.inputs.rend(); ++input) {
-      FilterFileOutcome outcome = FilterAndExportFile(f + *input, f + NameWithoutExtension(*input), filter, run_files,
-                                                      progress_);
+      FilterFileOutcome outcome =
+          FilterAndExportFile(f + *input, f + NameWithoutExtension(*input), filter, run_files, progress_);
       EXPECT_TRUE(outcome.status.ok() || outcome.status.code() == Status::Code::kOpenFailed)
           << c.what << ": " << outcome.status.ToString();
       for (const std::string& path : outcome.listed) listed.push_back(path.substr(f.size()));
@@ -123,12 +123,12 @@ TEST_F(FilterTest, OutputsAreNeverFilesOfTheRun) {
 TEST_F(FilterTest, GroupsScatteredAndRepeatsAcrossTheFile) {
   table_.Store("1380000", "广东::广州");
   table_.Store("1390000", "北京::北京");
-  const std::string input = Write("list.txt", {"13800000001", "13900000001", "13800000002", "13900000001",
-                                               "13800000001", "13800000003"});
+  const std::string input = Write(
+      "list.txt", {"13800000001", "13900000001", "13800000002", "13900000001", "13800000001", "13800000003"});
   BlacklistOptions options = Unordered(1);
   options.remove_repeats = 1;
-  FilterFileOutcome outcome = FilterAndExportFile(input, folder() + "list",
-                                                  BlacklistFilter(options, {}, none_, table_, rules_), {}, progress_);
+  FilterFileOutcome outcome = FilterAndExportFile(
+      input, folder() + "list", BlacklistFilter(options, {}, none_, table_, rules_), {}, progress_);
   EXPECT_EQ(outcome.listed, (Lines{folder() + "list_北京_1条.txt", folder() + "list_广东_3条.txt"}));
   EXPECT_EQ(Read(folder() + "list_广东_3条.txt"), (Lines{"13800000001", "13800000002", "13800000003"}));
   EXPECT_EQ(Read(folder() + "list_北京_1条.txt"), (Lines{"13900000001"}));
@@ -147,8 +147,8 @@ TEST_F(FilterTest, ReshuffleDrawsInNameOrder) {
   BlacklistOptions options = Unordered(1);
   options.order = 2;
   CrtSeed(1);
-  FilterFileOutcome outcome = FilterAndExportFile(input, folder() + "list",
-                                                  BlacklistFilter(options, {}, none_, table_, rules_), {}, progress_);
+  FilterFileOutcome outcome = FilterAndExportFile(
+      input, folder() + "list", BlacklistFilter(options, {}, none_, table_, rules_), {}, progress_);
   ASSERT_EQ(outcome.listed, (Lines{folder() + "list_北京_14条.txt", folder() + "list_广东_26条.txt"}));
   // The same shuffles by hand, 北京 before 广东 in GBK order: i from 1, swapped with a draw from 0 to i.
   CrtSeed(1);
@@ -204,8 +204,8 @@ TEST(Blacklist, FilesThatAreNoBlacklistAndFilesThatCannotBeRead) {
     EXPECT_EQ(blacklist.size(), 0u) << path;
   }
   // A blacklist that is there but cannot be read whole is refused, not taken in part.
-  const std::pair<std::string, Status::Code> refused[] = {{HostileFiles::kUnreadable, Status::Code::kReadFailed},
-                                                          {sparse, Status::Code::kTooLarge}};
+  const std::pair<std::string, Status::Code> refused[] = {
+      {HostileFiles::kUnreadable, Status::Code::kReadFailed}, {sparse, Status::Code::kTooLarge}};
   for (const auto& [path, code] : refused) {
     Blacklist blacklist;
     const auto started = std::chrono::steady_clock::now();
@@ -220,20 +220,32 @@ TEST(Blacklist, FilesThatAreNoBlacklistAndFilesThatCannotBeRead) {
 // Blacklist lines of every kind: digit texts of every length a key holds and longer ones, blanks, CR,
 // empty lines, texts, control bytes, repeats.
 const std::vector<std::string> kBlacklistLines = {
-    "13800000001", " 13800000002", "13800000003 ", "13800000004\t", "", "abc", "138 0000 0005",
+    "13800000001",
+    " 13800000002",
+    "13800000003 ",
+    "13800000004\t",
+    "",
+    "abc",
+    "138 0000 0005",
     "12345678901234567890",  // 20 digits: more than a key holds
     "123456789012345",       // 15 digits: the most a key holds
     "1234567890123456",      // 16
-    "0013800000006", "0", "00", "号码13800000007", "13800000008\r", "\r", "1380000000\x01",
+    "0013800000006",
+    "0",
+    "00",
+    "号码13800000007",
+    "13800000008\r",
+    "\r",
+    "1380000000\x01",
     "13800000001",  // again
 };
 
 // Lines to ask for: the blacklist's own and near misses.
 std::vector<std::string> Probes() {
   std::vector<std::string> probes = kBlacklistLines;
-  for (const char* probe :
-       {"13800000002", "13800000003", "1380000000", "138000000011", "12345678901234567891", "1234567890123456789",
-        "12345678901234", "013800000006", "000", " ", "号码", "13800000008", "13800000008\r\r", "1"}) {
+  for (const char* probe : {"13800000002", "13800000003", "1380000000", "138000000011",
+                            "12345678901234567891", "1234567890123456789", "12345678901234", "013800000006",
+                            "000", " ", "号码", "13800000008", "13800000008\r\r", "1"}) {
     probes.push_back(probe);
   }
   return probes;
@@ -269,9 +281,9 @@ TEST_F(FilterTest, FiltersAsASetOfStringsWould) {
   for (const std::string& line : input) {
     if (line.size() >= 7 && !model.count(line)) passed.push_back(line);
   }
-  FilterFileOutcome outcome = FilterAndExportFile(Write("list.txt", input), folder() + "list",
-                                                  BlacklistFilter(Unordered(3), {}, blacklist, table_, rules_), {},
-                                                  progress_);
+  FilterFileOutcome outcome =
+      FilterAndExportFile(Write("list.txt", input), folder() + "list",
+                          BlacklistFilter(Unordered(3), {}, blacklist, table_, rules_), {}, progress_);
   ASSERT_TRUE(outcome.status.ok());
   ASSERT_EQ(outcome.listed, Lines{folder() + "list_" + std::to_string(passed.size()) + "条.txt"});
   EXPECT_EQ(Read(outcome.listed[0]), passed);

@@ -73,24 +73,37 @@ TEST_F(FileToolsTest, NoOutputIsEverAnInput) {
        },
        f + "a剩余的数据.txt"},
       {"merge with its repeats",
-       [&] { return MergeIntoTwoFiles({f + "m.txt", f + "m重复数据.txt"}, f, rules_, progress_); },
+       [&] {
+         return MergeIntoTwoFiles({f + "m.txt", f + "m重复数据.txt"}, f, rules_, progress_);
+       },
        f + "m重复数据.txt"},
       {"merge with its others",
-       [&] { return MergeIntoTwoFiles({f + "m.txt", f + "x.txt", f + "m其它数据.txt"}, f, rules_, progress_); },
+       [&] {
+         return MergeIntoTwoFiles({f + "m.txt", f + "x.txt", f + "m其它数据.txt"}, f, rules_, progress_);
+       },
        f + "m其它数据.txt"},
       {"merge with a missing input named like an output",
-       [&] { return MergeIntoTwoFiles({f + "n.txt", f + "n其它数据.txt"}, f, rules_, progress_); },
+       [&] {
+         return MergeIntoTwoFiles({f + "n.txt", f + "n其它数据.txt"}, f, rules_, progress_);
+       },
        f + "n其它数据.txt"},
       {"merge with its numbers seen once",
-       [&] { return MergeIntoManyFiles({f + "x.txt", f + "只出现过一次数据.txt"}, f, rules_, nullptr, progress_); },
+       [&] {
+         return MergeIntoManyFiles({f + "x.txt", f + "只出现过一次数据.txt"}, f, rules_, nullptr, progress_);
+       },
        f + "只出现过一次数据.txt"},
       {"merge with a repeat-count file it would withdraw",
-       [&] { return MergeIntoManyFiles({f + "x.txt", f + "重复3次数据.txt"}, f, rules_, nullptr, progress_); },
+       [&] {
+         return MergeIntoManyFiles({f + "x.txt", f + "重复3次数据.txt"}, f, rules_, nullptr, progress_);
+       },
        f + "重复3次数据.txt"},
       {"merge with a hard link to an output",
-       [&] { return MergeIntoManyFiles({f + "link.txt"}, f, rules_, nullptr, progress_); }, f + "非规则数据.txt"},
+       [&] { return MergeIntoManyFiles({f + "link.txt"}, f, rules_, nullptr, progress_); },
+       f + "非规则数据.txt"},
       {"merge with a symbolic link to an output",
-       [&] { return MergeIntoManyFiles({f + "x.txt", f + "sym.txt"}, f, rules_, nullptr, progress_); },
+       [&] {
+         return MergeIntoManyFiles({f + "x.txt", f + "sym.txt"}, f, rules_, nullptr, progress_);
+       },
        f + "文件首尾各5个.txt"},
   };
   const auto before = FolderContents(folder());
@@ -125,25 +138,35 @@ TEST_F(FileToolsTest, InputsThatCannotBeReadStopTheToolAndNameTheFile) {
     std::function<ToolOutcome(const std::string&)> run;
   };
   const Tool tools[] = {
-      {"two files, A", [&](const std::string& bad) { return CompareIntoTwoFiles(bad, good, out, false, rules_, progress_); }},
-      {"two files, B", [&](const std::string& bad) { return CompareIntoTwoFiles(good, bad, out, false, rules_, progress_); }},
-      {"three files, A", [&](const std::string& bad) { return CompareIntoThreeFiles(bad, good, out, rules_, progress_); }},
-      {"three files, B", [&](const std::string& bad) { return CompareIntoThreeFiles(good, bad, out, rules_, progress_); }},
+      {"two files, A",
+       [&](const std::string& bad) { return CompareIntoTwoFiles(bad, good, out, false, rules_, progress_); }},
+      {"two files, B",
+       [&](const std::string& bad) { return CompareIntoTwoFiles(good, bad, out, false, rules_, progress_); }},
+      {"three files, A",
+       [&](const std::string& bad) { return CompareIntoThreeFiles(bad, good, out, rules_, progress_); }},
+      {"three files, B",
+       [&](const std::string& bad) { return CompareIntoThreeFiles(good, bad, out, rules_, progress_); }},
       {"merge into two, read first",
-       [&](const std::string& bad) { return MergeIntoTwoFiles({good, bad}, out, rules_, progress_); }},
+       [&](const std::string& bad) {
+         return MergeIntoTwoFiles({good, bad}, out, rules_, progress_);
+       }},
       {"merge into many, read last",
-       [&](const std::string& bad) { return MergeIntoManyFiles({bad, good}, out, rules_, nullptr, progress_); }},
+       [&](const std::string& bad) {
+         return MergeIntoManyFiles({bad, good}, out, rules_, nullptr, progress_);
+       }},
   };
   TimeLimit limit(60);
   for (const Tool& tool : tools) {
     for (const Input& input : inputs) {
       const auto started = std::chrono::steady_clock::now();
       ToolOutcome outcome = tool.run(input.path);
-      EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << tool.what << " " << input.path;
+      EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10))
+          << tool.what << " " << input.path;
       EXPECT_EQ(outcome.status.code(), input.code) << tool.what << " " << input.path;
       EXPECT_EQ(outcome.status.path(), input.path) << tool.what;
       EXPECT_TRUE(outcome.listed.empty()) << tool.what;
-      EXPECT_EQ(FolderContents(out), (std::map<std::string, std::string>{})) << tool.what << " " << input.path;
+      EXPECT_EQ(FolderContents(out), (std::map<std::string, std::string>{}))
+          << tool.what << " " << input.path;
     }
   }
 }

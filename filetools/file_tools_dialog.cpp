@@ -4,8 +4,8 @@
 #include <type_traits>
 
 #include "export/export_files.h"
-#include "filetools/blacklist_filter.h"
 #include "filetools/blacklist_dialog.h"
+#include "filetools/blacklist_filter.h"
 #include "filetools/merge_files.h"
 #include "filetools/output_folder.h"
 #include "framework/code_page.h"
@@ -238,7 +238,8 @@ void FileToolsDialog::OnMerge(bool many_files) {
       return MergeIntoManyFiles(inputs, folder, rules_, &uncreatable, progress_);
     });
   } else {
-    outcome = RunTool<ToolOutcome>("整合->2个文件", [&] { return MergeIntoTwoFiles(inputs, folder, rules_, progress_); });
+    outcome = RunTool<ToolOutcome>("整合->2个文件",
+                                   [&] { return MergeIntoTwoFiles(inputs, folder, rules_, progress_); });
   }
   progress_.SetPos(0);
   for (size_t i = 0; i < uncreatable.size(); ++i)
@@ -252,7 +253,9 @@ void FileToolsDialog::OnBlacklist() {
   BlacklistDialog dialog;
   if (dialog.DoModal() != IDOK) return;
   const std::string caption = CurrentPlatform().AppName();
-  auto report = [&](const Status& status) { ReportFailure(*this, status, caption, MessageWindow::kFileTools); };
+  auto report = [&](const Status& status) {
+    ReportFailure(*this, status, caption, MessageWindow::kFileTools);
+  };
   constexpr const char* kTool = "滤除黑名单";
   Blacklist blacklist;
   // Nothing is filtered against a part of a blacklist.
@@ -271,8 +274,8 @@ void FileToolsDialog::OnBlacklist() {
     std::string folder = output_folder_;
     while (!folder.empty() && folder.back() == '/') folder.pop_back();
     const std::string base = (change_path_ ? folder + "/" : FolderOf(input)) + NameWithoutExtension(input);
-    FilterFileOutcome outcome =
-        RunTool<FilterFileOutcome>(kTool, [&] { return FilterAndExportFile(input, base, filter, run_files, progress_); });
+    FilterFileOutcome outcome = RunTool<FilterFileOutcome>(
+        kTool, [&] { return FilterAndExportFile(input, base, filter, run_files, progress_); });
     progress_.SetPos(0);
     // Memory that ran out for one input is short for the next too: the run ends, the rest stay listed.
     if (outcome.status.code() == Status::Code::kOutOfMemory) return report(outcome.status);

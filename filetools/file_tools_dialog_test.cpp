@@ -21,7 +21,8 @@ namespace {
 class CuttingFileSystem : public FaultInjectingFileSystem {
  public:
   explicit CuttingFileSystem(std::string cut) : cut_(std::move(cut)) {}
-  Status OpenForReading(const FilePath& path, std::unique_ptr<SequentialFile>* file, int64_t* length) override {
+  Status OpenForReading(const FilePath& path, std::unique_ptr<SequentialFile>* file,
+                        int64_t* length) override {
     TV_RETURN_IF_ERROR(FaultInjectingFileSystem::OpenForReading(path, file, length));
     if (path.gbk() == cut_) std::filesystem::resize_file(path.native(), static_cast<uintmax_t>(*length / 2));
     return Status::Ok();
@@ -86,10 +87,13 @@ TEST_F(FileToolsDialogTest, AFileCutShortWhileReadIsAReadError) {
     CuttingFileSystem cutting(c.cut);
     ScopedFileSystem installed(cutting);
     const std::string transcript = Run(c.lines);
-    EXPECT_NE(transcript.find(U8(u8"message\tTallyvane\t读取文件") + c.cut + U8(u8"时出错!")), std::string::npos)
-        << c.what << "\n" << transcript;
+    EXPECT_NE(transcript.find(U8(u8"message\tTallyvane\t读取文件") + c.cut + U8(u8"时出错!")),
+              std::string::npos)
+        << c.what << "\n"
+        << transcript;
     EXPECT_EQ(transcript.find(U8(u8"整合完成")), std::string::npos) << c.what;
     EXPECT_NE(transcript.find("control\t4085\t\tunchecked\tenabled\tshown\n"), std::string::npos)
-        << c.what << ": something was listed\n" << transcript;
+        << c.what << ": something was listed\n"
+        << transcript;
   }
 }

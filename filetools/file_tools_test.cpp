@@ -171,8 +171,8 @@ class BlacklistToolTest : public FileToolsTest {
   }
   // Filters `input` into `out` / its name, and gives the files listed (their names in `out`) with their
   // lines.
-  std::map<std::string, Lines> Filter(const std::string& input, const TempDir& out, const BlacklistFilter& filter,
-                                      Lines* names = nullptr) {
+  std::map<std::string, Lines> Filter(const std::string& input, const TempDir& out,
+                                      const BlacklistFilter& filter, Lines* names = nullptr) {
     FilterFileOutcome outcome =
         FilterAndExportFile(input, out / NameWithoutExtension(input), filter, {}, progress_);
     EXPECT_TRUE(outcome.status.ok()) << outcome.status.ToString();
@@ -250,7 +250,8 @@ TEST_F(BlacklistToolTest, ReorderingKeepsNamesAndLines) {
   {
     TempDir out;
     auto files = Filter(list, out, BlacklistFilter(options, {}, none, table_, rules_));
-    EXPECT_EQ(files["list_移动_4条.txt"], (Lines{"13800000001", "13800000001", "13800000002", "13800000003"}));
+    EXPECT_EQ(files["list_移动_4条.txt"],
+              (Lines{"13800000001", "13800000001", "13800000002", "13800000003"}));
     EXPECT_EQ(files["list_电信_1条.txt"], (Lines{"13300000001"}));
   }
   options.order = 2;
@@ -269,8 +270,8 @@ TEST_F(BlacklistToolTest, RegionLabelsCannotLeadOutOfTheFolder) {
   options.export_mode = 1;
   const Blacklist none;
   TempDir out;
-  FilterFileOutcome outcome =
-      FilterAndExportFile(list, out / "list", BlacklistFilter(options, {}, none, table_, rules_), {}, progress_);
+  FilterFileOutcome outcome = FilterAndExportFile(
+      list, out / "list", BlacklistFilter(options, {}, none, table_, rules_), {}, progress_);
   EXPECT_EQ(outcome.status.code(), Status::Code::kBadFileName);
   EXPECT_EQ(outcome.status.detail(), "_../../evil");
   EXPECT_TRUE(outcome.listed.empty());

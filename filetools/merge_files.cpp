@@ -13,8 +13,9 @@ namespace {
 
 // Reads the inputs from the last listed to the first, each by its line roles. Stops at the first file
 // that cannot be opened or read, and says which.
-Status ReadInputsBackwards(const std::vector<std::string>& inputs, HeadStart head_start, const CarrierRules& rules,
-                           const LineRoleHandlers& handlers, ReadProgress& progress) {
+Status ReadInputsBackwards(const std::vector<std::string>& inputs, HeadStart head_start,
+                           const CarrierRules& rules, const LineRoleHandlers& handlers,
+                           ReadProgress& progress) {
   int64_t opened_bytes = 0;
   for (auto it = inputs.rbegin(); it != inputs.rend(); ++it) {
     LineReader reader;
@@ -75,11 +76,13 @@ ToolOutcome MergeIntoTwoFiles(const std::vector<std::string>& inputs, const std:
       },
   };
   ReadProgress read(progress, files.total_bytes);
-  if (Status reading = ReadInputsBackwards(inputs, HeadStart::kFirstMobileLine, rules, handlers, read); !reading.ok())
+  if (Status reading = ReadInputsBackwards(inputs, HeadStart::kFirstMobileLine, rules, handlers, read);
+      !reading.ok())
     return ToolOutcome::Failure(reading);
 
   ToolOutputs out;
-  if (Status created = out.Create({repeats_path, others_path}); !created.ok()) return ToolOutcome::Failure(created);
+  if (Status created = out.Create({repeats_path, others_path}); !created.ok())
+    return ToolOutcome::Failure(created);
   for (const std::string& line : markers) out.WriteLine(0, line);
   // Repeated numbers follow the marker lines; numbers seen once go to the other file.
   SortKeys(keys, counted, true);
@@ -99,7 +102,8 @@ ToolOutcome MergeIntoManyFiles(const std::vector<std::string>& inputs, const std
   for (int count = 2; count <= 9; ++count) outputs.push_back(RepeatPath(folder, count));
   ToolInputs files;
   LargeVector<PackedKey> counted;
-  if (Status ready = PrepareMerge(inputs, outputs, files, counted); !ready.ok()) return ToolOutcome::Failure(ready);
+  if (Status ready = PrepareMerge(inputs, outputs, files, counted); !ready.ok())
+    return ToolOutcome::Failure(ready);
 
   const MobileEntries mobile(rules);
   TextKeys keys;
@@ -134,7 +138,8 @@ ToolOutcome MergeIntoManyFiles(const std::vector<std::string>& inputs, const std
       },
   };
   ReadProgress read(progress, files.total_bytes);
-  if (Status reading = ReadInputsBackwards(inputs, HeadStart::kFirstLine, rules, handlers, read); !reading.ok())
+  if (Status reading = ReadInputsBackwards(inputs, HeadStart::kFirstLine, rules, handlers, read);
+      !reading.ok())
     return ToolOutcome::Failure(reading);
 
   ToolOutputs out;

@@ -38,9 +38,9 @@ struct ToolRun {
 // A scenario of a sweep: the folder before each run and the run.
 struct SweepCase {
   const char* what;
-  std::map<std::string, Lines> files;                       // inputs and earlier results
-  std::vector<std::pair<std::string, std::string>> links;   // hard links made then: name, existing name
-  Lines inputs;                                             // names no run may change
+  std::map<std::string, Lines> files;                      // inputs and earlier results
+  std::vector<std::pair<std::string, std::string>> links;  // hard links made then: name, existing name
+  Lines inputs;                                            // names no run may change
   std::function<ToolRun(const std::string& folder)> run;
   Lines listed;  // what the run without a fault lists
   // Looks at what the run without a fault made, when there is more to see than that it succeeded.
@@ -105,7 +105,8 @@ class ToolSweepTest : public testing::Test {
     for (size_t i = 0; i < log.size(); ++i) {
       const std::string verb = log[i].substr(0, log[i].find(' '));
       const std::string path = log[i].substr(verb.size() + 1);
-      if ((verb == "open" || verb == "read") && Contains(c.inputs, path.substr(std::min(path.size(), folder().size()))))
+      if ((verb == "open" || verb == "read") &&
+          Contains(c.inputs, path.substr(std::min(path.size(), folder().size()))))
         last_read = i;
       if ((verb == "temp" || verb == "create" || verb == "append" || verb == "rename" || verb == "remove" ||
            verb == "mkdir") &&
@@ -149,8 +150,8 @@ class ToolSweepTest : public testing::Test {
         });
   }
 
-  static void CheckSucceeded(const Contents& before, const ToolRun& clean, const Contents& made, const ToolRun& run,
-                             const Contents& after) {
+  static void CheckSucceeded(const Contents& before, const ToolRun& clean, const Contents& made,
+                             const ToolRun& run, const Contents& after) {
     Lines listed;
     for (const std::string& name : clean.listed) {
       if (!Contains(run.uncreatable, name)) listed.push_back(name);
@@ -159,17 +160,20 @@ class ToolSweepTest : public testing::Test {
     for (const auto& [name, bytes] : made) {
       if (Contains(run.uncreatable, name)) {
         // Not made: an earlier file of its name stays as it was.
-        EXPECT_EQ(after.count(name) ? after.at(name) : "<none>", before.count(name) ? before.at(name) : "<none>")
+        EXPECT_EQ(after.count(name) ? after.at(name) : "<none>",
+                  before.count(name) ? before.at(name) : "<none>")
             << name;
       } else {
-        EXPECT_EQ(after.count(name) ? after.at(name) : "<none>", bytes) << name << " is not what it should be";
+        EXPECT_EQ(after.count(name) ? after.at(name) : "<none>", bytes)
+            << name << " is not what it should be";
       }
     }
     // Nothing else but an earlier result moved aside that could not be removed afterwards.
     for (const auto& [name, bytes] : after) {
       if (made.count(name)) continue;
       bool aside = false;
-      for (const auto& [earlier, earlier_bytes] : before) aside |= IsTemporaryBeside(name, earlier) && bytes == earlier_bytes;
+      for (const auto& [earlier, earlier_bytes] : before)
+        aside |= IsTemporaryBeside(name, earlier) && bytes == earlier_bytes;
       EXPECT_TRUE(aside) << name << " was left behind";
     }
   }
@@ -201,8 +205,11 @@ class ToolSweepTest : public testing::Test {
 
 // Twenty lines: a head and a tail of five mobile numbers around ten others, three of them no numbers.
 Lines FileOf(int first) {
-  return Join({Numbers(first, first + 4), {"text", " " + std::to_string(13800000000LL + first + 5) + " "},
-               Numbers(first + 6, first + 12), {"", "12345"}, Numbers(first + 13, first + 17)});
+  return Join({Numbers(first, first + 4),
+               {"text", " " + std::to_string(13800000000LL + first + 5) + " "},
+               Numbers(first + 6, first + 12),
+               {"", "12345"},
+               Numbers(first + 13, first + 17)});
 }
 
 }  // namespace
@@ -210,7 +217,10 @@ Lines FileOf(int first) {
 TEST_F(ToolSweepTest, CompareIntoTwoFiles) {
   const SweepCase cases[] = {
       {"earlier results of the same names",
-       {{"a.txt", FileOf(0)}, {"b.txt", FileOf(8)}, {"a对比后结果.txt", {"earlier"}}, {"a剩余的数据.txt", {"rest"}}},
+       {{"a.txt", FileOf(0)},
+        {"b.txt", FileOf(8)},
+        {"a对比后结果.txt", {"earlier"}},
+        {"a剩余的数据.txt", {"rest"}}},
        {},
        {"a.txt", "b.txt"},
        [&](const std::string& f) {
@@ -245,7 +255,10 @@ TEST_F(ToolSweepTest, CompareIntoTwoFiles) {
 TEST_F(ToolSweepTest, CompareIntoThreeFiles) {
   const SweepCase cases[] = {
       {"the intersection a hard link of the A-only list of an earlier run",
-       {{"a.txt", FileOf(0)}, {"sub/b.txt", FileOf(8)}, {"文件交集.txt", {"earlier"}}, {"b去除交集.txt", {"b"}}},
+       {{"a.txt", FileOf(0)},
+        {"sub/b.txt", FileOf(8)},
+        {"文件交集.txt", {"earlier"}},
+        {"b去除交集.txt", {"b"}}},
        {{"a去除交集.txt", "文件交集.txt"}},
        {"a.txt", "sub/b.txt"},
        [&](const std::string& f) {
@@ -273,7 +286,8 @@ TEST_F(ToolSweepTest, MergeIntoTwoFiles) {
        {},
        {"one.txt", "two.txt", "three.txt"},
        [&](const std::string& f) {
-         return FromOutcome(MergeIntoTwoFiles({f + "one.txt", f + "two.txt", f + "three.txt"}, f, rules_, progress_), f);
+         return FromOutcome(
+             MergeIntoTwoFiles({f + "one.txt", f + "two.txt", f + "three.txt"}, f, rules_, progress_), f);
        },
        {"one重复数据.txt", "one其它数据.txt"}},
   };
@@ -283,8 +297,8 @@ TEST_F(ToolSweepTest, MergeIntoTwoFiles) {
 TEST_F(ToolSweepTest, MergeIntoManyFiles) {
   auto merge = [&](const std::string& f) {
     std::vector<std::string> uncreatable;
-    ToolOutcome outcome =
-        MergeIntoManyFiles({f + "one.txt", f + "two.txt", f + "three.txt"}, f, rules_, &uncreatable, progress_);
+    ToolOutcome outcome = MergeIntoManyFiles({f + "one.txt", f + "two.txt", f + "three.txt"}, f, rules_,
+                                             &uncreatable, progress_);
     return FromOutcome(outcome, f, uncreatable);
   };
   const SweepCase cases[] = {
@@ -298,8 +312,8 @@ TEST_F(ToolSweepTest, MergeIntoManyFiles) {
        {},
        {"one.txt", "two.txt", "three.txt"},
        merge,
-       {"重复3次数据.txt", "重复2次数据.txt", "文件首尾各5个.txt", "文件首尾各5个(无重复).txt", "只出现过一次数据.txt",
-        "非规则数据.txt"},
+       {"重复3次数据.txt", "重复2次数据.txt", "文件首尾各5个.txt", "文件首尾各5个(无重复).txt",
+        "只出现过一次数据.txt", "非规则数据.txt"},
        [](const std::string& f) {
          EXPECT_EQ(ReadLines(f + "重复3次数据.txt"), Numbers(11, 12));
          EXPECT_EQ(ReadLines(f + "重复2次数据.txt"), Join({Numbers(9, 10), Numbers(13, 16)}));
@@ -330,13 +344,16 @@ TEST_F(ToolSweepTest, FilterAndExportFile) {
       if (Status identified = IdentifyFiles({f + "black.txt", f + "list.txt"}, run_files); !identified.ok())
         return ToolRun{identified, {}, {}};
       CrtSeed(1);  // the same shuffle every run
-      FilterFileOutcome outcome = FilterAndExportFile(f + "list.txt", f + "list", filter, run_files, progress_);
+      FilterFileOutcome outcome =
+          FilterAndExportFile(f + "list.txt", f + "list", filter, run_files, progress_);
       return ToolRun{outcome.status, Relative(outcome.listed, f), {}};
     };
   };
   const SweepCase cases[] = {
       {"sorted, by region and carrier; one final name taken by an earlier result",
-       {{"list.txt", input}, {"black.txt", {"13800000009", "13912345678"}}, {"list_广东_移动_3条.txt", {"earlier"}}},
+       {{"list.txt", input},
+        {"black.txt", {"13800000009", "13912345678"}},
+        {"list_广东_移动_3条.txt", {"earlier"}}},
        {},
        {"list.txt", "black.txt"},
        filter(1, 0),

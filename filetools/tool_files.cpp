@@ -66,7 +66,8 @@ Status ToolOutputs::Commit() {
   }
   for (Output& output : outputs_) {
     if (output.withdrawn) continue;
-    if (Status named = output.file.TakeName(output.path); !named.ok()) return RollBack(named.WithPath(output.path));
+    if (Status named = output.file.TakeName(output.path); !named.ok())
+      return RollBack(named.WithPath(output.path));
     output.named = true;
   }
   // Done: the earlier files are no longer wanted. One that cannot be removed stays beside its name.

@@ -75,11 +75,11 @@ class ToolOutputs {
  private:
   struct Output {
     std::string path;
-    FileWriter file;                  // not open for a withdrawn output
+    FileWriter file;  // not open for a withdrawn output
     bool withdrawn = false;
-    bool existed = false;             // a regular file had the name when the output was started
-    std::optional<FilePath> aside;    // where that file is while the outputs take their names
-    bool named = false;               // the new file has the name
+    bool existed = false;           // a regular file had the name when the output was started
+    std::optional<FilePath> aside;  // where that file is while the outputs take their names
+    bool named = false;             // the new file has the name
   };
   Status Start(const std::string& path, bool withdrawn);
   Status MoveAside(Output& output);
