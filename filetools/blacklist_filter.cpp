@@ -1,17 +1,17 @@
 #include "filetools/blacklist_filter.h"
 
 #include <algorithm>
-#include <optional>
+#include <deque>
 
 #include "export/export_files.h"
 #include "export/group_labels.h"
-#include "export/grouped_export.h"
 #include "export/working_files.h"
+#include "filetools/tool_files.h"
 #include "framework/crt_random.h"
 #include "framework/files.h"
 #include "lists/entry_groups.h"
 #include "lists/list_file.h"
-#include "lists/number_list.h"
+#include "lists/sorted_runs.h"
 
 const std::vector<std::string> kBuiltInProvinces = {
     "黑龙江", "吉林", "天津",   "河北", "河南", "湖南", "江西", "广东", "甘肃", "青海", "北京",
@@ -20,77 +20,241 @@ const std::vector<std::string> kBuiltInProvinces = {
 
 namespace {
 
-// The lines of an opened input that pass the filter, in file order.
-Status ReadAcceptedLines(LineReader& reader, const BlacklistFilter& filter, Progress& progress,
-                         NumberList& accepted) {
+// The most names tried for a group whose name and working name are taken.
+constexpr int kMostAlternatives = 10000;
+
+// The lines of one input that pass the filter, in file order, as keys of one table.
+struct AcceptedLines {
+  TextKeys keys;
+  LargeVector<PackedKey> lines;
+};
+
+Status ReadAcceptedLines(const std::string& input, const BlacklistFilter& filter, Progress& progress,
+                         AcceptedLines& accepted) {
+  LineReader reader;
+  TV_RETURN_IF_ERROR(reader.Open(input, TextMode::kPeoplesText));
+  TV_RETURN_IF_ERROR(CheckFitsInMemory(input, reader.Length()));
+  accepted.lines.reserve(MostNumbersInFile(reader.Length()));
   const int64_t length = reader.Length();
+  int shown = -1;
   std::string_view line;
   while (reader.ReadLine(line)) {
-    if (length > 0) progress.SetPos(static_cast<int>(reader.Position() * 40 / length));
-    if (filter.Passes(line)) accepted.Append(line);
+    if (filter.Passes(line)) AppendGrowingFast(accepted.lines, accepted.keys.KeyFor(line));
+    const int percent = length > 0 ? static_cast<int>(reader.Position() * 80 / length) : 0;
+    if (percent != shown) progress.SetPos(shown = percent);
   }
   return reader.status();
 }
 
-// The file each accepted line goes to; a repeat, any copy after the first of a text wherever it stands in
-// the file, goes nowhere when repeats are removed.
-EntryGroups GroupAcceptedLines(const NumberList& accepted, const BlacklistFilter& filter) {
-  std::vector<int> first_copy_counts;
-  const bool remove_repeats = filter.options().remove_repeats != 0;
-  if (remove_repeats) first_copy_counts = accepted.FirstCopyCounts();
-  std::string label;
-  return GroupEntries(accepted, [&](std::string_view line, int index) -> std::optional<std::string_view> {
-    if (remove_repeats && first_copy_counts[static_cast<size_t>(index)] == 0) return std::nullopt;
-    return filter.GroupLabel(line, label);
-  });
+// For each line, whether an earlier line has the same text.
+std::vector<bool> LaterCopies(const AcceptedLines& accepted) {
+  const TextKeys& keys = accepted.keys;
+  LargeVector<PackedKey> distinct(accepted.lines.begin(), accepted.lines.end());
+  keys.Sort(distinct);
+  KeepOnePerRun(distinct);
+  auto less = [&keys](PackedKey a, PackedKey b) { return keys.Less(a, b); };
+  std::vector<bool> seen(distinct.size()), later(accepted.lines.size());
+  for (size_t i = 0; i < accepted.lines.size(); ++i) {
+    const size_t at = static_cast<size_t>(
+        std::lower_bound(distinct.begin(), distinct.end(), accepted.lines[i], less) - distinct.begin());
+    later[i] = seen[at];
+    seen[at] = true;
+  }
+  return later;
 }
 
-// Renames each working file, in ascending order of the names, to carry its number of lines; lists every
-// final name, and reorders the files that took theirs. The first reordering that fails is reported.
-void RenameAndReorder(const EntryGroups& groups, const std::vector<std::string>& working, int order,
-                      Progress& progress, FilterFileOutcome& outcome) {
-  for (uint32_t g : groups.InLabelOrder()) {
-    const std::string final_name = FinalName(working[g], static_cast<int>(groups.Size(g)));
-    const bool renamed = RenameNoReplace(working[g], final_name).ok();
-    outcome.listed.push_back(final_name);
-    if (!renamed || order == 0) continue;
-    if (Status reordered = ReorderFile(final_name, order, progress); outcome.status.ok()) outcome.status = reordered;
+// The group of each accepted line; with repeats removed, a copy after the first of a text, wherever it
+// stands in the file, goes nowhere.
+EntryGroups GroupLines(const AcceptedLines& accepted, const BlacklistFilter& filter) {
+  std::vector<bool> later;
+  if (filter.options().remove_repeats) later = LaterCopies(accepted);
+  EntryGroups groups;
+  std::string label;
+  DigitBuffer digits;
+  for (size_t i = 0; i < accepted.lines.size(); ++i) {
+    if (!later.empty() && later[i]) {
+      groups.Skip();
+    } else {
+      groups.Add(filter.GroupLabel(accepted.keys.View(accepted.lines[i], digits), label));
+    }
   }
+  return groups;
+}
+
+// The grouped lines, group after group (by number), each group's in file order: a counting sort.
+LargeVector<PackedKey> LinesByGroup(const AcceptedLines& accepted, const EntryGroups& groups,
+                                    std::vector<size_t>& group_start) {
+  group_start.assign(groups.group_count() + 1, 0);
+  for (uint32_t g = 0; g < groups.group_count(); ++g) group_start[g + 1] = group_start[g] + groups.Size(g);
+  std::vector<size_t> next(group_start.begin(), group_start.end() - 1);
+  LargeVector<PackedKey> by_group(groups.grouped_count());
+  for (size_t i = 0; i < accepted.lines.size(); ++i) {
+    const uint32_t g = groups.GroupOf(i);
+    if (g != EntryGroups::kNoGroup) by_group[next[g]++] = accepted.lines[i];
+  }
+  return by_group;
+}
+
+// Puts one group's lines into the order the options ask for: as they are, ascending, or shuffled the
+// way the list's shuffle does it (element i swapped with a draw from 0 to i, i from 1).
+void Reorder(const TextKeys& keys, int order, LargeVector<PackedKey>& lines) {
+  if (order == 1) {
+    keys.Sort(lines);
+  } else if (order == 2) {
+    for (size_t i = 1; i < lines.size(); ++i) std::swap(lines[i], lines[static_cast<size_t>(CrtUniform(i))]);
+  }
+}
+
+// One group's output: the file and the names it may take.
+struct GroupFile {
+  FileWriter file;
+  std::string final_name;
+  std::string working_name;
+  std::string named;  // the name it took
+};
+
+// Whether `path` is one of the files of the run.
+Status IsRunFile(const std::string& path, const std::vector<FileIdentity>& run_files, bool& is_run_file) {
+  Status clash = CheckOutputsAreNotInputs({path}, run_files);
+  is_run_file = clash.code() == Status::Code::kOutputIsInput;
+  return is_run_file ? Status::Ok() : clash;
+}
+
+// Gives a complete group file the first of its names that is free and is no file of the run.
+Status TakeFreeName(GroupFile& group, const std::vector<FileIdentity>& run_files) {
+  std::string candidate = group.final_name;
+  for (int k = 1; k <= kMostAlternatives; ++k) {
+    bool is_run_file;
+    TV_RETURN_IF_ERROR(IsRunFile(candidate, run_files, is_run_file));
+    if (!is_run_file) {
+      Status named = group.file.TakeName(candidate);
+      if (named.ok()) {
+        group.named = candidate;
+        return named;
+      }
+      // Only a taken name is worth another try; a failure of the disk stays what it is.
+      if (!PathExists(candidate)) return named;
+    }
+    candidate = k == 1 ? group.working_name : group.working_name + "(" + std::to_string(k) + ")";
+  }
+  return Status(Status::Code::kCreateFailed, group.final_name, "文件名均已被占用");
+}
+
+// Writes every group's file beside its name, groups in ascending order of their labels.
+Status WriteGroupFiles(const AcceptedLines& accepted, const EntryGroups& groups, const std::string& base,
+                       int order, Progress& progress, std::deque<GroupFile>& files) {
+  const std::vector<uint32_t> in_order = groups.InLabelOrder();
+  // A label made from the data that cannot name a file of the folder stops the input before anything
+  // is written.
+  for (uint32_t g : in_order) {
+    if (!NamesAFileOfTheFolder(groups.Label(g)))
+      return Status(Status::Code::kBadFileName, base + groups.Label(g), groups.Label(g));
+  }
+  std::vector<size_t> group_start;
+  const LargeVector<PackedKey> by_group = LinesByGroup(accepted, groups, group_start);
+  LargeVector<PackedKey> lines;
+  size_t written = 0;
+  for (uint32_t g : in_order) {
+    GroupFile& group = files.emplace_back();
+    group.working_name = base + groups.Label(g);
+    group.final_name = FinalName(group.working_name, static_cast<int>(groups.Size(g)));
+    TV_RETURN_IF_ERROR(group.file.CreateReplacing(group.final_name));
+    lines.assign(by_group.begin() + static_cast<ptrdiff_t>(group_start[g]),
+                 by_group.begin() + static_cast<ptrdiff_t>(group_start[g + 1]));
+    Reorder(accepted.keys, order, lines);
+    for (PackedKey key : lines) WriteKey(group.file, accepted.keys, key);
+    TV_RETURN_IF_ERROR(group.file.Finish());
+    written += lines.size();
+    progress.SetPos(80 + static_cast<int>(20 * static_cast<int64_t>(written) /
+                                          static_cast<int64_t>(std::max<size_t>(groups.grouped_count(), 1))));
+  }
+  return Status::Ok();
+}
+
+// Gives every complete group file a name; on a failure the files already named go too.
+Status NameGroupFiles(std::deque<GroupFile>& files, const std::vector<FileIdentity>& run_files) {
+  for (GroupFile& group : files) {
+    Status named = TakeFreeName(group, run_files);
+    if (named.ok()) continue;
+    for (GroupFile& done : files) {
+      if (!done.named.empty()) RemoveFile(done.named);
+    }
+    return named;
+  }
+  return Status::Ok();
 }
 
 }  // namespace
 
-Status Blacklist::Load(const std::string& path) {
-  digits_.clear();
+void Blacklist::Clear() {
+  table_.clear();
+  ReleaseUnused(table_);
+  digit_count_ = 0;
   others_.Clear();
+}
+
+size_t Blacklist::HomeSlot(PackedKey key) const {
+  uint64_t hash = key * 0x9E3779B97F4A7C15ull;
+  hash ^= hash >> 29;
+  // The hash scaled to the table's size: no table size needs to be a power of two.
+  return static_cast<size_t>((static_cast<unsigned __int128>(hash) * table_.size()) >> 64);
+}
+
+void Blacklist::BuildTable(const LargeVector<PackedKey>& keys) {
+  digit_count_ = keys.size();
+  if (keys.empty()) return;
+  table_.assign(keys.size() + keys.size() / 3 + 1, 0);
+  for (PackedKey key : keys) {
+    size_t slot = HomeSlot(key);
+    while (table_[slot] != 0) slot = slot + 1 == table_.size() ? 0 : slot + 1;
+    table_[slot] = key;
+  }
+}
+
+Status Blacklist::Load(const std::string& path) {
+  Clear();
   if (path.empty()) return Status::Ok();
   LineReader reader;
-  if (reader.Open(path).code() == Status::Code::kOpenFailed) return Status::Ok();
+  if (Status opened = reader.Open(path, TextMode::kPeoplesText); !opened.ok()) {
+    // No blacklist file at that name (or no file to read there, such as a folder): no blacklist, as
+    // ever. A file that is there but cannot be opened would let every number it holds through unsaid.
+    PathKind kind;
+    TV_RETURN_IF_ERROR(CurrentFileSystem().Kind(path, &kind));
+    return kind == PathKind::kRegularFile ? opened : Status::Ok();
+  }
   TV_RETURN_IF_ERROR(CheckFitsInMemory(path, reader.Length()));
-  digits_.reserve(MostNumbersInFile(reader.Length()));
+  // The numbers are gathered, sorted and kept once each, so that the table is made at its final size.
+  LargeVector<PackedKey> digits;
+  digits.reserve(MostNumbersInFile(reader.Length()));
   std::string_view line;
   while (reader.ReadLine(line)) {
     PackedKey key;
     if (PackDigits(line, key)) {
-      digits_.push_back(key);
+      AppendGrowingFast(digits, key);
     } else {
       others_.KeyFor(line);
     }
   }
   if (!reader.status().ok()) {
-    digits_.clear();
-    others_.Clear();
+    Clear();
     return reader.status();
   }
-  std::sort(digits_.begin(), digits_.end());
-  digits_.erase(std::unique(digits_.begin(), digits_.end()), digits_.end());
-  ReleaseUnused(digits_);
+  std::sort(digits.begin(), digits.end());
+  digits.erase(std::unique(digits.begin(), digits.end()), digits.end());
+  ReleaseUnused(digits);
+  BuildTable(digits);
   return Status::Ok();
 }
 
 bool Blacklist::Contains(std::string_view line) const {
   PackedKey key;
-  if (PackDigits(line, key)) return std::binary_search(digits_.begin(), digits_.end(), key);
+  if (PackDigits(line, key)) {
+    if (table_.empty()) return false;
+    for (size_t slot = HomeSlot(key); table_[slot] != 0; slot = slot + 1 == table_.size() ? 0 : slot + 1) {
+      if (table_[slot] == key) return true;
+    }
+    return false;
+  }
   // Only the blacklist's own texts are stored: a text that has a key is one of them.
   return others_.FindKey(line, key);
 }
@@ -126,58 +290,23 @@ std::string_view BlacklistFilter::GroupLabel(std::string_view line, std::string&
 }
 
 FilterFileOutcome FilterAndExportFile(const std::string& input, const std::string& base,
-                                      const BlacklistFilter& filter, const std::vector<FileIdentity>& run_files,
-                                      Progress& progress) {
+                                      const BlacklistFilter& filter,
+                                      const std::vector<FileIdentity>& run_files, Progress& progress) {
   FilterFileOutcome outcome;
-  LineReader reader;
-  outcome.status = reader.Open(input);
-  if (!outcome.status.ok()) return outcome;
-  NumberList accepted;
-  outcome.status = CheckFitsInMemory(input, reader.Length());
-  if (outcome.status.ok()) outcome.status = ReadAcceptedLines(reader, filter, progress, accepted);
-  reader.Close();
-  if (!outcome.status.ok()) {
-    progress.SetPos(0);
-    return outcome;
+  // Every group file is written and named, or none stays: a writer that is not named removes its file.
+  std::deque<GroupFile> files;
+  {
+    AcceptedLines accepted;
+    outcome.status = ReadAcceptedLines(input, filter, progress, accepted);
+    if (outcome.status.ok()) {
+      const EntryGroups groups = GroupLines(accepted, filter);
+      outcome.status = WriteGroupFiles(accepted, groups, base, filter.options().order, progress, files);
+    }
   }
-  const EntryGroups groups = GroupAcceptedLines(accepted, filter);
-  std::vector<std::string> working;
-  outcome.status = WriteGroupFiles(accepted, groups, {base, run_files}, progress, working, 40, 80);
-  if (outcome.status.ok()) RenameAndReorder(groups, working, filter.options().order, progress, outcome);
+  if (outcome.status.ok()) outcome.status = NameGroupFiles(files, run_files);
+  if (outcome.status.ok()) {
+    for (const GroupFile& group : files) outcome.listed.push_back(group.named);
+  }
   progress.SetPos(0);
   return outcome;
-}
-
-Status ReorderFile(const std::string& path, int order, Progress& progress) {
-  NumberList lines;
-  {
-    LineReader reader;
-    TV_RETURN_IF_ERROR(reader.Open(path));
-    TV_RETURN_IF_ERROR(CheckFitsInMemory(path, reader.Length()));
-    const int64_t length = reader.Length();
-    std::string_view line;
-    while (reader.ReadLine(line)) {
-      lines.Append(line);
-      if (length > 0) progress.SetPos(80 + static_cast<int>(reader.Position() * 10 / length));
-    }
-    TV_RETURN_IF_ERROR(reader.status());
-  }
-  NullProgress unseen;  // the bar shows the reading and the writing
-  if (order == 1) {
-    lines.RebuildFromCounts(unseen);  // every copy of a text, in ascending text order
-  } else {
-    lines.Shuffle([](size_t i) { return CrtUniform(i); }, unseen);
-  }
-  FileWriter out;
-  TV_RETURN_IF_ERROR(out.CreateReplacing(path));
-  const int64_t n = lines.Size();
-  std::string line;
-  for (int64_t i = 0; i < n; ++i) {
-    progress.SetPos(90 + static_cast<int>(i * 10 / n));
-    line.clear();
-    lines.AppendEntryTo(static_cast<int>(i), line);
-    line += "\r\n";
-    out.Write(line);
-  }
-  return out.Close();
 }

@@ -28,18 +28,28 @@ struct BlacklistOptions {
 };
 
 // The numbers of a blacklist file, as its lines were read (not trimmed), on the key engine: digit texts
-// as packed keys in one sorted array, any other text stored once. Under 12 bytes per number.
+// as packed keys in a flat hash table at most three quarters full (one probe of adjacent slots answers
+// most questions, under 11 bytes a number), any other text stored once.
 class Blacklist {
  public:
-  // Reads the lines of a blacklist file. An empty path, or a file that cannot be opened (missing, not a
-  // regular file), gives an empty blacklist; a file opened but not read to its end fails (a part of a
-  // blacklist must not pass for the whole), as does one larger than this machine could hold.
+  // Reads the lines of a blacklist file. An empty path, a missing file or a name that holds no regular
+  // file (a folder, a FIFO, a device) gives an empty blacklist. A regular file that cannot be opened (no
+  // permission) or read to its end fails, naming it: a part of a blacklist must not pass for the whole,
+  // nor an unread one for none. So does a file larger than this machine could hold, before anything is
+  // read. On a failure the blacklist is empty.
   Status Load(const std::string& path);
   bool Contains(std::string_view line) const;
-  size_t size() const { return digits_.size() + others_.StoredCount(); }
+  size_t size() const { return digit_count_ + others_.StoredCount(); }
 
  private:
-  LargeVector<PackedKey> digits_;  // ascending, each once
+  void Clear();
+  // Puts each of `keys` (distinct) into a table just large enough.
+  void BuildTable(const LargeVector<PackedKey>& keys);
+  // The slot at which the search for `key` starts.
+  size_t HomeSlot(PackedKey key) const;
+
+  LargeVector<PackedKey> table_;  // linear probing; 0 marks an empty slot (no key is 0)
+  size_t digit_count_ = 0;
   TextKeys others_;
 };
 
@@ -47,9 +57,13 @@ class Blacklist {
 // file each accepted line goes to. Reads a region table that has finished loading.
 class BlacklistFilter {
  public:
-  BlacklistFilter(const BlacklistOptions& options, std::set<std::string> provinces, const Blacklist& blacklist,
-                  const RegionTable& table, const CarrierRules& rules)
-      : options_(options), provinces_(std::move(provinces)), blacklist_(blacklist), table_(table), rules_(rules) {}
+  BlacklistFilter(const BlacklistOptions& options, std::set<std::string> provinces,
+                  const Blacklist& blacklist, const RegionTable& table, const CarrierRules& rules)
+      : options_(options),
+        provinces_(std::move(provinces)),
+        blacklist_(blacklist),
+        table_(table),
+        rules_(rules) {}
 
   const BlacklistOptions& options() const { return options_; }
   // A line (as read) of 7 bytes or more that is not in the blacklist, in a chosen province (or not in
@@ -72,26 +86,26 @@ class BlacklistFilter {
 // The 31 provinces of the province list, in its order.
 extern const std::vector<std::string> kBuiltInProvinces;
 
-// What filtering one input did: a failure, and the final names to show in the result file list, each
-// inserted at its top in this order. Files completed before a failure are listed too.
+// What filtering one input did: a failure, or the names of the files written, to show in the result
+// file list, each inserted at its top in this order. A failure lists nothing and leaves nothing behind.
 struct FilterFileOutcome {
   Status status;
   std::vector<std::string> listed;
 };
 
-// Runs one input file through the filter into working files named from `base` (each group's file
-// written once, start to end), renames each to carry its number of lines, and re-sorts or re-shuffles
-// the renamed files as the options say. The input is read to its end before anything is written, and no
-// working file is ever one of the files of the run (`run_files`: every input of the run and the blacklist
-// file): a working name that names one takes the next free name instead. An input that cannot be opened
-// is kOpenFailed, with nothing written. The bar goes to 40 while reading, to 80 while writing and on to
-// 100 while reordering.
+// Runs one input file through the filter and writes the accepted lines, split into groups by the export
+// mode, one file per group: "%s_%d条.txt" with `base` + the group's label and its number of lines. The
+// lines of a group keep their order, or are sorted byte-wise or shuffled with the C runtime's generator
+// (groups in ascending order of their names), as the options say.
+//
+// The input is read whole before anything is written. Each group's file is written beside its name as a
+// temporary file, and only when every group's file is complete do they take their names, without
+// replacing anything: a name that is taken, or that names one of the files of the run (`run_files`:
+// every input of the run and the blacklist file, through links, and missing ones by their names), is
+// passed over for the group's working name (`base` + label) and then for "working(2)", "working(3)", ...
+// A failure (an input that cannot be opened or read, a label that cannot name a file, a file that
+// cannot be written or named) leaves nothing of this input behind. The bar goes to 80 while reading
+// and on to 100 while writing.
 FilterFileOutcome FilterAndExportFile(const std::string& input, const std::string& base,
-                                      const BlacklistFilter& filter, const std::vector<FileIdentity>& run_files,
-                                      Progress& progress);
-
-// Rewrites a finished output with its lines in ascending byte order (order 1) or in the order of the C
-// runtime's generator (order 2): into a new file beside it, which then replaces it in one step. A
-// failure leaves the file as it was. The bar goes from 80 to 90 while reading and on to 100 while
-// writing.
-Status ReorderFile(const std::string& path, int order, Progress& progress);
+                                      const BlacklistFilter& filter,
+                                      const std::vector<FileIdentity>& run_files, Progress& progress);

@@ -15,8 +15,8 @@ struct OpenedInputs {
 // Opens A and B, then refuses outputs that are one of them.
 Status OpenInputs(OpenedInputs& in, const std::string& file_a, const std::string& file_b,
                   const std::vector<std::string>& outputs) {
-  TV_RETURN_IF_ERROR(in.a.Open(file_a));
-  TV_RETURN_IF_ERROR(in.b.Open(file_b));
+  TV_RETURN_IF_ERROR(in.a.Open(file_a, TextMode::kPeoplesText));
+  TV_RETURN_IF_ERROR(in.b.Open(file_b, TextMode::kPeoplesText));
   ToolInputs inputs;
   TV_RETURN_IF_ERROR(inputs.Identify({file_a, file_b}));
   return CheckOutputsAreNotInputs(outputs, inputs.identities);

@@ -1,8 +1,9 @@
 // The comparisons and merges on the inputs users really hand them: earlier results among the inputs,
-// files that fail part-way, entries that are not digit texts, and large mixed files checked against a
-// plain model of the rules.
+// files that cannot be read whole, entries that are not digit texts, and large mixed files checked
+// against a plain model of the rules. Faults of the disk at every call are in tool_fault_sweep_test.cpp.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -12,25 +13,20 @@
 #include "filetools/compare_files.h"
 #include "filetools/merge_files.h"
 #include "filetools/testing/tool_test_fixture.h"
-#include "framework/testing/full_disk.h"
+#include "framework/testing/hostile_files.h"
 #include "framework/testing/recording_progress.h"
+#include "framework/testing/time_limit.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Every file under `folder` with its bytes.
-std::map<std::string, std::string> Snapshot(const std::string& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(NativePath(folder))) {
-    if (entry.is_regular_file()) files[entry.path().string()] = TempDir::Read(entry.path().string());
-  }
-  return files;
+// A file of 200 GB that holds no block on the disk: its length claims more than any machine can hold.
+std::string SparseFile(const std::string& path) {
+  WriteBytes(path, "");
+  fs::resize_file(NativePath(path), uint64_t{200} << 30);
+  return path;
 }
-
-// A regular file whose every read fails (EIO at address 0 of the process's own memory): a read error
-// after a successful open, as a failing disk gives.
-constexpr const char* kUnreadable = "/proc/self/mem";
 
 }  // namespace
 
@@ -42,10 +38,12 @@ TEST_F(FileToolsTest, NoOutputIsEverAnInput) {
         "非规则数据.txt", "文件首尾各5个.txt"}) {
     Write(name, numbers);
   }
-  ASSERT_TRUE(CreateFolder(dir_ / "out"));
+  fs::create_directory(NativePath(folder() + "out"));
   Write("out/a对比结果.txt", numbers);
-  fs::create_hard_link(NativePath(dir_ / "非规则数据.txt"), NativePath(dir_ / "link.txt"));
-  fs::create_symlink(NativePath(dir_ / "文件首尾各5个.txt"), NativePath(dir_ / "sym.txt"));
+  fs::create_hard_link(NativePath(folder() + "非规则数据.txt"), NativePath(folder() + "link.txt"));
+  fs::create_symlink(NativePath(folder() + "文件首尾各5个.txt"), NativePath(folder() + "sym.txt"));
+  fs::create_directory(NativePath(folder() + "linked"));
+  fs::create_symlink(NativePath(folder() + "c.txt"), NativePath(folder() + "linked/文件交集.txt"));
   const std::string f = folder();
   const std::string out = f + "out/";
   struct Case {
@@ -55,99 +53,122 @@ TEST_F(FileToolsTest, NoOutputIsEverAnInput) {
   };
   const Case cases[] = {
       {"B is an earlier intersection",
-       [&] { return CompareIntoThreeFiles(f + "c.txt", f + "文件交集.txt", f, progress_); },
+       [&] { return CompareIntoThreeFiles(f + "c.txt", f + "文件交集.txt", f, rules_, progress_); },
        f + "文件交集.txt"},
+      {"an output a symbolic link to B",
+       [&] { return CompareIntoThreeFiles(f + "a.txt", f + "c.txt", f + "linked/", rules_, progress_); },
+       f + "linked/文件交集.txt"},
       {"B is A's own remainder",
-       [&] { return CompareIntoThreeFiles(f + "a.txt", f + "a去除交集.txt", f, progress_); },
+       [&] { return CompareIntoThreeFiles(f + "a.txt", f + "a去除交集.txt", f, rules_, progress_); },
        f + "a去除交集.txt"},
       {"B is A's earlier result",
-       [&] { return CompareIntoTwoFiles(f + "a.txt", f + "a对比后结果.txt", f, false, progress_); },
+       [&] { return CompareIntoTwoFiles(f + "a.txt", f + "a对比后结果.txt", f, false, rules_, progress_); },
        f + "a对比后结果.txt"},
       {"B in the output folder",
-       [&] { return CompareIntoTwoFiles(f + "a.txt", out + "a对比结果.txt", out, true, progress_); },
+       [&] { return CompareIntoTwoFiles(f + "a.txt", out + "a对比结果.txt", out, true, rules_, progress_); },
        out + "a对比结果.txt"},
       {"B spelled another way",
-       [&] { return CompareIntoTwoFiles(f + "a.txt", f + "./out/../a剩余的数据.txt", f, false, progress_); },
+       [&] {
+         return CompareIntoTwoFiles(f + "a.txt", f + "./out/../a剩余的数据.txt", f, false, rules_, progress_);
+       },
        f + "a剩余的数据.txt"},
       {"merge with its repeats",
        [&] {
-         return MergeIntoTwoFiles({f + "m.txt", f + "m重复数据.txt"}, f, progress_);
+         return MergeIntoTwoFiles({f + "m.txt", f + "m重复数据.txt"}, f, rules_, progress_);
        },
        f + "m重复数据.txt"},
       {"merge with its others",
        [&] {
-         return MergeIntoTwoFiles({f + "m.txt", f + "x.txt", f + "m其它数据.txt"}, f, progress_);
+         return MergeIntoTwoFiles({f + "m.txt", f + "x.txt", f + "m其它数据.txt"}, f, rules_, progress_);
        },
        f + "m其它数据.txt"},
       {"merge with a missing input named like an output",
        [&] {
-         return MergeIntoTwoFiles({f + "n.txt", f + "n其它数据.txt"}, f, progress_);
+         return MergeIntoTwoFiles({f + "n.txt", f + "n其它数据.txt"}, f, rules_, progress_);
        },
        f + "n其它数据.txt"},
       {"merge with its numbers seen once",
        [&] {
-         return MergeIntoManyFiles({f + "x.txt", f + "只出现过一次数据.txt"}, f, nullptr, progress_);
+         return MergeIntoManyFiles({f + "x.txt", f + "只出现过一次数据.txt"}, f, rules_, nullptr, progress_);
        },
        f + "只出现过一次数据.txt"},
-      {"merge with a repeat-count file created late",
+      {"merge with a repeat-count file it would withdraw",
        [&] {
-         return MergeIntoManyFiles({f + "x.txt", f + "重复3次数据.txt"}, f, nullptr, progress_);
+         return MergeIntoManyFiles({f + "x.txt", f + "重复3次数据.txt"}, f, rules_, nullptr, progress_);
        },
        f + "重复3次数据.txt"},
       {"merge with a hard link to an output",
-       [&] { return MergeIntoManyFiles({f + "link.txt"}, f, nullptr, progress_); }, f + "非规则数据.txt"},
+       [&] { return MergeIntoManyFiles({f + "link.txt"}, f, rules_, nullptr, progress_); },
+       f + "非规则数据.txt"},
       {"merge with a symbolic link to an output",
        [&] {
-         return MergeIntoManyFiles({f + "x.txt", f + "sym.txt"}, f, nullptr, progress_);
+         return MergeIntoManyFiles({f + "x.txt", f + "sym.txt"}, f, rules_, nullptr, progress_);
        },
        f + "文件首尾各5个.txt"},
   };
-  const auto before = Snapshot(dir_.path());
+  const auto before = FolderContents(folder());
   for (const Case& c : cases) {
     ToolOutcome outcome = c.run();
-    EXPECT_EQ(outcome.status, ToolOutcome::kOutputIsInput) << c.what;
-    EXPECT_EQ(outcome.failed_path, c.clash) << c.what;
+    EXPECT_EQ(outcome.status.code(), Status::Code::kOutputIsInput) << c.what;
+    EXPECT_EQ(outcome.status.path(), c.clash) << c.what;
     EXPECT_TRUE(outcome.listed.empty()) << c.what;
-    EXPECT_EQ(Snapshot(dir_.path()), before) << c.what << ": a file was created or changed";
+    EXPECT_EQ(FolderContents(folder()), before) << c.what << ": a file was created or changed";
   }
 }
 
-TEST_F(FileToolsTest, ReadErrorsStopTheToolAndNameTheFile) {
+// Inputs that are no file to read, or that cannot be read whole: the tool stops with a message naming
+// the file, before it makes anything, and at once (nothing waits on a FIFO or reads /dev/zero, nothing
+// reserves memory for 200 GB).
+TEST_F(FileToolsTest, InputsThatCannotBeReadStopTheToolAndNameTheFile) {
+  const HostileFiles hostile;
   const std::string good = Write("good.txt", Numbers(1, 12));
-  ASSERT_TRUE(CreateFolder(dir_ / "out"));
-  const std::string out = dir_ / "out/";
-  struct Case {
-    const char* what;
-    std::function<ToolOutcome()> run;
+  const std::string sparse = SparseFile(folder() + "sparse.txt");
+  const std::string out = folder() + "out/";
+  fs::create_directory(NativePath(out));
+  struct Input {
+    std::string path;
+    Status::Code code;
   };
-  const Case cases[] = {
-      {"two files, A", [&] { return CompareIntoTwoFiles(kUnreadable, good, out, false, progress_); }},
-      {"two files, B", [&] { return CompareIntoTwoFiles(good, kUnreadable, out, false, progress_); }},
-      {"three files, B", [&] { return CompareIntoThreeFiles(good, kUnreadable, out, progress_); }},
+  std::vector<Input> inputs = {{HostileFiles::kUnreadable, Status::Code::kReadFailed},
+                               {sparse, Status::Code::kTooLarge},
+                               {folder() + "missing.txt", Status::Code::kOpenFailed}};
+  for (const std::string& path : hostile.All()) inputs.push_back({path, Status::Code::kOpenFailed});
+  struct Tool {
+    const char* what;
+    std::function<ToolOutcome(const std::string&)> run;
+  };
+  const Tool tools[] = {
+      {"two files, A",
+       [&](const std::string& bad) { return CompareIntoTwoFiles(bad, good, out, false, rules_, progress_); }},
+      {"two files, B",
+       [&](const std::string& bad) { return CompareIntoTwoFiles(good, bad, out, false, rules_, progress_); }},
+      {"three files, A",
+       [&](const std::string& bad) { return CompareIntoThreeFiles(bad, good, out, rules_, progress_); }},
+      {"three files, B",
+       [&](const std::string& bad) { return CompareIntoThreeFiles(good, bad, out, rules_, progress_); }},
       {"merge into two, read first",
-       [&] {
-         return MergeIntoTwoFiles({good, kUnreadable}, out, progress_);
+       [&](const std::string& bad) {
+         return MergeIntoTwoFiles({good, bad}, out, rules_, progress_);
        }},
       {"merge into many, read last",
-       [&] {
-         return MergeIntoManyFiles({kUnreadable, good}, out, nullptr, progress_);
+       [&](const std::string& bad) {
+         return MergeIntoManyFiles({bad, good}, out, rules_, nullptr, progress_);
        }},
   };
-  for (const Case& c : cases) {
-    ToolOutcome outcome = c.run();
-    EXPECT_EQ(outcome.status, ToolOutcome::kReadFailed) << c.what;
-    EXPECT_EQ(outcome.failed_path, kUnreadable) << c.what;
-    EXPECT_TRUE(outcome.listed.empty()) << c.what;
+  TimeLimit limit(60);
+  for (const Tool& tool : tools) {
+    for (const Input& input : inputs) {
+      const auto started = std::chrono::steady_clock::now();
+      ToolOutcome outcome = tool.run(input.path);
+      EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10))
+          << tool.what << " " << input.path;
+      EXPECT_EQ(outcome.status.code(), input.code) << tool.what << " " << input.path;
+      EXPECT_EQ(outcome.status.path(), input.path) << tool.what;
+      EXPECT_TRUE(outcome.listed.empty()) << tool.what;
+      EXPECT_EQ(FolderContents(out), (std::map<std::string, std::string>{}))
+          << tool.what << " " << input.path;
+    }
   }
-  // The comparisons read before they create; the merges stop before any set or count file is written.
-  for (const std::string& name : ListFiles(out, "")) {
-    EXPECT_TRUE(name == "good重复数据.txt" || name == "good其它数据.txt" || name == "文件首尾各5个.txt" ||
-                name == "文件首尾各5个(无重复).txt" || name == "只出现过一次数据.txt" ||
-                name == "非规则数据.txt")
-        << name;
-  }
-  EXPECT_EQ(Read(out + "只出现过一次数据.txt"), Lines{});
-  EXPECT_EQ(Read(out + "文件首尾各5个.txt"), Join({Numbers(1, 5), Numbers(8, 12)}));
 }
 
 TEST_F(FileToolsTest, ProgressFollowsTheBytesReadOverAllInputs) {
@@ -155,9 +176,9 @@ TEST_F(FileToolsTest, ProgressFollowsTheBytesReadOverAllInputs) {
   const std::string two = Write("two.txt", Numbers(21, 32));
   for (bool merge : {false, true}) {
     RecordingProgress progress;
-    ToolOutcome outcome = merge ? MergeIntoTwoFiles({one, two}, folder(), progress)
-                                : CompareIntoThreeFiles(one, two, folder(), progress);
-    ASSERT_EQ(outcome.status, ToolOutcome::kDone);
+    ToolOutcome outcome = merge ? MergeIntoTwoFiles({one, two}, folder(), rules_, progress)
+                                : CompareIntoThreeFiles(one, two, folder(), rules_, progress);
+    ASSERT_TRUE(outcome.status.ok());
     ASSERT_FALSE(progress.positions.empty());
     EXPECT_TRUE(std::is_sorted(progress.positions.begin(), progress.positions.end()));
     EXPECT_EQ(std::adjacent_find(progress.positions.begin(), progress.positions.end()),
@@ -176,8 +197,8 @@ TEST_F(FileToolsTest, TextEntriesTakeTheSamePathsAsNumbers) {
   ASSERT_EQ(gbk.size(), 11u);
   std::string a = Write("a.txt", {"13abcdefghi", "13800000001", gbk, " 1380000000a", "hello", ""});
   std::string b = Write("b.txt", {"13abcdefghi ", gbk, "13900000000", "1380000000a"});
-  ToolOutcome three = CompareIntoThreeFiles(a, b, folder(), progress_);
-  ASSERT_EQ(three.status, ToolOutcome::kDone);
+  ToolOutcome three = CompareIntoThreeFiles(a, b, folder(), rules_, progress_);
+  ASSERT_TRUE(three.status.ok());
   EXPECT_EQ(Read(folder() + "文件交集.txt"), (Lines{"1380000000a", "13abcdefghi", gbk}));
   EXPECT_EQ(Read(folder() + "a去除交集.txt"), (Lines{"13800000001"}));
   EXPECT_EQ(Read(folder() + "b去除交集.txt"), (Lines{"13900000000"}));
@@ -186,14 +207,14 @@ TEST_F(FileToolsTest, TextEntriesTakeTheSamePathsAsNumbers) {
   std::string c = Write(
       "c.txt", Join({Numbers(1, 5), {gbk, "hello", " 13abcdefghi", "", "13800000099"}, Numbers(6, 10)}));
   std::string d = Write("d.txt", {"hello", "13abcdefghi", "", gbk});
-  ASSERT_EQ(CompareIntoTwoFiles(c, d, folder(), false, progress_).status, ToolOutcome::kDone);
+  ASSERT_TRUE(CompareIntoTwoFiles(c, d, folder(), false, rules_, progress_).status.ok());
   EXPECT_EQ(Read(folder() + "c对比后结果.txt"), Join({Numbers(1, 5), {"13abcdefghi", gbk}, Numbers(6, 10)}));
   EXPECT_EQ(Read(folder() + "c剩余的数据.txt"), (Lines{"13800000099"}));
 
   // The merge counts them, keeps irregular lines as read and sorts every set byte-wise.
   Lines middle = {gbk, "13abcdefghi", " 13abcdefghi", "12000000000", "zz", "  ", "13abcdefghi", gbk};
   std::string m = Write("m.txt", Join({Numbers(1, 5), middle, Numbers(6, 10)}));
-  ASSERT_EQ(MergeIntoManyFiles({m}, folder(), nullptr, progress_).status, ToolOutcome::kDone);
+  ASSERT_TRUE(MergeIntoManyFiles({m}, folder(), rules_, nullptr, progress_).status.ok());
   EXPECT_EQ(Read(folder() + "重复3次数据.txt"), (Lines{"13abcdefghi"}));
   EXPECT_EQ(Read(folder() + "重复2次数据.txt"), (Lines{gbk}));
   EXPECT_EQ(Read(folder() + "非规则数据.txt"), (Lines{"  ", "12000000000", "zz"}));
@@ -230,7 +251,7 @@ TEST_F(FileToolsTest, ManyFilesAgreeWithAPlainModel) {
     Lines lines = Read(*input);
     for (size_t i = 0; i < lines.size(); ++i) {
       const std::string& line = lines[i];
-      bool is_mobile = IsMobileNumber(line);
+      bool is_mobile = rules_.IsMobileNumber(line);
       if (i >= 5 && i + 5 < lines.size() && is_mobile) {
         ++counts[std::string(TrimListLine(line))];
       } else if (is_mobile) {
@@ -243,8 +264,8 @@ TEST_F(FileToolsTest, ManyFilesAgreeWithAPlainModel) {
   }
   std::map<int, Lines> by_count;
   for (const auto& [entry, count] : counts) by_count[std::min(count, 9)].push_back(entry);
-  ToolOutcome outcome = MergeIntoManyFiles(inputs, folder(), nullptr, progress_);
-  ASSERT_EQ(outcome.status, ToolOutcome::kDone);
+  ToolOutcome outcome = MergeIntoManyFiles(inputs, folder(), rules_, nullptr, progress_);
+  ASSERT_TRUE(outcome.status.ok());
   EXPECT_EQ(Read(folder() + "文件首尾各5个.txt"), markers);
   EXPECT_EQ(Read(folder() + "文件首尾各5个(无重复).txt"), Lines(markers_once.begin(), markers_once.end()));
   EXPECT_EQ(Read(folder() + "非规则数据.txt"), Lines(irregular.begin(), irregular.end()));
@@ -259,7 +280,7 @@ TEST_F(FileToolsTest, ManyFilesAgreeWithAPlainModel) {
   std::set<std::string> sets[2];
   for (int file = 0; file < 2; ++file) {
     for (const std::string& line : Read(inputs[static_cast<size_t>(file)])) {
-      if (IsMobileNumber(line)) sets[file].insert(std::string(TrimListLine(line)));
+      if (rules_.IsMobileNumber(line)) sets[file].insert(std::string(TrimListLine(line)));
     }
   }
   Lines both, only_a, only_b;
@@ -269,39 +290,8 @@ TEST_F(FileToolsTest, ManyFilesAgreeWithAPlainModel) {
                       std::back_inserter(only_a));
   std::set_difference(sets[1].begin(), sets[1].end(), sets[0].begin(), sets[0].end(),
                       std::back_inserter(only_b));
-  ASSERT_EQ(CompareIntoThreeFiles(inputs[0], inputs[1], folder(), progress_).status, ToolOutcome::kDone);
+  ASSERT_TRUE(CompareIntoThreeFiles(inputs[0], inputs[1], folder(), rules_, progress_).status.ok());
   EXPECT_EQ(Read(folder() + "文件交集.txt"), both);
   EXPECT_EQ(Read(folder() + "in0去除交集.txt"), only_a);
   EXPECT_EQ(Read(folder() + "in1去除交集.txt"), only_b);
-}
-
-TEST_F(FileToolsTest, AFullDiskIsReportedAndNothingListed) {
-  const std::string a = Write("a.txt", Numbers(1, 40)), b = Write("b.txt", Numbers(1, 40));
-  struct Case {
-    const char* what;
-    std::function<ToolOutcome()> run;
-    std::string failed;
-  };
-  const std::string f = folder();
-  const Case cases[] = {
-      {"two files", [&] { return CompareIntoTwoFiles(a, b, f, false, progress_); }, f + "a对比后结果.txt"},
-      {"three files", [&] { return CompareIntoThreeFiles(a, b, f, progress_); }, f + "文件交集.txt"},
-      {"merge into two",
-       [&] {
-         return MergeIntoTwoFiles({a, b}, f, progress_);
-       },
-       f + "a重复数据.txt"},
-      {"merge into many",
-       [&] {
-         return MergeIntoManyFiles({a, b}, f, nullptr, progress_);
-       },
-       f + "文件首尾各5个.txt"},
-  };
-  for (const Case& c : cases) {
-    FullDiskAfter full(100);
-    ToolOutcome outcome = c.run();
-    EXPECT_EQ(outcome.status, ToolOutcome::kWriteFailed) << c.what;
-    EXPECT_EQ(outcome.failed_path, c.failed) << c.what;
-    EXPECT_TRUE(outcome.listed.empty()) << c.what;
-  }
 }

@@ -1,8 +1,11 @@
 #include "filetools/file_tools_dialog.h"
 
+#include <new>
+#include <type_traits>
+
 #include "export/export_files.h"
-#include "filetools/blacklist_filter.h"
 #include "filetools/blacklist_dialog.h"
+#include "filetools/blacklist_filter.h"
 #include "filetools/merge_files.h"
 #include "filetools/output_folder.h"
 #include "framework/code_page.h"
@@ -26,6 +29,24 @@ constexpr int kMostSelected = 256;
 std::string DefaultOutputFolder() {
   const char* home = std::getenv("HOME");
   return Utf8ToGbk(home && *home ? home : "/") + "/";
+}
+
+// Runs one tool. An allocation that fails inside it ends the tool with a message naming it instead of
+// ending the program: what the tool made so far goes with its stack, and nothing is listed.
+template <typename Outcome, typename Run>
+Outcome RunTool(const char* tool, Run run) {
+  try {
+    return run();
+  } catch (const std::bad_alloc&) {
+    const Status out_of_memory(Status::Code::kOutOfMemory, "", tool);
+    if constexpr (std::is_same_v<Outcome, Status>) {
+      return out_of_memory;
+    } else {
+      Outcome failed;
+      failed.status = out_of_memory;
+      return failed;
+    }
+  }
 }
 
 }  // namespace
@@ -188,9 +209,16 @@ void FileToolsDialog::OnExit() {
 void FileToolsDialog::OnCompare(bool three_files) {
   UpdateData(true);
   const std::string folder = ToolFolder(file_a_);
-  ToolOutcome outcome = three_files
-                            ? CompareIntoThreeFiles(file_a_, file_b_, folder, rules_, progress_)
-                            : CompareIntoTwoFiles(file_a_, file_b_, folder, change_path_ != 0, rules_, progress_);
+  ToolOutcome outcome;
+  if (three_files) {
+    outcome = RunTool<ToolOutcome>("两个文件对比倒出3个文件", [&] {
+      return CompareIntoThreeFiles(file_a_, file_b_, folder, rules_, progress_);
+    });
+  } else {
+    outcome = RunTool<ToolOutcome>("两个文件对比倒出2个文件", [&] {
+      return CompareIntoTwoFiles(file_a_, file_b_, folder, change_path_ != 0, rules_, progress_);
+    });
+  }
   progress_.SetPos(0);
   Report(outcome);
 }
@@ -204,8 +232,15 @@ void FileToolsDialog::OnMerge(bool many_files) {
   if (inputs.empty()) return;
   const std::string folder = ToolFolder(inputs.front());
   std::vector<std::string> uncreatable;
-  ToolOutcome outcome = many_files ? MergeIntoManyFiles(inputs, folder, rules_, &uncreatable, progress_)
-                                   : MergeIntoTwoFiles(inputs, folder, rules_, progress_);
+  ToolOutcome outcome;
+  if (many_files) {
+    outcome = RunTool<ToolOutcome>("整合->多个文件", [&] {
+      return MergeIntoManyFiles(inputs, folder, rules_, &uncreatable, progress_);
+    });
+  } else {
+    outcome = RunTool<ToolOutcome>("整合->2个文件",
+                                   [&] { return MergeIntoTwoFiles(inputs, folder, rules_, progress_); });
+  }
   progress_.SetPos(0);
   for (size_t i = 0; i < uncreatable.size(); ++i)
     MessageBox(kCreateFailedMessage, CurrentPlatform().AppName(), kMbOk);
@@ -218,12 +253,16 @@ void FileToolsDialog::OnBlacklist() {
   BlacklistDialog dialog;
   if (dialog.DoModal() != IDOK) return;
   const std::string caption = CurrentPlatform().AppName();
-  auto report = [&](const Status& status) { ReportFailure(*this, status, caption, MessageWindow::kFileTools); };
+  auto report = [&](const Status& status) {
+    ReportFailure(*this, status, caption, MessageWindow::kFileTools);
+  };
+  constexpr const char* kTool = "滤除黑名单";
   Blacklist blacklist;
   // Nothing is filtered against a part of a blacklist.
-  if (Status loaded = blacklist.Load(dialog.blacklist_path); !loaded.ok()) return report(loaded);
-  // Every file of the run, so that no working file is ever one of them (an input named like another's
-  // working file, the blacklist beside an input).
+  const Status loaded = RunTool<Status>(kTool, [&] { return blacklist.Load(dialog.blacklist_path); });
+  if (!loaded.ok()) return report(loaded);
+  // Every file of the run, so that no output is ever one of them (an input named like another's working
+  // file, the blacklist beside an input).
   std::vector<std::string> run_paths = {dialog.blacklist_path};
   for (int i = 0; i < inputs_.Count(); ++i) run_paths.push_back(inputs_.ItemText(i));
   std::vector<FileIdentity> run_files;
@@ -235,12 +274,15 @@ void FileToolsDialog::OnBlacklist() {
     std::string folder = output_folder_;
     while (!folder.empty() && folder.back() == '/') folder.pop_back();
     const std::string base = (change_path_ ? folder + "/" : FolderOf(input)) + NameWithoutExtension(input);
-    FilterFileOutcome outcome = FilterAndExportFile(input, base, filter, run_files, progress_);
+    FilterFileOutcome outcome = RunTool<FilterFileOutcome>(
+        kTool, [&] { return FilterAndExportFile(input, base, filter, run_files, progress_); });
+    progress_.SetPos(0);
+    // Memory that ran out for one input is short for the next too: the run ends, the rest stay listed.
+    if (outcome.status.code() == Status::Code::kOutOfMemory) return report(outcome.status);
     // An input that cannot be opened is passed over without a word, as it always was.
     if (outcome.status.code() != Status::Code::kOpenFailed) report(outcome.status);
     for (const std::string& listed : outcome.listed) results_.InsertString(0, listed);
     UpdateScrollWidth(results_);
-    progress_.SetPos(0);
     inputs_.DeleteString(i);
   }
 }

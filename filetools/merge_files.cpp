@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "filetools/line_roles.h"
 #include "filetools/output_folder.h"
@@ -12,11 +13,16 @@ namespace {
 
 // Reads the inputs from the last listed to the first, each by its line roles. Stops at the first file
 // that cannot be opened or read, and says which.
-Status ReadInputsBackwards(const std::vector<std::string>& inputs, HeadStart head_start, const CarrierRules& rules,
-                           const LineRoleHandlers& handlers, ReadProgress& progress) {
+Status ReadInputsBackwards(const std::vector<std::string>& inputs, HeadStart head_start,
+                           const CarrierRules& rules, const LineRoleHandlers& handlers,
+                           ReadProgress& progress) {
+  int64_t opened_bytes = 0;
   for (auto it = inputs.rbegin(); it != inputs.rend(); ++it) {
     LineReader reader;
-    TV_RETURN_IF_ERROR(reader.Open(*it));
+    TV_RETURN_IF_ERROR(reader.Open(*it, TextMode::kPeoplesText));
+    // A file that grew since the inputs were sized is held to the machine's memory all the same.
+    opened_bytes += reader.Length();
+    TV_RETURN_IF_ERROR(CheckFitsInMemory(*it, opened_bytes));
     TV_RETURN_IF_ERROR(ReadByRoles(reader, head_start, rules, handlers, progress));
   }
   return Status::Ok();
@@ -70,11 +76,13 @@ ToolOutcome MergeIntoTwoFiles(const std::vector<std::string>& inputs, const std:
       },
   };
   ReadProgress read(progress, files.total_bytes);
-  if (Status reading = ReadInputsBackwards(inputs, HeadStart::kFirstMobileLine, rules, handlers, read); !reading.ok())
+  if (Status reading = ReadInputsBackwards(inputs, HeadStart::kFirstMobileLine, rules, handlers, read);
+      !reading.ok())
     return ToolOutcome::Failure(reading);
 
   ToolOutputs out;
-  if (Status created = out.Create({repeats_path, others_path}); !created.ok()) return ToolOutcome::Failure(created);
+  if (Status created = out.Create({repeats_path, others_path}); !created.ok())
+    return ToolOutcome::Failure(created);
   for (const std::string& line : markers) out.WriteLine(0, line);
   // Repeated numbers follow the marker lines; numbers seen once go to the other file.
   SortKeys(keys, counted, true);
@@ -94,7 +102,8 @@ ToolOutcome MergeIntoManyFiles(const std::vector<std::string>& inputs, const std
   for (int count = 2; count <= 9; ++count) outputs.push_back(RepeatPath(folder, count));
   ToolInputs files;
   LargeVector<PackedKey> counted;
-  if (Status ready = PrepareMerge(inputs, outputs, files, counted); !ready.ok()) return ToolOutcome::Failure(ready);
+  if (Status ready = PrepareMerge(inputs, outputs, files, counted); !ready.ok())
+    return ToolOutcome::Failure(ready);
 
   const MobileEntries mobile(rules);
   TextKeys keys;
@@ -129,7 +138,8 @@ ToolOutcome MergeIntoManyFiles(const std::vector<std::string>& inputs, const std
       },
   };
   ReadProgress read(progress, files.total_bytes);
-  if (Status reading = ReadInputsBackwards(inputs, HeadStart::kFirstLine, rules, handlers, read); !reading.ok())
+  if (Status reading = ReadInputsBackwards(inputs, HeadStart::kFirstLine, rules, handlers, read);
+      !reading.ok())
     return ToolOutcome::Failure(reading);
 
   ToolOutputs out;
@@ -140,14 +150,11 @@ ToolOutcome MergeIntoManyFiles(const std::vector<std::string>& inputs, const std
   SortKeys(keys, irregular, false);
   for (PackedKey key : irregular) WriteKey(out[kIrregular], keys, key);
 
-  // One file per repeat count: 2 to 8, and 9 or more. Each is written beside its name like the others
-  // and takes its name only when it received numbers.
-  std::array<FileWriter, 8> repeat_files;
-  std::array<bool, 8> received{};
-  for (int count = 2; count <= 9; ++count) {
-    if (!repeat_files[static_cast<size_t>(count - 2)].CreateReplacing(RepeatPath(folder, count)).ok() && uncreatable)
-      uncreatable->push_back(RepeatPath(folder, count));
-  }
+  // One file per repeat count, 2 to 8 and 9 or more, started when its first number comes. A count that
+  // receives none has no file: one of an earlier merge would pass for this one's, and goes with the
+  // commit. A file that cannot be started is named, and the merge goes on without it.
+  std::array<std::optional<size_t>, 8> repeat_output;
+  std::array<bool, 8> uncreated{};
   size_t max_count = 2;
   SortKeys(keys, counted, true);
   ForEachRun(counted, [&](PackedKey key, size_t count) {
@@ -156,36 +163,29 @@ ToolOutcome MergeIntoManyFiles(const std::vector<std::string>& inputs, const std
       return;
     }
     max_count = std::max(max_count, count);
-    size_t slot = std::min<size_t>(count, 9) - 2;
-    if (!repeat_files[slot].is_open()) return;
-    WriteKey(repeat_files[slot], keys, key);
-    received[slot] = true;
+    const size_t slot = std::min<size_t>(count, 9) - 2;
+    if (!repeat_output[slot] && !uncreated[slot]) {
+      Status added = out.Add(RepeatPath(folder, static_cast<int>(slot) + 2));
+      if (added.ok()) {
+        repeat_output[slot] = out.size() - 1;
+      } else {
+        uncreated[slot] = true;
+        if (uncreatable) uncreatable->push_back(RepeatPath(folder, static_cast<int>(slot) + 2));
+      }
+    }
+    if (repeat_output[slot]) WriteKey(out[*repeat_output[slot]], keys, key);
   });
-
-  // Every file is complete before any replaces an earlier one.
-  Status written;
-  for (size_t slot = 0; slot < repeat_files.size(); ++slot) {
-    if (!received[slot]) {
-      repeat_files[slot].Abandon();
-    } else if (Status finished = repeat_files[slot].Finish(); written.ok()) {
-      written = finished;
-    }
+  for (size_t slot = 0; slot < repeat_output.size(); ++slot) {
+    if (repeat_output[slot] || uncreated[slot]) continue;
+    if (Status withdrawn = out.Withdraw(RepeatPath(folder, static_cast<int>(slot) + 2)); !withdrawn.ok())
+      return ToolOutcome::Failure(withdrawn);
   }
-  if (!written.ok()) return ToolOutcome::Failure(written);
   if (Status committed = out.Commit(); !committed.ok()) return ToolOutcome::Failure(committed);
-  for (size_t slot = 0; slot < repeat_files.size(); ++slot) {
-    const std::string path = RepeatPath(folder, static_cast<int>(slot) + 2);
-    if (received[slot]) {
-      if (Status renamed = repeat_files[slot].ReplaceTarget(); !renamed.ok()) return ToolOutcome::Failure(renamed);
-    } else if (repeat_files[slot].status().ok() && PathExists(path)) {
-      // A file of an earlier merge for a count this one has not seen would pass for its result.
-      RemoveFile(path);
-    }
-  }
+
   ToolOutcome outcome;
-  if (max_count >= 9) outcome.listed.push_back(RepeatPath(folder, 9));
+  if (max_count >= 9 && repeat_output[7]) outcome.listed.push_back(RepeatPath(folder, 9));
   for (int count = static_cast<int>(std::min<size_t>(max_count, 8)); count >= 2; --count) {
-    if (received[static_cast<size_t>(count - 2)]) outcome.listed.push_back(RepeatPath(folder, count));
+    if (repeat_output[static_cast<size_t>(count - 2)]) outcome.listed.push_back(RepeatPath(folder, count));
   }
   for (const std::string& path : fixed) outcome.listed.push_back(path);
   return outcome;

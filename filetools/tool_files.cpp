@@ -2,32 +2,96 @@
 
 #include <algorithm>
 
+Status ToolOutputs::Start(const std::string& path, bool withdrawn) {
+  PathKind kind;
+  TV_RETURN_IF_ERROR(CurrentFileSystem().Kind(path, &kind));
+  if (kind == PathKind::kFolder || kind == PathKind::kOther) {
+    // A withdrawn output leaves what is no file of ours alone; a made one cannot take its name.
+    if (withdrawn) return Status::Ok();
+    return Status(Status::Code::kCreateFailed, path, "不是普通文件");
+  }
+  Output output;
+  output.path = path;
+  output.withdrawn = withdrawn;
+  output.existed = kind == PathKind::kRegularFile;
+  if (withdrawn && !output.existed) return Status::Ok();
+  if (!withdrawn) TV_RETURN_IF_ERROR(output.file.CreateReplacing(path));
+  outputs_.push_back(std::move(output));
+  return Status::Ok();
+}
+
 Status ToolOutputs::Create(const std::vector<std::string>& paths) {
-  files_ = std::vector<FileWriter>(paths.size());
-  for (size_t i = 0; i < paths.size(); ++i) {
-    Status created = files_[i].CreateReplacing(paths[i]);
-    if (!created.ok()) {
-      files_.clear();  // the temporary files made so far go with their writers
-      return created;
+  outputs_.clear();
+  for (const std::string& path : paths) {
+    if (Status started = Start(path, false); !started.ok()) {
+      outputs_.clear();  // the temporary files made so far go with their writers
+      return started;
     }
   }
   return Status::Ok();
 }
 
+Status ToolOutputs::Add(const std::string& path) { return Start(path, false); }
+
+Status ToolOutputs::Withdraw(const std::string& path) { return Start(path, true); }
+
+// Moves the earlier file of an output's name to a new temporary name beside it.
+Status ToolOutputs::MoveAside(Output& output) {
+  FileSystem& fs = CurrentFileSystem();
+  std::unique_ptr<WritableFile> reserved;
+  FilePath aside = output.path;
+  TV_RETURN_IF_ERROR(fs.CreateTemporaryBeside(output.path, &reserved, &aside));
+  Status moved = reserved->Close();
+  if (moved.ok()) moved = fs.Rename(output.path, aside, RenameMode::kReplace);
+  if (!moved.ok()) {
+    fs.Remove(aside);
+    return moved.WithPath(output.path);
+  }
+  output.aside = aside;
+  return Status::Ok();
+}
+
 Status ToolOutputs::Commit() {
-  Status result;
-  for (FileWriter& file : files_) {
-    Status finished = file.Finish();
-    if (result.ok()) result = finished;
+  Status failure;
+  for (Output& output : outputs_) {
+    if (output.withdrawn) continue;
+    if (Status finished = output.file.Finish(); failure.ok()) failure = finished;
   }
-  for (FileWriter& file : files_) {
-    if (result.ok()) {
-      result = file.ReplaceTarget();
-    } else {
-      file.Abandon();
+  if (!failure.ok()) return RollBack(failure);
+  // The earlier files go aside first, all of them: two names of one file then both come free, and a name
+  // a case-blind file system shares with another output is found taken below instead of being replaced.
+  for (Output& output : outputs_) {
+    if (!output.existed) continue;
+    if (Status moved = MoveAside(output); !moved.ok()) return RollBack(moved);
+  }
+  for (Output& output : outputs_) {
+    if (output.withdrawn) continue;
+    if (Status named = output.file.TakeName(output.path); !named.ok())
+      return RollBack(named.WithPath(output.path));
+    output.named = true;
+  }
+  // Done: the earlier files are no longer wanted. One that cannot be removed stays beside its name.
+  for (Output& output : outputs_) {
+    if (output.aside) CurrentFileSystem().Remove(*output.aside);
+  }
+  outputs_.clear();
+  return Status::Ok();
+}
+
+Status ToolOutputs::RollBack(Status failure) {
+  FileSystem& fs = CurrentFileSystem();
+  for (auto it = outputs_.rbegin(); it != outputs_.rend(); ++it) {
+    Output& output = *it;
+    if (output.aside) {
+      // Over the new file, if it took the name: the earlier one is back in one step.
+      fs.Rename(*output.aside, output.path, RenameMode::kReplace);
+    } else if (output.named) {
+      fs.Remove(output.path);
     }
+    output.file.Abandon();
   }
-  return result;
+  outputs_.clear();
+  return failure;
 }
 
 ToolOutcome ToolOutputs::Finish(ToolOutcome done) {
@@ -84,7 +148,11 @@ bool MobileEntries::KeyIfMobile(std::string_view entry, TextKeys& keys, PackedKe
 Status ToolInputs::Identify(const std::vector<std::string>& paths) {
   TV_RETURN_IF_ERROR(IdentifyFiles(paths, identities));
   total_bytes = 0;
-  for (const FileIdentity& identity : identities) total_bytes += identity.size;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    total_bytes += identities[i].size;
+    // The file with which the inputs outgrow the machine is the one to name (a sparse file of 200 GB).
+    TV_RETURN_IF_ERROR(CheckFitsInMemory(paths[i], total_bytes));
+  }
   return Status::Ok();
 }
 

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,17 +35,37 @@ struct ToolOutcome {
   static ToolOutcome Failure(Status status) { return {std::move(status), {}, {}, false}; }
 };
 
-// The output files of a run: each written into a temporary file beside its target, one entry per line,
-// each followed by CR LF. Only when every one of them is complete do they replace their targets, so
-// that a run that fails leaves the results of an earlier run of the same names as they were.
+// The output files of a run. Each is written into a temporary file beside its name; only when every
+// one of them is complete do they take their names, together: the files of an earlier run under those
+// names are moved aside (each to a temporary name beside it), the new files take the names without
+// replacing anything, and only then are the earlier files removed. When anything fails on the way, the
+// new files go and the earlier ones are put back: a failed run leaves the results of an earlier run of
+// the same names byte for byte as they were. (A process killed between the two steps leaves an earlier
+// file whole under its temporary name beside its own.) Two outputs that are one file (hard links of
+// each other, or names a case-blind file system takes for one) are then two files again, each with its
+// own contents, or, when the file system cannot tell the names apart, the run fails as a whole.
 class ToolOutputs {
  public:
-  // Starts the files in order; a failure names the first that cannot be started (none is kept).
+  ToolOutputs() = default;
+  // Whatever was not committed goes, and earlier files moved aside come back.
+  ~ToolOutputs() { RollBack(Status::Ok()); }
+  ToolOutputs(const ToolOutputs&) = delete;
+  ToolOutputs& operator=(const ToolOutputs&) = delete;
+
+  // Starts the files, in order, as outputs 0, 1, ...; the first failure names its file (a name that
+  // holds a folder or anything else that is not a regular file is kCreateFailed) and nothing is kept.
   Status Create(const std::vector<std::string>& paths);
-  FileWriter& operator[](size_t index) { return files_[index]; }
-  void WriteLine(size_t index, std::string_view line) { WriteEntry(files_[index], line); }
-  // Completes every file, then renames each over its target: the status of the first failure, after
-  // which none that is not yet renamed replaces its target.
+  // Starts one more file, the next output; on a failure nothing is added and the others stay.
+  Status Add(const std::string& path);
+  // An output this run does not make: a file of that name left by an earlier run is removed together
+  // with the others' taking their names, and kept when the run fails. Anything but a regular file stays.
+  Status Withdraw(const std::string& path);
+
+  FileWriter& operator[](size_t index) { return outputs_[index].file; }
+  size_t size() const { return outputs_.size(); }
+  void WriteLine(size_t index, std::string_view line) { WriteEntry(outputs_[index].file, line); }
+  // Completes every file and gives each its name (see above); the first failure, with everything as it
+  // was before the run.
   Status Commit();
   // `done`, once Commit succeeded; else the failure.
   ToolOutcome Finish(ToolOutcome done);
@@ -51,7 +73,19 @@ class ToolOutputs {
   static void WriteEntry(FileWriter& out, std::string_view entry);
 
  private:
-  std::vector<FileWriter> files_;
+  struct Output {
+    std::string path;
+    FileWriter file;  // not open for a withdrawn output
+    bool withdrawn = false;
+    bool existed = false;           // a regular file had the name when the output was started
+    std::optional<FilePath> aside;  // where that file is while the outputs take their names
+    bool named = false;             // the new file has the name
+  };
+  Status Start(const std::string& path, bool withdrawn);
+  Status MoveAside(Output& output);
+  Status RollBack(Status failure);
+
+  std::deque<Output> outputs_;  // a deque: writers handed out stay where they are as outputs are added
 };
 
 // Writes the text of `key` followed by CR LF.
@@ -117,7 +151,8 @@ inline Status ReserveForFile(LargeVector<PackedKey>& keys, const std::string& pa
 }
 
 // The inputs of a run as files: who they are (to keep outputs off them) and how many bytes they hold
-// together (for the progress).
+// together (for the progress). Identify fails with kTooLarge, naming the file with which the inputs
+// together hold more than this machine's memory, before anything is read.
 struct ToolInputs {
   Status Identify(const std::vector<std::string>& paths);
   std::vector<FileIdentity> identities;

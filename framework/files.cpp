@@ -336,6 +336,16 @@ Status FileWriter::ReplaceTarget() {
   return status_;
 }
 
+Status FileWriter::TakeName(const FilePath& name) {
+  if (!finished_) Finish();
+  if (!status_.ok()) return status_;
+  if (!temp_) return Status(Status::Code::kCreateFailed, name.gbk(), "没有可改名的临时文件");
+  TV_RETURN_IF_ERROR(CurrentFileSystem().Rename(*temp_, name, RenameMode::kNoReplace));
+  temp_.reset();
+  path_ = name.gbk();
+  return status_;
+}
+
 Status FileWriter::Close() {
   if (!file_ && !temp_) return status_;
   Finish();

@@ -178,6 +178,10 @@ class FileWriter {
   // closes the temporary file; ReplaceTarget renames it over the target.
   Status Finish();
   Status ReplaceTarget();
+  // After Finish, instead of ReplaceTarget: gives the complete temporary file the name `name` without
+  // replacing anything. kCreateFailed when the name is taken; the file then stays temporary, so that
+  // the caller can try another name, and goes with Abandon or the writer.
+  Status TakeName(const FilePath& name);
   // Closes without keeping anything of a replacing writer (its temporary file is removed).
   void Abandon();
 

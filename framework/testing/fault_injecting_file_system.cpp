@@ -32,8 +32,11 @@ class FaultySequentialFile final : public SequentialFile {
     Fault fault;
     if (fs_.ShouldFail("read " + path_, &fault)) {
       if (fault != Fault::kShortRead) return Injected(Status::Code::kReadFailed, path_);
+      // The file ends halfway through what this read finds: half of what was asked for would be all
+      // of a file smaller than that, and nothing would be cut.
       cut_short_ = true;
-      TV_RETURN_IF_ERROR(base_->Read(buffer, size / 2, read));
+      TV_RETURN_IF_ERROR(base_->Read(buffer, size, read));
+      *read /= 2;
       return Status::Ok();
     }
     return base_->Read(buffer, size, read);

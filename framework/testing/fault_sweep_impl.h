@@ -18,9 +18,13 @@ int64_t SweepFaults(FaultInjectingFileSystem& fs, const std::vector<FaultInjecti
   EXPECT_GT(calls, 0) << "the operation made no file-system call: nothing to sweep";
   for (int64_t call = 1; call <= calls; ++call) {
     for (FaultInjectingFileSystem::Fault fault : faults) {
+      // Only the run meets the fault: the files are set up and looked at through the same file system,
+      // and a crash of the run before must not fail them, nor a fault the run never reached.
+      fs.FailCall(0, FaultInjectingFileSystem::Fault::kError);
       prepare();
       fs.FailCall(call, fault);
       const Result result = run();
+      fs.FailCall(0, FaultInjectingFileSystem::Fault::kError);
       const FaultPoint point{call, fault, log[static_cast<size_t>(call - 1)]};
       SCOPED_TRACE(point.ToString());
       check(result, point);
