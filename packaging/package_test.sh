@@ -71,6 +71,14 @@ grep -q '\.\./' "$root/$lib"/pkgconfig/*.pc && fail ".pc files with ../: $(cat "
 dpkg-deb -I "$(deb tallyvane)" conffiles | grep -qx /etc/tallyvane/deployment.ini ||
   fail "/etc/tallyvane/deployment.ini is not a conffile"
 grep -q '^License: Expat' "$root/usr/share/doc/tallyvane/copyright" || fail "the copyright file names no licence"
+# No package has a maintainer script: the libraries' packages leave ldconfig to dpkg's trigger.
+for file in "$out"/*.deb; do
+  scripts=$(dpkg-deb --ctrl-tarfile "$file" | tar -t | grep -E 'preinst|postinst|prerm|postrm' || true)
+  [ -z "$scripts" ] || fail "$(basename "$file") has maintainer scripts: $scripts"
+done
+for package in libcontactscan1 libvellumark1; do
+  dpkg-deb -I "$(deb "$package")" triggers | grep -qx 'activate-noawait ldconfig' || fail "$package: no ldconfig trigger"
+done
 # Every ELF file has its debug information in a -dbgsym package, found by its build id.
 while read -r elf; do
   id=$(readelf -n "$elf" | sed -n 's/.*Build ID: //p')
