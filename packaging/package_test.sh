@@ -133,10 +133,23 @@ for library in contactscan:libcontactscan1 vellumark:libvellumark1; do
   printf 'Source: host\n\nPackage: host\nArchitecture: any\n' >"$shlibs/debian/control"
   dpkg-deb -x "$(deb "$package")" "$shlibs/debian/$package"
   dpkg-deb -e "$(deb "$package")" "$shlibs/debian/$package/DEBIAN"
-  host_depends=$(cd "$shlibs" && dpkg-shlibdeps -O -S"debian/$package" "$work/host_$pc" 2>&1)
-  grep -qE "[=, ]$package \(>= $upstream\)" <<<"$host_depends" || fail "host of $pc: $host_depends"
+  host_depends=$(cd "$shlibs" && dpkg-shlibdeps -O -S"debian/$package" "$work/host_$pc" 2>"$work/shlibdeps.err") ||
+    fail "dpkg-shlibdeps on a host of $pc: $(cat "$work/shlibdeps.err")"
+  host_depends=${host_depends#shlibs:Depends=}
+  grep -qE "(^|, )$package \(>= $upstream\)" <<<"$host_depends" || fail "host of $pc: $host_depends"
   grep -q tallyvane <<<"$host_depends" && fail "host of $pc depends on the workbench: $host_depends"
-  dpkg-deb -f "$(deb "$package")" Depends | grep -q tallyvane && fail "$package depends on the workbench"
+  # Packaged with those dependencies, the host installs with the library's runtime package alone (apt
+  # only simulates it).
+  host_root=$work/host_$pc.root
+  mkdir -p "$host_root/DEBIAN" "$host_root/usr/bin"
+  cp "$work/host_$pc" "$host_root/usr/bin/"
+  printf 'Package: %s-host\nVersion: 1.0\nArchitecture: %s\nMaintainer: Nobody <nobody@tallyvane.example>\nDepends: %s\nDescription: a host of %s\n' \
+    "$pc" "$arch" "$host_depends" "$pc" >"$host_root/DEBIAN/control"
+  dpkg-deb --root-owner-group -b "$host_root" "$work/host_$pc.deb" >/dev/null
+  installs=$(apt-get install --simulate --no-install-recommends "$work/host_$pc.deb" "$(deb "$package")" 2>&1 |
+             sed -n 's/^Inst \([^ ]*\) .*/\1/p' | sort | tr '\n' ' ')
+  [ "$installs" = "$(printf '%s\n' "$package" "$pc-host" | sort | tr '\n' ' ')" ] ||
+    fail "installing a host of $pc installs: $installs"
 done
 LD_LIBRARY_PATH=$root/$lib "$work/host_contactscan" | grep -qx 13800001234 || fail "host of contactscan"
 LD_LIBRARY_PATH=$root/$lib "$work/host_vellumark" "$work/page.ps" "$work/copy.ps" | grep -qx copied ||
