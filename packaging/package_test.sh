@@ -8,9 +8,13 @@
 # - unpacks them into a scratch root and runs what they install from outside the build tree: the
 #   program's --version, installed_program.tvs (which needs the region data and writes the blacklist
 #   dialog's province choice, with nothing written into the installed tree), its two modules;
-# - builds a host program against each library through its pkg-config file alone, runs it, and asks
-#   dpkg-shlibdeps what it depends on: that library's runtime package, never the workbench.
-# The compiler cache makes the second build (and any build after the first) take a fraction of the first.
+# - builds a host program against each library through its pkg-config file alone, runs it, asks
+#   dpkg-shlibdeps what it depends on (that library's runtime package, never the workbench), and has apt
+#   simulate installing it, packaged with those dependencies: it takes that runtime package alone.
+# The compiler cache makes the second build (and any build after the first) take a fraction of the first;
+# it also hands the second build the first one's compiled objects, which the cache holds to be the same
+# for both folders, so that the comparison proves the rest of the build. CCACHE_DISABLE=1 compares two
+# builds that each compile everything (half an hour on two busy cores).
 # Usage: package_test.sh SOURCE_DIR
 set -euo pipefail
 top=$(cd "$1" && pwd)
