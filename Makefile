@@ -29,12 +29,11 @@ run: deps all
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target bench
 
-# The Debian package, build/package/tallyvane_VERSION_ARCH.deb (CPack; dependencies from dpkg-shlibdeps),
-# checked by lintian: an error fails the target.
-package: deps all
+# The Debian packages in build/package/, built by dpkg-buildpackage from a copy of the tree and checked
+# by lintian and hardening-check (packaging/build-packages). See README.md for what it takes.
+package: deps
 	rm -rf $(BUILD)/package
-	cd $(BUILD) && cpack -G DEB -B package
-	lintian --fail-on error $(BUILD)/package/*.deb
+	JOBS=$(JOBS) packaging/build-packages $(BUILD)/package
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

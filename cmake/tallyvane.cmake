@@ -1,8 +1,14 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
+# With BUILD_TESTING off (the package build) the two helpers below define nothing, and a folder's lines
+# that refer to a test or benchmark target stand under if(BUILD_TESTING) too.
+
 # tallyvane_add_test(NAME SOURCES a_test.cpp ... LIBS lib ...)
 # One GoogleTest program in build/tests/; each TEST becomes its own ctest entry.
 function(tallyvane_add_test name)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
@@ -15,6 +21,9 @@ endfunction()
 # tallyvane_add_benchmark(NAME SOURCES a_bench.cpp ... LIBS lib ...)
 # A Google Benchmark program in build/bench/, built and run only by `make bench`.
 function(tallyvane_add_benchmark name)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} EXCLUDE_FROM_ALL ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
@@ -36,8 +45,9 @@ endfunction()
 # tallyvane_install_library(TARGET HEADER DESCRIPTION)
 # Installs a shared library for host programs: the library (with its versioned name and links) in lib/,
 # its header in include/, and a pkg-config file named after the target in lower case (contactscan.pc,
-# vellumark.pc). The .pc file finds the library and the header relative to where it is installed, so it
-# holds for any prefix, the package's /usr included.
+# vellumark.pc). The .pc file names its folders absolute, under the prefix the installation is made to
+# (`cmake --install --prefix DIR`, the package's /usr), as pkg-config's sysroot handling and cross builds
+# expect; so it is filled in when installing, not when configuring.
 function(tallyvane_install_library target header description)
   install(TARGETS ${target} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
   install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
@@ -47,10 +57,13 @@ function(tallyvane_install_library target header description)
   if(NOT library)
     set(library ${target})
   endif()
-  file(RELATIVE_PATH relative_prefix ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
-  string(REGEX REPLACE "/$" "" relative_prefix "${relative_prefix}")
-  configure_file(${PROJECT_SOURCE_DIR}/cmake/library.pc.in ${CMAKE_CURRENT_BINARY_DIR}/${pc_name}.pc @ONLY)
-  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${pc_name}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  set(prefix "@prefix@")  # kept for the install step
+  set(template ${CMAKE_CURRENT_BINARY_DIR}/${pc_name}.pc.in)
+  set(pc_file ${CMAKE_CURRENT_BINARY_DIR}/${pc_name}.pc)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/library.pc.in ${template} @ONLY)
+  install(CODE "set(prefix \"\${CMAKE_INSTALL_PREFIX}\")
+configure_file(\"${template}\" \"${pc_file}\" @ONLY)")
+  install(FILES ${pc_file} DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endfunction()
 
 # The program's own modules (see framework/program_module.h): shared objects loaded with dlopen only by

@@ -81,6 +81,11 @@ std::string_view ValueOf(std::string_view text) {
 // $XDG_CONFIG_HOME, or ~/.config when it is unset or not absolute (as the XDG rules say), GBK.
 std::string UserConfigFolder() { return Utf8ToGbk(UserConfigHome()); }
 
+std::string& SiteDeploymentFileOverride() {
+  static std::string path;
+  return path;
+}
+
 }  // namespace
 
 std::string DeploymentFileFault::Describe() const {
@@ -126,9 +131,17 @@ DeploymentFile ReadDeploymentFile(std::string_view gbk_path) {
   return file;
 }
 
+std::string SiteDeploymentFile() {
+  return SiteDeploymentFileOverride().empty() ? "/etc/tallyvane/deployment.ini"
+                                              : SiteDeploymentFileOverride();
+}
+
+void SetSiteDeploymentFile(std::string_view gbk_path) { SiteDeploymentFileOverride() = gbk_path; }
+
 std::vector<std::string> DeploymentFileCandidates(std::string_view explicit_gbk_path) {
   if (!explicit_gbk_path.empty()) return {std::string(explicit_gbk_path)};
-  return {ProgramFolder() + "deployment.ini", UserConfigFolder() + "/Tallyvane/deployment.ini"};
+  return {UserConfigFolder() + "/Tallyvane/deployment.ini", SiteDeploymentFile(),
+          ProgramFolder() + "deployment.ini"};
 }
 
 Deployment LoadDeployment(std::string_view explicit_gbk_path, std::ostream& errors) {

@@ -47,9 +47,16 @@ struct DeploymentFile {
 DeploymentFile ReadDeploymentFile(std::string_view gbk_path);
 
 // Where the deployment file is looked for, first match wins: `explicit_path` (from --deployment) when
-// one is given, and then only that file; otherwise "deployment.ini" in the program folder, then
-// $XDG_CONFIG_HOME/Tallyvane/deployment.ini (~/.config/... without XDG_CONFIG_HOME). GBK paths.
+// one is given, and then only that file; otherwise the user's own, $XDG_CONFIG_HOME/Tallyvane/deployment.ini
+// (~/.config/... without XDG_CONFIG_HOME), then the site-wide one by which an administrator deploys every
+// user of the machine (SiteDeploymentFile), then "deployment.ini" in the program folder, which is where a
+// build folder keeps its own. GBK paths.
 std::vector<std::string> DeploymentFileCandidates(std::string_view explicit_gbk_path);
+
+// The site-wide deployment file: /etc/tallyvane/deployment.ini, or the file SetSiteDeploymentFile chose
+// (tests); an empty path restores the default. Call on the thread that runs main, before LoadDeployment.
+std::string SiteDeploymentFile();
+void SetSiteDeploymentFile(std::string_view gbk_path);
 
 // The deployment of this start: the first candidate that exists (an explicit path counts even when it
 // does not). A file that cannot be read or parsed is reported once on `errors`, with its path and line,

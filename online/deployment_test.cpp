@@ -94,13 +94,15 @@ class DeploymentLookup : public testing::Test {
  protected:
   DeploymentLookup() {
     saved_config_ = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
-    setenv("XDG_CONFIG_HOME", (config_ / "").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
     SetProgramFolder(program_.path());
+    SetSiteDeploymentFile(site_ / "deployment.ini");
     std::filesystem::create_directory(config_ / "Tallyvane");
   }
   ~DeploymentLookup() override {
     setenv("XDG_CONFIG_HOME", saved_config_.c_str(), 1);
     SetProgramFolder("");
+    SetSiteDeploymentFile("");
   }
   static std::string HomePageFile(const std::string& home_page) {
     return "[Deployment]\nHomePage=" + home_page + "\n";
@@ -113,25 +115,39 @@ class DeploymentLookup : public testing::Test {
   }
 
   TempDir program_;
+  TempDir site_;  // stands for /etc/tallyvane/
   TempDir config_;
   TempDir elsewhere_;
   std::string saved_config_;
 };
 
+// Each place is filled in turn, from the last looked at to the first: every new file outranks those
+// before it. The user's own outranks the administrator's, which outranks the program folder's; a file
+// named on the command line outranks all.
 TEST_F(DeploymentLookup, TheFirstFileFoundWins) {
   using Found = std::pair<std::string, std::string>;
   EXPECT_EQ(Load(), Found("", ""));  // none anywhere: undeployed, silently
-  config_.Write("Tallyvane/deployment.ini", HomePageFile("http://config.test"));
-  EXPECT_EQ(Load(), Found("http://config.test", ""));
   program_.Write("deployment.ini", HomePageFile("http://program.test"));
   EXPECT_EQ(Load(), Found("http://program.test", ""));
+  site_.Write("deployment.ini", HomePageFile("http://site.test"));
+  EXPECT_EQ(Load(), Found("http://site.test", ""));
+  config_.Write("Tallyvane/deployment.ini", HomePageFile("http://config.test"));
+  EXPECT_EQ(Load(), Found("http://config.test", ""));
   const std::string given = elsewhere_.Write("given.ini", HomePageFile("http://given.test"));
   EXPECT_EQ(Load(given), Found("http://given.test", ""));
 }
 
+TEST(SiteDeploymentFile, IsInEtcUnlessATestChoseAnother) {
+  EXPECT_EQ(SiteDeploymentFile(), "/etc/tallyvane/deployment.ini");
+  SetSiteDeploymentFile("/tmp/site.ini");
+  EXPECT_EQ(SiteDeploymentFile(), "/tmp/site.ini");
+  SetSiteDeploymentFile("");
+  EXPECT_EQ(SiteDeploymentFile(), "/etc/tallyvane/deployment.ini");
+}
+
 TEST_F(DeploymentLookup, ABadFileIsReportedOnceAndTheStartIsUndeployed) {
-  config_.Write("Tallyvane/deployment.ini", HomePageFile("http://config.test"));
-  const std::string bad = program_.Write("deployment.ini", "[Deployment]\nHomePage=\xff\n");
+  site_.Write("deployment.ini", HomePageFile("http://site.test"));
+  const std::string bad = config_.Write("Tallyvane/deployment.ini", "[Deployment]\nHomePage=\xff\n");
   auto [home_page, said] = Load();
   // The broken file was the one found: nothing falls through to the next place.
   EXPECT_EQ(home_page, "");

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "framework/dialog.h"
+#include "tallyvane_version.h"
 
 // The view that stands over the target list from start-up until the target list is first shown. It
 // shows the local welcome page at once; the deployment's start page replaces it once that has been
@@ -38,7 +39,7 @@ class NoticeView {
   int MessageBox(std::string_view text, std::string_view caption, unsigned style);
 
   // The version of the running program, which the update check compares with the published one.
-  float current_version = 5.5f;
+  float current_version = kTallyvaneVersionNumber;
   // 1 from the moment the user accepted a download until the navigation it started has completed.
   int download_started = 0;
 

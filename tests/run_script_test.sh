@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one end-to-end script: tests/scripts/NAME.tvs is performed by `Tallyvane --script` in a fresh
-# folder holding a copy of tests/scripts/fixtures/, with the program folder ./program and the profile
-# ./profile.ini. Checks, where present:
+# folder holding a copy of tests/scripts/fixtures/, with the program folder ./program, the profile
+# ./profile.ini and the deployment ./program/deployment.ini, each named on the command line, so that no
+# file of the machine (the user's own deployment file or /etc/tallyvane's) takes part. Checks, where present:
 #   NAME.expected  the transcript (standard output), exactly
 #   NAME.stderr    the error output; its presence means the script must stop with exit code 2
 #   NAME.out/      files the script must have written (by `dump`), byte for byte
@@ -17,7 +18,8 @@ cp -r "$dir/fixtures/." "$work/"
 mkdir -p "$work/program"
 cd "$work" || exit 1
 
-"$exe" --script "$dir/$name.tvs" --program-dir program --profile profile.ini >stdout.txt 2>stderr.txt
+"$exe" --script "$dir/$name.tvs" --program-dir program --profile profile.ini --deployment program/deployment.ini \
+  >stdout.txt 2>stderr.txt
 rc=$?
 
 failed=0
