@@ -655,9 +655,12 @@ TEST_F(QtBackend, ListBoxComboAndTreeReportOnlyWhatThePersonDid) {
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                        list->visualItemRect(list->item(1)).center());
     EXPECT_EQ(dialog_.Count(kList, Notification::kDoubleClicked), 1);
-    // The scrollable width is the one the program set.
-    window.SetHorizontalExtent(kList, list->viewport()->width() + 200);
-    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 200);
+    // The scrollable width is the one the program set (the bars it brings take their room from the
+    // viewport).
+    const int extent = list->viewport()->width() + 200;
+    window.SetHorizontalExtent(kList, extent);
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), extent - list->viewport()->width());
+    EXPECT_GE(list->horizontalScrollBar()->maximum(), 200);
 
     auto* combo = Get<QComboBox>(window, kCombo);
     window.InsertItem(kCombo, -1, "甲");

@@ -69,19 +69,20 @@ int TextRowHeight(const QFont& font) {
 QSize TextRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
   QSize size = QStyledItemDelegate::sizeHint(option, index);
   size.setHeight(std::max(size.height(), TextRowHeight(option.font) + padding_));
+  size.setWidth(std::max(size.width(), min_width_));
   return size;
+}
+
+ExtentListWidget::ExtentListWidget(QWidget* parent, int row_padding)
+    : QListWidget(parent), rows_(new TextRowDelegate(this, row_padding)) {
+  setItemDelegate(rows_);
 }
 
 void ExtentListWidget::SetHorizontalExtent(int width) {
   extent_ = std::max(width, 0);
-  updateGeometries();
-}
-
-void ExtentListWidget::updateGeometries() {
-  QListWidget::updateGeometries();
-  QScrollBar* bar = horizontalScrollBar();
-  bar->setRange(0, std::max(0, extent_ - viewport()->width()));
-  bar->setPageStep(viewport()->width());
+  rows_->set_min_width(extent_);
+  // The rows are measured again, and the scroll range follows from them.
+  doItemsLayout();
 }
 
 void GroupFrame::paintEvent(QPaintEvent*) {

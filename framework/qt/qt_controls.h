@@ -46,28 +46,31 @@ bool IsAllDigits(const QString& text);
 int TextRowHeight(const QFont& font);
 
 // Rows of list boxes, report lists and trees: TextRowHeight plus `padding` pixels, the text centred in
-// them, whatever the style would make them.
+// them, whatever the style would make them; at least `min_width` pixels wide.
 class TextRowDelegate : public QStyledItemDelegate {
  public:
   TextRowDelegate(QObject* parent, int padding) : QStyledItemDelegate(parent), padding_(padding) {}
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void set_min_width(int width) { min_width_ = width; }
 
  private:
   int padding_;
+  int min_width_ = 0;
 };
 
 // A list box whose horizontal scrolling covers the width the program sets, as the platform's list box
-// does, rather than the width of its widest item.
+// does, rather than the width of its widest item. The width is that of its rows, so the list view lays
+// out and scrolls them itself: a scroll range set over the view's own would be set back by the view at
+// its next layout, and the two would show and hide the scroll bars in turn, each time laying the view
+// out again, until the stack ran out.
 class ExtentListWidget : public QListWidget {
  public:
-  using QListWidget::QListWidget;
+  explicit ExtentListWidget(QWidget* parent, int row_padding);
   void SetHorizontalExtent(int width);
   int horizontal_extent() const { return extent_; }
 
- protected:
-  void updateGeometries() override;
-
  private:
+  TextRowDelegate* rows_;
   int extent_ = 0;
 };
 

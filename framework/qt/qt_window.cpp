@@ -114,6 +114,15 @@ void QtWindow::Add(const ControlTemplate& c, QWidget* widget) {
       {c.kind, c.id, c.style, widget, c.kind == ControlKind::kStatic ? c.caption : std::string()});
 }
 
+int QtWindow::ControlIdOf(const QWidget* widget) const {
+  for (; widget && widget != this; widget = widget->parentWidget()) {
+    for (const auto& [id, index] : index_) {
+      if (controls_[index].widget == widget) return id;
+    }
+  }
+  return -1;
+}
+
 QWidget* QtWindow::CreateControl(const ControlTemplate& c) {
   const int id = c.id;
   const QString caption = ToQString(c.caption);
@@ -187,14 +196,13 @@ QWidget* QtWindow::CreateControl(const ControlTemplate& c) {
       return combo;
     }
     case ControlKind::kListBox: {
-      auto* list = new ExtentListWidget(this);
+      auto* list = new ExtentListWidget(this, kListRowPadding);
       list->setSelectionMode((c.style & kMultipleSelection) ? QAbstractItemView::ExtendedSelection
                                                             : QAbstractItemView::SingleSelection);
       list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
       list->setHorizontalScrollBarPolicy((c.style & kHorizontalScroll) ? Qt::ScrollBarAsNeeded
                                                                        : Qt::ScrollBarAlwaysOff);
       list->setUniformItemSizes(true);
-      list->setItemDelegate(new TextRowDelegate(list, kListRowPadding));
       QObject::connect(list, &QListWidget::itemSelectionChanged, this,
                        [this, id] { Notify(id, Notification::kSelectionChanged); });
       QObject::connect(list, &QListWidget::itemDoubleClicked, this,

@@ -28,6 +28,8 @@ class QtWindow : public QDialog, public WindowPeer {
   const DialogUnits& units() const { return units_; }
   // The widget of control `id`; throws std::logic_error when the window has no such control.
   QWidget* ControlWidget(int id) const;
+  // The id of the control `widget` is or belongs to, or -1.
+  int ControlIdOf(const QWidget* widget) const;
   // The widget made for the template's control at `index` (labels and frames have no id), or null once
   // it has been destroyed.
   QWidget* TemplateWidget(size_t index) const;
