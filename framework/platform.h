@@ -22,6 +22,7 @@ enum MessageBoxStyle : unsigned {
   kMbIconQuestion = 0x20,
   kMbIconExclamation = 0x30,
   kMbIconInformation = 0x40,
+  kMbDefaultButton2 = 0x100,  // Enter presses the second button ("否", "取消") instead of the first
 };
 inline constexpr unsigned kMbButtonMask = 0xF;
 inline constexpr unsigned kMbIconMask = 0xF0;

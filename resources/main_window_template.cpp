@@ -80,7 +80,8 @@ DialogTemplate MainWindowTemplate() {
       {ControlKind::kProgressBar, mw::kProgress, "", Rect::FromSize(7, 392, 294, 14), kBorder},
       {ControlKind::kStatic, mw::kNoticeBanner, kDefaultNoticeText, Rect::FromSize(313, 394, 216, 8),
        kHidden},
-      {ControlKind::kDefaultButton, mw::kQuit, "退出", Rect::FromSize(538, 392, 50, 14)},
+      // Not the default button: Enter in the lists must not take the window towards its end.
+      button(mw::kQuit, "退出", 538, 392, 50, 14),
       button(mw::kFileTools, "文件对比", 9, 1, 50, 14),
       button(mw::kSystemSettings, "系统设置", 73, 1, 50, 14),
       button(mw::kHelpButton, "帮助", 521, 1, 50, 14, kHidden),

@@ -127,7 +127,8 @@ void WorkbenchDialog::OnSysCommand(int command) {
 
 bool WorkbenchDialog::MayQuit() {
   if (source_.Size() == 0 && target_.Size() == 0) return true;
-  return MessageBox("原始号码或目标号码中还有号码，确定退出吗?", "提示", kMbYesNo | kMbIconQuestion) == IDYES;
+  return MessageBox("原始号码或目标号码中还有号码，确定退出吗?", "提示",
+                    kMbYesNo | kMbIconQuestion | kMbDefaultButton2) == IDYES;
 }
 
 void WorkbenchDialog::OnOK() {

@@ -39,10 +39,12 @@ class WorkbenchDialog : public Dialog {
   bool OnInitDialog() override;
   void DoDataExchange(DataExchange& dx) override;
   void OnSysCommand(int command) override;
-  // "退出" and the close box ask before numbers in the lists are thrown away; Esc does nothing, since a
-  // main window is no passing dialog. The end of a script closes without asking.
+  // "退出" and the close box ask before numbers in the lists are thrown away, with "否" as the answer
+  // Enter gives; Esc and Enter do nothing, since a main window is no passing dialog. The end of a
+  // script closes without asking.
   void OnOK() override;
   void OnCancel() override {}
+  void OnEnterKey() override {}
   void OnClose() override;
   void OnSessionEnd() override { EndDialog(IDCANCEL); }
   void OnTimer(int timer_id) override;

@@ -148,7 +148,7 @@ int QtPlatform::MessageBox(Dialog* owner, std::string_view text, std::string_vie
       box.setEscapeButton(choices.back().button);
       break;
   }
-  box.setDefaultButton(choices.front().button);
+  box.setDefaultButton(((style & kMbDefaultButton2) && choices.size() > 1 ? choices[1] : choices[0]).button);
   MakeRoomForCaption(box);
   box.exec();
   for (const Choice& choice : choices) {

@@ -729,16 +729,16 @@ void QtWindow::reject() {
 }
 
 void QtWindow::keyPressEvent(QKeyEvent* event) {
-  bool enter = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
-  if (enter && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-    const auto buttons = findChildren<QPushButton*>(Qt::FindDirectChildrenOnly);
-    bool has_default = std::any_of(buttons.begin(), buttons.end(),
-                                   [](QPushButton* b) { return b->isDefault() && b->isVisible(); });
-    // Without a default button Enter still means OK, as in every dialog of the platform.
-    if (!has_default) {
-      Notify(IDOK, Notification::kClicked);
-      return;
-    }
+  // A focused push button has taken Enter itself (it presses that button); what reaches the window
+  // comes from an edit, a list or the window's ground, and the dialog decides what it means.
+  bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+  if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    if (Listening()) dialog_.HandleEnterKey();
+    return;
+  }
+  if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_F1) {
+    if (Listening()) dialog_.HandleHelpKey();
+    return;
   }
   QDialog::keyPressEvent(event);
 }
