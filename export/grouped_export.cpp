@@ -153,8 +153,10 @@ GroupFilesWritten WriteGroupFiles(const NumberList& list, const EntryGroups& gro
 
 ExportResult GroupedExportPass(NumberList& list, const std::string& prefix, const EntryLabeler& label_of,
                                Progress& progress, std::string* failed_path) {
-  const EntryGroups groups = GroupEntries(list, label_of);
-  GroupFilesWritten written = WriteGroupFiles(list, groups, {prefix, ""}, progress);
+  // Labelling the entries (a region lookup each, for the export by region) is a pass of its own.
+  ProgressSpan labelling(progress, 0, kLabellingShare);
+  const EntryGroups groups = GroupEntries(list, label_of, labelling);
+  GroupFilesWritten written = WriteGroupFiles(list, groups, {prefix, ""}, progress, kLabellingShare, 100);
   if (written.result != ExportResult::kDone) {
     if (failed_path) *failed_path = written.failed_path;
     return written.result;

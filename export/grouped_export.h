@@ -43,10 +43,11 @@ GroupFilesWritten WriteGroupFiles(const NumberList& list, const EntryGroups& gro
 // The grouped export pass: every entry of `list` that label_of gives a label goes into the working file
 // `prefix` + its label (WriteGroupFiles). When all are written the list is cleared and each label's file,
 // in ascending label order, is renamed to "%s%s_%d条.txt" (prefix, label, the entries written under the
-// label); a name that is taken leaves the working file as it is. The bar goes from 0 to 100 with the
-// entries written.
+// label); a name that is taken leaves the working file as it is. The bar goes to kLabellingShare with
+// the entries labelled, then on to 100 with the entries written.
 //
 // On kCreateFailed or kWriteFailed nothing is renamed, the list is unchanged and what was written stays
 // in the working files; `failed_path` names the file.
+inline constexpr int kLabellingShare = 30;
 ExportResult GroupedExportPass(NumberList& list, const std::string& prefix, const EntryLabeler& label_of,
                                Progress& progress, std::string* failed_path);

@@ -34,7 +34,8 @@ FileToolsDialog::FileToolsDialog()
     : Dialog(resource::kFileToolsDialog),
       inputs_(*this, f::kInputList),
       results_(*this, f::kResultList),
-      progress_(*this, f::kProgress) {
+      progress_(*this, f::kProgress),
+      status_(*this, f::kStatus) {
   OnClicked(f::kAdd, [this] { OnAddFiles(); });
   OnClicked(f::kDelete, [this] { OnDeleteSelected(); });
   On(f::kInputList, Notification::kDoubleClicked, [this] { OnInputDoubleClick(); });
@@ -97,6 +98,9 @@ std::string FileToolsDialog::ToolFolder(const std::string& reference_file) const
 
 void FileToolsDialog::Report(const ToolOutcome& outcome) {
   const std::string caption = CurrentPlatform().AppName();
+  status_.ShowDone(outcome.status == ToolOutcome::kDone
+                       ? StatusText("已生成 %s 个文件", {GroupedDigits(static_cast<long long>(outcome.listed.size()))})
+                       : "");
   // The path in place of the format's %s, however long it is.
   auto naming = [&outcome](const char* format) { return NamingFile(format, outcome.failed_path); };
   switch (outcome.status) {
@@ -203,6 +207,12 @@ void FileToolsDialog::OnExit() {
 
 void FileToolsDialog::OnCompare(bool three_files) {
   UpdateData(true);
+  // Both names are needed before anything else can be said about them.
+  if (file_a_.empty() || file_b_.empty()) {
+    MessageBox("请选择要对比的两个文件!", CurrentPlatform().AppName(), kMbOk);
+    return;
+  }
+  status_.ShowWorking("正在对比…");
   const std::string folder = ToolFolder(file_a_);
   ToolOutcome outcome = three_files
                             ? CompareIntoThreeFiles(file_a_, file_b_, folder, progress_)
@@ -216,7 +226,11 @@ void FileToolsDialog::OnMerge(bool many_files) {
   EnsureFolder(output_folder_);
   std::vector<std::string> inputs;
   for (int i = 0; i < inputs_.Count(); ++i) inputs.push_back(inputs_.ItemText(i));
-  if (inputs.empty()) return;
+  if (inputs.empty()) {
+    MessageBox("请先加入要整合的文件!", CurrentPlatform().AppName(), kMbOk);
+    return;
+  }
+  status_.ShowWorking("正在整合…");
   const std::string folder = ToolFolder(inputs.front());
   std::vector<std::string> uncreatable;
   ToolOutcome outcome = many_files ? MergeIntoManyFiles(inputs, folder, &uncreatable, progress_)
@@ -243,8 +257,10 @@ void FileToolsDialog::OnBlacklist() {
     return;
   }
   const RegionTable& table = RegionTable::Instance();
+  status_.ShowWorking("正在滤除黑名单…");
   table.WaitUntilLoaded();
   BlacklistFilter filter(dialog.options, dialog.chosen_provinces, std::move(blacklist), table);
+  size_t written = 0;
   for (int i = inputs_.Count() - 1; i >= 0; --i) {
     const std::string input = inputs_.ItemText(i);
     // With the change-path flag the folder text loses its trailing separators and gets exactly one.
@@ -256,8 +272,10 @@ void FileToolsDialog::OnBlacklist() {
     if (outcome.create_failed) MessageBox(kCreateFailedMessage, caption, kMbOk);
     if (outcome.write_failed) Report(ToolOutcome::Failure(ToolOutcome::kWriteFailed, outcome.failed_path));
     for (const std::string& listed : outcome.listed) results_.InsertString(0, listed);
+    written += outcome.listed.size();
     UpdateScrollWidth(results_);
     progress_.SetPos(0);
     inputs_.DeleteString(i);
   }
+  status_.ShowDone(StatusText("已滤除黑名单，生成 %s 个文件", {GroupedDigits(static_cast<long long>(written))}));
 }

@@ -50,4 +50,5 @@ class FileToolsDialog : public Dialog {
   ListBox inputs_;
   ListBox results_;
   ProgressBar progress_;
+  StatusLine status_;
 };

@@ -46,6 +46,10 @@ enum ControlStyle : uint32_t {
   kRightAligned = 1u << 13,  // static: text aligned right
   kCentered = 1u << 14,      // static: text centred
   kNotify = 1u << 15,        // static: a click on it arrives as Notification::kClicked
+  // Static: one line; a text too long for it ends in "…" (kEndEllipsis) or loses its middle to one
+  // (kPathEllipsis), and the whole text shows as the control's tooltip.
+  kEndEllipsis = 1u << 16,
+  kPathEllipsis = 1u << 17,
 };
 
 struct ControlTemplate {

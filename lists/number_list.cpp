@@ -223,9 +223,10 @@ int NumberList::KeyCount() const {
 void NumberList::RebuildFromCounts(Progress& progress) {
   if (counts_state_ == CountsState::kStale) {
     // Sorting the entries themselves gives the rebuilt list: every copy of a text next to the others.
-    keys_.Sort(entries_);
+    ProgressSpan sorting(progress, 0, kSortShare), counting(progress, kSortShare, 100);
+    keys_.Sort(entries_, sorting);
     CountSortedKeys(entries_);
-    ReportPerText(progress);
+    ReportPerText(counting);
     return;
   }
   size_t total = 0;
@@ -246,9 +247,12 @@ void NumberList::RebuildFromCounts(Progress& progress) {
 }
 
 void NumberList::MakeUnique(Progress& progress) {
+  ProgressSpan sorting(progress, 0, kSortShare), counting(progress, kSortShare, 100);
+  Progress* texts = &progress;
   if (counts_state_ == CountsState::kStale) {
-    keys_.Sort(entries_);
+    keys_.Sort(entries_, sorting);
     entries_.erase(std::unique(entries_.begin(), entries_.end()), entries_.end());
+    texts = &counting;
   } else {
     entries_.clear();
     for (size_t i = 0; i < count_keys_.size(); ++i) {
@@ -259,7 +263,7 @@ void NumberList::MakeUnique(Progress& progress) {
   counts_.assign(entries_.size(), 1);
   distinct_ = static_cast<int>(entries_.size());
   counts_state_ = CountsState::kFresh;
-  ReportPerText(progress);
+  ReportPerText(*texts);
 }
 
 bool NumberList::CountsMatchEntries() const {

@@ -81,13 +81,17 @@ class NumberList {
   void ForEachCount(Visit visit) const;
 
   // Empties the entries and appends every text as often as its count, in text order. Progress: after
-  // the copies of each of the k texts, p grows by 100 and the bar shows p / k.
+  // the copies of each of the k texts, p grows by 100 and the bar shows p / k. When the entries have
+  // changed since the counts were last derived, they are sorted first: the sort takes the bar to
+  // kSortShare and the texts take it on from there.
   void RebuildFromCounts(Progress& progress);
   // The same, but each text once, and every count becomes 1.
   void MakeUnique(Progress& progress);
+  static constexpr int kSortShare = 90;
   // Puts the entries into a random order. Step 1 copies the entries to a temporary array (the bar goes
-  // from 0 to 50), step 2 swaps element i with element `choose(i)` (0 <= choose(i) <= i) for i from 1 to
-  // n - 1, step 3 refills the entries from it (the bar goes from 50 to 100). Counts are not touched.
+  // from 0 to 10), step 2 swaps element i with element `choose(i)` (0 <= choose(i) <= i) for i from 1 to
+  // n - 1 (the bar goes on to 90: these swaps, all over the array, are most of the time), step 3
+  // refills the entries from it (the bar goes to 100). Counts are not touched.
   template <typename Choose>
   void Shuffle(Choose choose, Progress& progress);
 
@@ -177,13 +181,20 @@ void NumberList::Shuffle(Choose choose, Progress& progress) {
   const size_t n = entries_.size();
   LargeVector<Key> temp;
   temp.reserve(n);
+  auto at = [n](size_t i, int from, int to) {
+    return from + static_cast<int>((to - from) * static_cast<int64_t>(i) / static_cast<int64_t>(n));
+  };
   for (size_t i = 0; i < n; ++i) {
     temp.push_back(entries_[i]);
-    progress.SetPos(static_cast<int>(50 * static_cast<int64_t>(i) / static_cast<int64_t>(n)));
+    progress.SetPos(at(i, 0, 10));
   }
-  for (size_t i = 1; i < n; ++i) std::swap(temp[i], temp[static_cast<size_t>(choose(i))]);
+  constexpr size_t kSwapsPerReport = 1 << 16;
+  for (size_t i = 1; i < n; ++i) {
+    std::swap(temp[i], temp[static_cast<size_t>(choose(i))]);
+    if (i % kSwapsPerReport == 0) progress.SetPos(at(i, 10, 90));
+  }
   for (size_t i = 0; i < n; ++i) {
     entries_[i] = temp[i];
-    progress.SetPos(static_cast<int>(50 * static_cast<int64_t>(i) / static_cast<int64_t>(n)) + 50);
+    progress.SetPos(at(i, 90, 100));
   }
 }

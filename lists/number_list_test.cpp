@@ -9,6 +9,7 @@
 #include <random>
 
 #include "framework/testing/recording_progress.h"
+#include "lists/radix_sort.h"
 #include "lists/testing/list_helpers.h"
 
 namespace {
@@ -116,11 +117,21 @@ TEST(NumberList, ClearEmptiesEntriesAndCounts) {
   EXPECT_EQ(list.OccurrenceCount("x"), 1);
 }
 
-TEST(NumberList, RebuildReportsProgressPerText) {
+// Entries appended since the counts were derived are sorted first: the sort moves the bar to
+// kSortShare, then each text moves it on.
+TEST(NumberList, RebuildReportsProgressThroughTheSortThenPerText) {
   NumberList list = ListOf({"3", "1", "2", "1"});
   RecordingProgress progress;
   list.RebuildFromCounts(progress);
-  EXPECT_EQ(progress.positions, (std::vector<int>{33, 66, 100}));
+  ASSERT_FALSE(progress.positions.empty());
+  EXPECT_TRUE(std::is_sorted(progress.positions.begin(), progress.positions.end()));
+  EXPECT_EQ(std::vector<int>(progress.positions.end() - 4, progress.positions.end()),
+            (std::vector<int>{NumberList::kSortShare, 93, 96, 100}));
+  // Counts already derived: no sort, the texts alone move the bar.
+  progress.positions.clear();
+  list.RemoveOneOccurrence("2");
+  list.RebuildFromCounts(progress);
+  EXPECT_EQ(progress.positions, (std::vector<int>{50, 100}));
 }
 
 TEST(NumberList, FirstCopyCountsMarkEachTextOnce) {
@@ -337,4 +348,21 @@ TEST(NumberList, AgreesWithASimpleModelUnderRandomOperations) {
     const std::string& probe = texts[pick(texts.size())];
     ASSERT_EQ(list.OccurrenceCount(probe), model.counts.count(probe) ? model.counts.at(probe) : 0) << probe;
   }
+}
+
+// A sort of millions of keys is seconds of work: the bar climbs through it instead of waiting at 0.
+TEST(RadixSort, MovesTheBarStepByStepAsItSorts) {
+  std::mt19937_64 random(7);
+  LargeVector<uint64_t> keys;
+  for (int i = 0; i < 300000; ++i) {
+    PackedKey key = 0;
+    PackDigits(std::to_string(13000000000ULL + random() % 6000000000ULL), key);
+    keys.push_back(key);
+  }
+  RecordingProgress progress;
+  RadixSort(keys, progress);
+  EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+  EXPECT_TRUE(std::is_sorted(progress.positions.begin(), progress.positions.end()));
+  EXPECT_EQ(progress.positions.back(), 100);
+  EXPECT_GE(progress.positions.size(), 60u) << "the bar jumps";
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -10,12 +11,37 @@ constexpr size_t kSmallBucket = 64;
 
 unsigned ByteAt(uint64_t key, int shift) { return static_cast<unsigned>(key >> shift) & 0xFF; }
 
+// The work of a sort, counted in keys handled: every pass over a bucket handles its keys, and so does
+// the comparison sort that finishes a small bucket. Packed digits take about a hundred values per byte,
+// so the passes a key goes through are estimated from that; the bar stops short of 100 until the end
+// should the estimate be low.
+class SortWork {
+ public:
+  SortWork(Progress& progress, size_t keys) : progress_(progress) {
+    const double passes = std::ceil(std::log(std::max(1.0, double(keys) / kSmallBucket)) / std::log(100.0));
+    total_ = std::max<size_t>(1, keys) * (static_cast<size_t>(passes) + 1);
+  }
+  void Handled(size_t keys) {
+    done_ += keys;
+    const int pos = static_cast<int>(std::min<size_t>(99, done_ * 100 / total_));
+    if (pos != last_) progress_.SetPos(last_ = pos);
+  }
+  void Finished() { progress_.SetPos(100); }
+
+ private:
+  Progress& progress_;
+  size_t total_;
+  size_t done_ = 0;
+  int last_ = -1;
+};
+
 // Sorts [begin, end), whose keys agree in every byte above `shift`.
-void SortFromByte(uint64_t* begin, uint64_t* end, int shift) {
+void SortFromByte(uint64_t* begin, uint64_t* end, int shift, SortWork& work) {
   for (; shift >= 0; shift -= 8) {
     const size_t n = static_cast<size_t>(end - begin);
     if (n <= kSmallBucket) {
       std::sort(begin, end);
+      work.Handled(n);
       return;
     }
     std::array<size_t, 256> counts{};
@@ -37,19 +63,27 @@ void SortFromByte(uint64_t* begin, uint64_t* end, int shift) {
         }
         begin[next[b]++] = key;
       }
+      work.Handled(counts[b]);
     }
     uint64_t* bucket = begin;
     for (size_t count : counts) {
-      if (count > 1) SortFromByte(bucket, bucket + count, shift - 8);
+      if (count > 1) {
+        SortFromByte(bucket, bucket + count, shift - 8, work);
+      } else {
+        work.Handled(count);
+      }
       bucket += count;
     }
     return;
   }
   // Every byte agrees: the keys are equal.
+  work.Handled(static_cast<size_t>(end - begin));
 }
 
 }  // namespace
 
-void RadixSort(LargeVector<uint64_t>& keys) {
-  if (keys.size() > 1) SortFromByte(keys.data(), keys.data() + keys.size(), 56);
+void RadixSort(LargeVector<uint64_t>& keys, Progress& progress) {
+  SortWork work(progress, keys.size());
+  if (keys.size() > 1) SortFromByte(keys.data(), keys.data() + keys.size(), 56, work);
+  work.Finished();
 }

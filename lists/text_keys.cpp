@@ -83,15 +83,15 @@ bool TextKeys::TextLess(PackedKey a, PackedKey b) const {
   return c != 0 ? c < 0 : va.size() < vb.size();
 }
 
-void TextKeys::Sort(LargeVector<PackedKey>& keys) const {
+void TextKeys::Sort(LargeVector<PackedKey>& keys, Progress& progress) const {
   auto stored_begin = std::partition(keys.begin(), keys.end(), IsPackedDigits);
   if (stored_begin == keys.end()) {
-    RadixSort(keys);
+    RadixSort(keys, progress);
     return;
   }
   std::vector<PackedKey> stored(stored_begin, keys.end());
   keys.erase(stored_begin, keys.end());
-  RadixSort(keys);
+  RadixSort(keys, progress);
   auto less = [this](PackedKey a, PackedKey b) { return Less(a, b); };
   std::sort(stored.begin(), stored.end(), less);
   LargeVector<PackedKey> merged;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/progress.h"
 #include "lists/large_allocator.h"
 #include "lists/packed_key.h"
 
@@ -43,7 +44,12 @@ class TextKeys {
     return IsPackedDigits(a) && IsPackedDigits(b) ? a < b : TextLess(a, b);
   }
   // Sorts keys into ascending text order: packed keys by radix, the rest by comparison, then merged.
-  void Sort(LargeVector<PackedKey>& keys) const;
+  // The bar follows the radix sort of the packed keys.
+  void Sort(LargeVector<PackedKey>& keys, Progress& progress) const;
+  void Sort(LargeVector<PackedKey>& keys) const {
+    NullProgress none;
+    Sort(keys, none);
+  }
   // The number of texts stored (those that could not be packed).
   size_t StoredCount() const { return views_.size(); }
   void Clear();

@@ -77,7 +77,9 @@ DialogTemplate MainWindowTemplate() {
       button(mw::kExportBatches, "分批导出号码", 446, 364, 55, 14),
       button(mw::kExportAll, "导出全部号码", 513, 364, 55, 14),
 
-      {ControlKind::kProgressBar, mw::kProgress, "", Rect::FromSize(7, 392, 294, 14), kBorder},
+      // The bar leaves the rest of its row to the status line.
+      {ControlKind::kProgressBar, mw::kProgress, "", Rect::FromSize(7, 392, 150, 14), kBorder},
+      {ControlKind::kStatic, mw::kStatus, "", Rect::FromSize(163, 395, 369, 8), kPathEllipsis},
       {ControlKind::kStatic, mw::kNoticeBanner, kDefaultNoticeText, Rect::FromSize(313, 394, 216, 8),
        kHidden},
       // Not the default button: Enter in the lists must not take the window towards its end.

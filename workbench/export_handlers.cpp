@@ -31,6 +31,7 @@ std::optional<std::string> WorkbenchDialog::AskExportPath() {
 }
 
 bool WorkbenchDialog::ReportExportFailure(ExportResult result, const std::string& path, const char* caption) {
+  if (result != ExportResult::kDone) status_.ShowDone("");
   if (result == ExportResult::kCreateFailed) MessageBox(kCreateFailedMessage, caption, kMbOk);
   if (result == ExportResult::kWriteFailed) {
     MessageBox(NamingFile(kWriteFailedFormat, path), "提示", kMbOk | kMbIconExclamation);
@@ -55,13 +56,20 @@ void WorkbenchDialog::OnExportAll() {
       this, SaveFileOptions{.filter = kExportAllSaveFilter}, FolderPurpose::kExport);
   if (!path) return;
   std::string failed;
-  ExportResult result =
-      IsXlsxPath(*path)
-          ? ExportAllNumbersToXlsx(ListOf(side), XlsxBaseName(*path), layout, progress_, &failed)
-          : ExportAllNumbers(ListOf(side), OutputBaseName(*path, true), layout, progress_, &failed);
+  const int count = ListOf(side).Size();
+  const std::string base = IsXlsxPath(*path) ? XlsxBaseName(*path) : OutputBaseName(*path, true);
+  status_.ShowWorking("正在导出…");
+  ExportResult result = IsXlsxPath(*path) ? ExportAllNumbersToXlsx(ListOf(side), base, layout, progress_, &failed)
+                                          : ExportAllNumbers(ListOf(side), base, layout, progress_, &failed);
   if (ReportExportFailure(result, failed, "提示")) return;
   ListOf(side).Clear();
   Refresh(side);
+  ShowExported(count, base);
+}
+
+void WorkbenchDialog::ShowExported(int count, const std::string& base) {
+  // The files are named after the base with their group and count: the base stands for all of them.
+  status_.ShowDone(StatusText("已导出 %s 个号码到 %s…", {GroupedDigits(count), base}));
 }
 
 void WorkbenchDialog::OnExportBatches() {
@@ -71,18 +79,27 @@ void WorkbenchDialog::OnExportBatches() {
   std::optional<std::string> path;
   if (batches.DoModal() == IDOK && (path = AskExportPath())) {
     std::string failed;
+    const int before = ListOf(side).Size();
+    status_.ShowWorking("正在导出…");
     ExportResult result = BatchExport(ListOf(side), OutputBaseName(*path, false), batches.per_file,
                                       batches.automatic != 0, progress_, &failed);
-    ReportExportFailure(result, failed, "提示");
+    if (!ReportExportFailure(result, failed, "提示")) {
+      Refresh(side);
+      ShowExported(before - ListOf(side).Size(), OutputBaseName(*path, false));
+      return;
+    }
   }
   Refresh(side);
 }
 
 void WorkbenchDialog::RunGroupedExport(Side side, const std::string& prefix, const EntryLabeler& label_of) {
   std::string failed;
+  const int count = ListOf(side).Size();
+  status_.ShowWorking("正在导出…");
   ExportResult result = GroupedExportPass(ListOf(side), prefix, label_of, progress_, &failed);
   if (ReportExportFailure(result, failed, CurrentPlatform().AppName().c_str())) return;
   Refresh(side);
+  ShowExported(count - ListOf(side).Size(), prefix);
 }
 
 void WorkbenchDialog::OnExportByPrefix() {
@@ -110,10 +127,13 @@ void WorkbenchDialog::OnExportByCarrier() {
   std::optional<std::string> path = AskExportPath();
   if (!path) return;
   std::string failed;
+  const int count = ListOf(side).Size();
+  status_.ShowWorking("正在导出…");
   ExportResult result = CarrierExport(ListOf(side), OutputBaseName(*path, false) + "-", progress_, &failed);
   if (ReportExportFailure(result, failed, CurrentPlatform().AppName().c_str())) return;
   ListOf(side).Clear();
   Refresh(side);
+  ShowExported(count, OutputBaseName(*path, false) + "-");
 }
 
 void WorkbenchDialog::OnExportByRegion() {
@@ -125,6 +145,7 @@ void WorkbenchDialog::OnExportByRegion() {
   if (kind.DoModal() != IDOK) return;
   // The table may still be loading shortly after start-up; the export reads it only once it is complete.
   const RegionTable& table = RegionTable::Instance();
+  if (!table.loaded()) status_.ShowWorking("正在读取地区数据…");
   table.WaitUntilLoaded();
   RunGroupedExport(side, OutputBaseName(*path, false) + "-", RegionLabeler(table, kind.grouping == 1));
 }

@@ -7,9 +7,17 @@
 #include "workbench/workbench_dialog.h"
 
 void WorkbenchDialog::RunMovePass(Side from, const EntryTest& test) {
+  const int before = ListOf(from).Size();
+  status_.ShowWorking("正在移动号码…");
   MovePass(ListOf(from), ListOf(OtherSide(from)), test, progress_);
   RefreshSourceView();
   RefreshTargetView();
+  ShowMoved(from, before - ListOf(from).Size());
+}
+
+void WorkbenchDialog::ShowMoved(Side from, int moved) {
+  status_.ShowDone(StatusText(from == Side::kSource ? "已移动 %s 个号码到目标号码" : "已移动 %s 个号码到原始号码",
+                              {GroupedDigits(moved)}));
 }
 
 void WorkbenchDialog::OnMoveByDigits(Side from) {
@@ -28,7 +36,10 @@ void WorkbenchDialog::OnMoveByType(Side from) {
 }
 
 void WorkbenchDialog::OnMoveAll(Side from) {
+  const int before = ListOf(from).Size();
+  status_.ShowWorking("正在移动号码…");
   MoveAll(ListOf(from), ListOf(OtherSide(from)), progress_);
   RefreshSourceView();
   RefreshTargetView();
+  ShowMoved(from, before - ListOf(from).Size());
 }

@@ -47,18 +47,27 @@ OpenFileOptions ListFileOptions() {
 
 }  // namespace
 
+void WorkbenchDialog::ShowAdded(const char* format, int before) {
+  status_.ShowDone(StatusText(format, {GroupedDigits(source_.Size() - before)}));
+}
+
 void WorkbenchDialog::OnEnterSegment() {
   SegmentEntryDialog dialog;
+  const int before = source_.Size();
   if (dialog.DoModal() == IDOK) AppendSegmentNumbers(source_, dialog.segment, progress_);
   RefreshSourceView();
+  if (source_.Size() != before) ShowAdded("已加入 %s 个号码", before);
 }
 
 void WorkbenchDialog::OnPickSegments() {
   SegmentPickerDialog dialog;
   if (dialog.DoModal() != IDOK) return;
+  const int before = source_.Size();
+  status_.ShowWorking("正在加入号段…");
   for (const std::string& segment : dialog.chosen_segments) AppendSegmentNumbers(source_, segment, progress_);
   dialog.chosen_segments.clear();
   RefreshSourceView();
+  ShowAdded("已加入 %s 个号码", before);
 }
 
 bool WorkbenchDialog::ReportListFileFailure(ListFileRead outcome, const std::string& path) {
@@ -89,39 +98,53 @@ void WorkbenchDialog::AppendListFiles(const std::vector<std::string>& paths) {
 }
 
 void WorkbenchDialog::OnImportFiles() {
-  if (auto paths = CurrentPlatform().OpenFiles(this, ListFileOptions(), FolderPurpose::kImport))
+  const int before = source_.Size();
+  if (auto paths = CurrentPlatform().OpenFiles(this, ListFileOptions(), FolderPurpose::kImport)) {
+    status_.ShowWorking("正在导入…");
     AppendListFiles(*paths);
+  }
   RefreshSourceView();
+  ShowAdded("已导入 %s 个号码", before);
 }
 
 void WorkbenchDialog::OnDropFiles(const std::vector<std::string>& paths) {
   // Only a drop strictly inside the source list counts; its border, the target list and the rest of the
   // window take nothing.
   if (!source_view_.WindowRect().StrictlyContains(peer().CursorPosition())) return;
+  const int before = source_.Size();
+  status_.ShowWorking("正在导入…");
   AppendListFiles(paths);
   RefreshSourceView();
+  ShowAdded("已导入 %s 个号码", before);
 }
 
 void WorkbenchDialog::OnPaste() {
+  const int before = source_.Size();
+  status_.ShowWorking("正在粘贴…");
   std::optional<std::string> clipboard = CurrentPlatform().ClipboardText();
-  if (!clipboard) return;
   std::string text;
   try {
-    text = *clipboard;
+    text = clipboard.value_or("");
   } catch (const std::bad_alloc&) {
+    status_.ShowDone("");
     MessageBox(kOutOfMemory, "粘贴", kMbOk | kMbIconExclamation);
     return;
   }
   CutAtZero(text);
-  if (text.empty()) return;
+  if (text.empty()) {
+    ShowAdded("已粘贴 %s 个号码", before);
+    return;
+  }
   TextExtractor().Extract(
       ItemKind::kMobileNumber, text, [this](std::string_view number) { source_.Append(number); }, progress_);
   RefreshSourceView();
+  ShowAdded("已粘贴 %s 个号码", before);
 }
 
 void WorkbenchDialog::OnExtract() {
   ExtractDialog dialog;
   if (dialog.DoModal() != IDOK) return;
+  const int before = source_.Size();
   // Numbers first, then e-mail addresses.
   std::vector<ItemKind> kinds;
   if (dialog.extract_mobile_numbers) kinds.push_back(ItemKind::kMobileNumber);
@@ -152,11 +175,14 @@ void WorkbenchDialog::OnExtract() {
     }
   }
   RefreshSourceView();
+  ShowAdded("已提取 %s 项", before);
 }
 
 void WorkbenchDialog::OnFileTools() {
   FileToolsDialog tools;
   if (tools.DoModal() != IDOK) return;
+  const int before = source_.Size();
+  if (!tools.import_list.empty()) status_.ShowWorking("正在导入…");
   // The result files chosen in the window, read like imported files; the first that cannot be opened
   // stops the import.
   for (const std::string& path : tools.import_list) {
@@ -165,4 +191,5 @@ void WorkbenchDialog::OnFileTools() {
   }
   tools.import_list.clear();
   RefreshSourceView();
+  if (source_.Size() != before) ShowAdded("已导入 %s 个号码", before);
 }

@@ -87,4 +87,27 @@ TEST_F(MainWindowOnTheDesktop, TheCloseQuestionAnswersNoToEnter) {
   EXPECT_EQ(result, IDOK);
 }
 
+// The status line says what long work does while it works, and what it did once it is done.
+TEST_F(MainWindowOnTheDesktop, StatusLineTellsOfTheSortWhileItRunsAndOfTheExportAfterIt) {
+  WithFilledWindow(300000, 0, [&](WorkbenchDialog& window) {
+    desktop_->WatchPaints(mw::kStatus);
+    desktop_->Click(mw::kSourceSort);
+    std::vector<std::string> shown;
+    for (const SeenPaint& paint : desktop_->paints(mw::kStatus)) {
+      if (shown.empty() || shown.back() != paint.text) shown.push_back(paint.text);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"正在排序…", "已排序 300,000 个号码"}));
+
+    // "按照运营商导出" of the source list: the save dialog is answered with a name in the test's folder.
+    window.CheckItem(mw::kExportSourceRadio, true);
+    window.CheckItem(mw::kExportTargetRadio, false);
+    desktop_->QueueFileDialogAnswer({folder_ / "car.txt"});
+    desktop_->Click(mw::kExportByCarrier);
+    EXPECT_EQ(window.source().Size(), 0);
+    EXPECT_EQ(window.GetItemText(mw::kStatus), "已导出 300,000 个号码到 " + (folder_ / "car-") + "…");
+    EXPECT_TRUE(PathExists(folder_ / "car-移动号码_300000条.txt"));
+    desktop_->SaveTopWindowScreenshot("main_window_status_after_export.png");
+  });
+}
+
 }  // namespace

@@ -25,6 +25,7 @@ WorkbenchDialog::WorkbenchDialog(OnlineOptions online)
     : Dialog(resource::kMainWindow),
       online_(std::move(online)),
       progress_(*this, mw::kProgress),
+      status_(*this, mw::kStatus),
       target_view_(*this, mw::kTargetList),
       source_view_(*this, mw::kSourceList) {
   OnClicked(mw::kCommandHelp, [this] { OnHelp(); });

@@ -28,6 +28,7 @@ class WorkbenchDialog : public Dialog {
   // The list the export radio pair named when the controls were last read: 0 source, 1 target.
   int export_source() const { return export_source_; }
   ProgressBar& progress() { return progress_; }
+  StatusLine& status() { return status_; }
 
   // Show the list's size in its view and counter, set the progress bar to 0 and push every bound value
   // to the controls (so the export radio pair shows the value stored last). The first target refresh
@@ -77,6 +78,8 @@ class WorkbenchDialog : public Dialog {
   // Shows the message for a list file that could not be opened or read to its end; true when there
   // was one.
   bool ReportListFileFailure(ListFileRead outcome, const std::string& path);
+  // `format` with the numbers added to the source list since it held `before`, in the status line.
+  void ShowAdded(const char* format, int before);
 
   // Cleaning one list.
   void RegisterListOperations(Side side, int sort, int shuffle, int filter, int unique, int clear, int copy);
@@ -95,6 +98,8 @@ class WorkbenchDialog : public Dialog {
   // Shows the message of a failed export; true when there was one.
   bool ReportExportFailure(ExportResult result, const std::string& path, const char* caption);
   void RunGroupedExport(Side side, const std::string& prefix, const EntryLabeler& label_of);
+  // "已导出 ... 个号码到 ..." in the status line: `count` numbers into files named from `base`.
+  void ShowExported(int count, const std::string& base);
   void OnExportAll();
   void OnExportBatches();
   void OnExportByPrefix();
@@ -104,6 +109,7 @@ class WorkbenchDialog : public Dialog {
 
   // Moving between the lists.
   void RunMovePass(Side from, const EntryTest& test);
+  void ShowMoved(Side from, int moved);
   void OnMoveByDigits(Side from);
   void OnMoveByFeatures(Side from);
   void OnMoveByType(Side from);
@@ -114,6 +120,7 @@ class WorkbenchDialog : public Dialog {
   // The notice view over the target list, the notice line and the start-up network steps.
   OnlineServices online_;
   ProgressBar progress_;
+  StatusLine status_;
   VirtualListView target_view_;
   VirtualListView source_view_;
   std::string source_counter_text_;

@@ -113,6 +113,31 @@ void StaticLabel::SetTextBackground(std::optional<QColor> background) {
   update();
 }
 
+void StaticLabel::SetShownText(const QString& text) {
+  full_text_ = text;
+  FitText();
+}
+
+void StaticLabel::FitText() {
+  if (elide_ == Qt::ElideNone) {
+    setText(full_text_);
+    return;
+  }
+  QString shown = fontMetrics().elidedText(full_text_, elide_, contentsRect().width());
+  setText(shown);
+  setToolTip(shown == full_text_ ? QString() : full_text_);
+}
+
+void StaticLabel::resizeEvent(QResizeEvent* event) {
+  QLabel::resizeEvent(event);
+  if (elide_ != Qt::ElideNone) FitText();
+}
+
+void StaticLabel::changeEvent(QEvent* event) {
+  QLabel::changeEvent(event);
+  if (event->type() == QEvent::FontChange && elide_ != Qt::ElideNone) FitText();
+}
+
 void StaticLabel::mousePressEvent(QMouseEvent* event) {
   if (notify_ && event->button() == Qt::LeftButton) {
     event->accept();

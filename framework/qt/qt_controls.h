@@ -95,15 +95,26 @@ class StaticLabel : public QLabel {
   bool notify() const { return notify_; }
   void SetTextBackground(std::optional<QColor> background);
   std::optional<QColor> text_background() const { return background_; }
+  // A one-line static whose text, when too long for it, is cut with an ellipsis (Qt::ElideNone: the
+  // text wraps as it comes). The whole text is then its tooltip.
+  void SetElideMode(Qt::TextElideMode mode) { elide_ = mode; }
+  void SetShownText(const QString& text);
+  const QString& full_text() const { return full_text_; }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  void FitText();
+
   std::function<void()> clicked_;
   bool notify_ = false;
   std::optional<QColor> background_;
+  Qt::TextElideMode elide_ = Qt::ElideNone;
+  QString full_text_;
 };
 
 // A pane that shows a page: HTML as rich text or plain text, read-only. It loads nothing the page

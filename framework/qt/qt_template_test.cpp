@@ -122,7 +122,7 @@ TEST_F(Desktop, MainWindowLandsOnThePixelsOfItsFont) {
         {main_window::kTargetList, Rect::FromSize(20, 302, 852, 177)},
         {main_window::kQuit, Rect::FromSize(807, 588, 75, 21)},
         {main_window::kExportSourceRadio, Rect::FromSize(23, 551, 72, 15)},
-        {main_window::kProgress, Rect::FromSize(11, 588, 441, 21)},
+        {main_window::kProgress, Rect::FromSize(11, 588, 225, 21)},
         {main_window::kSourceCounter, Rect::FromSize(20, 191, 302, 12)},
     };
     for (const Case& c : cases) {

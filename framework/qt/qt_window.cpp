@@ -134,10 +134,14 @@ QWidget* QtWindow::CreateControl(const ControlTemplate& c) {
     }
     case ControlKind::kStatic: {
       auto* label = new StaticLabel(this, [this, id] { Notify(id, Notification::kClicked); });
-      label->setText(WithoutMnemonics(caption));
       label->set_notify(c.style & kNotify);
       label->setTextFormat(Qt::PlainText);
-      label->setWordWrap(true);
+      if (c.style & (kEndEllipsis | kPathEllipsis)) {
+        label->SetElideMode((c.style & kPathEllipsis) ? Qt::ElideMiddle : Qt::ElideRight);
+      } else {
+        label->setWordWrap(true);
+      }
+      label->SetShownText(WithoutMnemonics(caption));
       Qt::Alignment horizontal = (c.style & kRightAligned) ? Qt::AlignRight
                                  : (c.style & kCentered)   ? Qt::AlignHCenter
                                                            : Qt::AlignLeft;
@@ -337,7 +341,7 @@ void QtWindow::SetText(int id, std::string_view text) {
   QString q = ToQString(text);
   if (c.kind == ControlKind::kStatic) {
     c.label = std::string(text);
-    static_cast<QLabel*>(w)->setText(WithoutMnemonics(q));
+    static_cast<StaticLabel*>(w)->SetShownText(WithoutMnemonics(q));
   } else if (auto* button = dynamic_cast<QAbstractButton*>(w)) {
     button->setText(q);
   } else if (auto* box = dynamic_cast<QGroupBox*>(w)) {
@@ -566,6 +570,14 @@ void QtWindow::SetProgressPos(int id, int pos) {
   const int before = bar->value();
   bar->setValue(std::clamp(pos, 0, 100));
   if (bar->value() != before) RepaintWhileBusy();
+}
+
+void QtWindow::SetStatusText(int id, std::string_view text, bool working) {
+  SetText(id, text);
+  if (working) ShowBusyPointer();
+  // Drawn now: the event loop that would draw it waits for the handler at work.
+  Find(id).widget->repaint();
+  RepaintWhileBusy();
 }
 
 int QtWindow::ProgressPos(int id) const {

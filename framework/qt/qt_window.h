@@ -70,6 +70,7 @@ class QtWindow : public QDialog, public WindowPeer {
   std::intptr_t TreeItemData(int id, TreeItem item) const override;
   void SetProgressPos(int id, int pos) override;
   int ProgressPos(int id) const override;
+  void SetStatusText(int id, std::string_view text, bool working) override;
   void EndModal(int result) override;
   void SetTimer(int timer_id, int milliseconds) override;
   void KillTimer(int timer_id) override;

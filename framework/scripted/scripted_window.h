@@ -91,6 +91,7 @@ class ScriptedWindow : public WindowPeer {
   std::intptr_t TreeItemData(int id, TreeItem item) const override;
   void SetProgressPos(int id, int pos) override { Find(id).progress = pos; }
   int ProgressPos(int id) const override { return Find(id).progress; }
+  void SetStatusText(int id, std::string_view text, bool) override { SetText(id, text); }
   void EndModal(int) override {}
   void SetTimer(int timer_id, int) override { timers_.insert(timer_id); }
   void KillTimer(int timer_id) override { timers_.erase(timer_id); }
