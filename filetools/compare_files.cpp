@@ -85,16 +85,20 @@ ToolOutcome CompareIntoTwoFiles(const std::string& file_a, const std::string& fi
   if (!out.Create({common_path, rest_path}, &outcome.failed_path))
     return ToolOutcome::Failure(ToolOutcome::kCreateFailed);
   write_mobile_lines(out[0], head);
+  KeyProgress writing(progress, middle.size() + in_b.size(), kReadShare, 100);
   MergeSortedKeys(
       keys, middle, in_b,
       [&](PackedKey key) {
+        writing.Step();
         if (mobile.IsMobileKey(keys, key)) WriteKey(out[0], keys, key);
       },
       [&](PackedKey key) {
+        writing.Step();
         if (mobile.IsMobileKey(keys, key)) WriteKey(out[1], keys, key);
       },
-      [](PackedKey) {});
+      [&](PackedKey) { writing.Step(); });
   write_mobile_lines(out[0], tail);
+  writing.Done();
   outcome.listed = {rest_path, common_path};
   return out.Finish(outcome);
 }
@@ -132,10 +136,22 @@ ToolOutcome CompareIntoThreeFiles(const std::string& file_a, const std::string& 
   ToolOutputs out;
   if (!out.Create({common_path, only_a_path, only_b_path}, &outcome.failed_path))
     return ToolOutcome::Failure(ToolOutcome::kCreateFailed);
+  KeyProgress writing(progress, in_a.size() + in_b.size(), kReadShare, 100);
   MergeSortedKeys(
-      keys, in_a, in_b, [&](PackedKey key) { WriteKey(out[0], keys, key); },
-      [&](PackedKey key) { WriteKey(out[1], keys, key); },
-      [&](PackedKey key) { WriteKey(out[2], keys, key); });
+      keys, in_a, in_b,
+      [&](PackedKey key) {
+        writing.Step();
+        WriteKey(out[0], keys, key);
+      },
+      [&](PackedKey key) {
+        writing.Step();
+        WriteKey(out[1], keys, key);
+      },
+      [&](PackedKey key) {
+        writing.Step();
+        WriteKey(out[2], keys, key);
+      });
+  writing.Done();
   outcome.listed = {common_path, only_a_path, only_b_path};
   return out.Finish(outcome);
 }

@@ -8,6 +8,7 @@
 #include "framework/data_exchange.h"
 #include "framework/file_messages.h"
 #include "framework/files.h"
+#include "framework/help_file.h"
 #include "framework/profile_store.h"
 #include "regions/region_table.h"
 #include "resources/file_tools_ids.h"
@@ -44,7 +45,7 @@ FileToolsDialog::FileToolsDialog()
   OnClicked(f::kChangePath, [this] { OnChangePath(); });
   OnClicked(f::kBrowseFolder, [this] { OnChooseFolder(); });
   OnClicked(f::kImport, [this] { OnImportSelected(); });
-  OnClicked(f::kHelp, [] { CurrentPlatform().StartProgram({"xdg-open", ProgramFolder() + "help.txt"}); });
+  OnClicked(f::kHelp, [this] { ShowHelpFile(*this); });
   OnClicked(f::kExit, [this] { OnExit(); });
   OnClicked(f::kCompareTwo, [this] { OnCompare(false); });
   OnClicked(f::kCompareThree, [this] { OnCompare(true); });

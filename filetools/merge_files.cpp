@@ -37,10 +37,18 @@ ToolOutcome ReadInputsBackwards(const std::vector<std::string>& inputs, HeadStar
 }
 
 // Keys gathered by a merge, read back in text order.
-void SortKeys(const TextKeys& keys, LargeVector<PackedKey>& gathered, bool keep_repeats) {
-  keys.Sort(gathered);
+void SortKeys(const TextKeys& keys, LargeVector<PackedKey>& gathered, bool keep_repeats,
+              Progress& progress) {
+  keys.Sort(gathered, progress);
   if (!keep_repeats) KeepOnePerRun(gathered);
 }
+void SortKeys(const TextKeys& keys, LargeVector<PackedKey>& gathered, bool keep_repeats) {
+  NullProgress none;
+  SortKeys(keys, gathered, keep_repeats, none);
+}
+
+// After the reading: the sort of the counted numbers, then their writing.
+constexpr int kSortedAt = 90;
 
 std::string RepeatPath(const std::string& folder, int count) {
   return count >= 9 ? folder + "重复最少9次数据.txt" : folder + "重复" + std::to_string(count) + "次数据.txt";
@@ -85,8 +93,14 @@ ToolOutcome MergeIntoTwoFiles(const std::vector<std::string>& inputs, const std:
     return reading;
   }
   // Repeated numbers follow the marker lines; numbers seen once go to the other file.
-  SortKeys(keys, counted, true);
-  ForEachRun(counted, [&](PackedKey key, size_t count) { WriteKey(out[count > 1 ? 0 : 1], keys, key); });
+  ProgressSpan sorting(progress, kReadShare, kSortedAt);
+  SortKeys(keys, counted, true, sorting);
+  KeyProgress writing(progress, counted.size(), kSortedAt, 100);
+  ForEachRun(counted, [&](PackedKey key, size_t count) {
+    for (size_t i = 0; i < count; ++i) writing.Step();
+    WriteKey(out[count > 1 ? 0 : 1], keys, key);
+  });
+  writing.Done();
   outcome.listed = {repeats_path, others_path};
   return out.Finish(outcome);
 }
@@ -158,8 +172,11 @@ ToolOutcome MergeIntoManyFiles(const std::vector<std::string>& inputs, const std
     }
   }
   size_t max_count = 2;
-  SortKeys(keys, counted, true);
+  ProgressSpan sorting(progress, kReadShare, kSortedAt);
+  SortKeys(keys, counted, true, sorting);
+  KeyProgress writing(progress, counted.size(), kSortedAt, 100);
   ForEachRun(counted, [&](PackedKey key, size_t count) {
+    for (size_t i = 0; i < count; ++i) writing.Step();
     if (count == 1) {
       WriteKey(out[kOnce], keys, key);
       return;
@@ -171,6 +188,7 @@ ToolOutcome MergeIntoManyFiles(const std::vector<std::string>& inputs, const std
     received[slot] = true;
   });
 
+  writing.Done();
   bool written = out.CloseAll(&outcome.failed_path);
   for (int count = 2; count <= 9; ++count) {
     size_t slot = static_cast<size_t>(count - 2);

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -101,8 +102,12 @@ FileIdentity IdentifyFile(const std::string& gbk_path);
 std::string OutputThatIsAnInput(const std::vector<std::string>& outputs,
                                 const std::vector<FileIdentity>& inputs);
 
+// The part of a tool's bar that reading its inputs takes; sorting and writing what was read take the
+// rest, so that the bar still moves while the outputs are written.
+inline constexpr int kReadShare = 70;
+
 // Moves a progress bar by the bytes read over all inputs of a tool: (bytes of the files already read +
-// position in the current one) * 100 / total, set only when the percentage changes.
+// position in the current one) * kReadShare / total, set only when the percentage changes.
 class ReadProgress {
  public:
   ReadProgress(Progress& bar, int64_t total_bytes) : bar_(bar), total_(total_bytes) {}
@@ -118,6 +123,24 @@ class ReadProgress {
   int64_t total_;
   int64_t done_ = 0;
   int64_t next_ = 0;  // the byte count at which the percentage next changes
+};
+
+// Moves a progress bar from `from` to `to` with the keys a tool has written (or passed over), one Step()
+// each.
+class KeyProgress {
+ public:
+  KeyProgress(Progress& bar, size_t keys, int from, int to)
+      : bar_(bar), keys_(std::max<size_t>(keys, 1)), from_(from), to_(to) {}
+  void Step() {
+    if (++done_ % 4096 == 0) bar_.SetPos(from_ + static_cast<int>(static_cast<uint64_t>(to_ - from_) * done_ / keys_));
+  }
+  void Done() { bar_.SetPos(to_); }
+
+ private:
+  Progress& bar_;
+  size_t keys_;
+  int from_, to_;
+  size_t done_ = 0;
 };
 
 // Reads a file to its end, handing `take` each line trimmed by the list-file rule (empty ones too) and

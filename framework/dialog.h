@@ -67,6 +67,7 @@ class Dialog {
   void ShowItem(int id, bool visible) { peer().SetVisible(id, visible); }
   bool IsItemVisible(int id) const { return peer().Visible(id); }
   void SetTimer(int timer_id, int milliseconds) { peer().SetTimer(timer_id, milliseconds); }
+  void GotoDlgCtrl(int id) { peer().SetFocus(id); }
   void KillTimer(int timer_id) { peer().KillTimer(timer_id); }
 
   // A message box owned by this window; returns the button pressed.

@@ -52,6 +52,16 @@ enum ControlStyle : uint32_t {
   kPathEllipsis = 1u << 17,
 };
 
+// How a control of a resizable window follows the window's size: each number is the percentage of the
+// width or height the window has beyond its template's that the control moves right or down, or grows
+// wider or taller. The default keeps it where the template puts it.
+struct Anchor {
+  int move_x = 0;
+  int grow_x = 0;
+  int move_y = 0;
+  int grow_y = 0;
+};
+
 struct ControlTemplate {
   ControlKind kind;
   int id;  // -1 for controls that are never addressed (labels, frames)
@@ -59,6 +69,7 @@ struct ControlTemplate {
   Rect rect;  // dialog units, relative to the client area
   uint32_t style = 0;
   int image = 0;  // bitmap or icon resource of a picture control
+  Anchor anchor = {};  // in a resizable window
 };
 
 enum WindowStyle : uint32_t {
@@ -67,6 +78,9 @@ enum WindowStyle : uint32_t {
   kMinimizeBox = 1u << 2,
   kModalFrame = 1u << 3,   // fixed size, no maximize box
   kAcceptFiles = 1u << 4,  // files may be dropped on the window
+  // A sizing frame and a maximize box instead of the modal frame: the template's size is the smallest,
+  // the controls follow their anchors, and the desktop remembers the window's place (WindowPlacement).
+  kResizable = 1u << 5,
 };
 
 struct DialogTemplate {

@@ -120,6 +120,8 @@ class WindowPeer {
   // in whatever colour this desktop paints its dialogs. Picture statics and other controls ignore it.
   virtual void SetTextColors(int id, ColorRef text, ColorRef background) = 0;
   virtual void SetIcon(int icon_id) = 0;
+  // Gives control `id` the keyboard focus, its text selected when it is an edit.
+  virtual void SetFocus(int id) = 0;
   // The mouse cursor in this window's client coordinates.
   virtual Point CursorPosition() const = 0;
 };

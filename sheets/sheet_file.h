@@ -8,10 +8,11 @@
 
 // Lists kept as spreadsheets: .xlsx and .xls workbooks and .csv files, read cell by cell.
 
-// The filter of the open dialogs that take lists (import, extraction).
+// The filter of the open dialogs that take lists (import, extraction). Every kind the program reads comes
+// first, so that the dialog opens showing all of them.
 inline constexpr const char* kListFileOpenFilter =
-    "文本文件(*.txt)|*.txt|Excel 文件(*.xlsx;*.xls)|*.xlsx;*.xls|CSV 文件(*.csv)|*.csv|"
-    "所有支持的文件|*.txt;*.xlsx;*.xls;*.csv||";
+    "所有支持的文件|*.txt;*.xlsx;*.xls;*.csv|文本文件(*.txt)|*.txt|Excel 文件(*.xlsx;*.xls)|*.xlsx;*.xls|"
+    "CSV 文件(*.csv)|*.csv||";
 
 // Which reader a file needs. The content decides, not the name: a zip archive is an xlsx workbook, an
 // OLE compound file an xls workbook. Anything else is text, read as CSV when its name ends in ".csv"

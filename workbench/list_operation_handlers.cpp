@@ -72,14 +72,17 @@ void WorkbenchDialog::OnCopy(Side side) {
   if (list.Size() < 1) return;
   std::string text;
   status_.ShowWorking("正在复制…");
+  // Writing the lines and handing them to the desktop (a conversion of every character) take about as
+  // long as each other.
+  ProgressSpan writing(progress_, 0, 50), handing_over(progress_, 50, 100);
   try {
-    text = ListAsText(list, progress_);
+    text = ListAsText(list, writing);
   } catch (const std::bad_alloc&) {
     status_.ShowDone("");
     MessageBox("申请内存失败！", "拷贝", kMbOk | kMbIconExclamation);
     return;
   }
-  CurrentPlatform().SetClipboardText(text);
+  CurrentPlatform().SetClipboardText(text, handing_over);
   Refresh(side);
   status_.ShowDone(StatusText("已复制 %s 个号码到剪贴板", {GroupedDigits(list.Size())}));
 }

@@ -121,7 +121,9 @@ void WorkbenchDialog::OnDropFiles(const std::vector<std::string>& paths) {
 void WorkbenchDialog::OnPaste() {
   const int before = source_.Size();
   status_.ShowWorking("正在粘贴…");
-  std::optional<std::string> clipboard = CurrentPlatform().ClipboardText();
+  // Taking the text over from the desktop (a conversion of every character), then finding the numbers.
+  ProgressSpan taking_over(progress_, 0, 40), extracting(progress_, 40, 100);
+  std::optional<std::string> clipboard = CurrentPlatform().ClipboardText(taking_over);
   std::string text;
   try {
     text = clipboard.value_or("");
@@ -132,11 +134,13 @@ void WorkbenchDialog::OnPaste() {
   }
   CutAtZero(text);
   if (text.empty()) {
+    // Nothing to paste: the lists and their views stay as they were, and so does the bar.
+    progress_.SetPos(0);
     ShowAdded("已粘贴 %s 个号码", before);
     return;
   }
   TextExtractor().Extract(
-      ItemKind::kMobileNumber, text, [this](std::string_view number) { source_.Append(number); }, progress_);
+      ItemKind::kMobileNumber, text, [this](std::string_view number) { source_.Append(number); }, extracting);
   RefreshSourceView();
   ShowAdded("已粘贴 %s 个号码", before);
 }

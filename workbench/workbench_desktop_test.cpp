@@ -110,4 +110,51 @@ TEST_F(MainWindowOnTheDesktop, StatusLineTellsOfTheSortWhileItRunsAndOfTheExport
   });
 }
 
+// Dragged larger, the window gives the room to its lists and keeps the rows under them with them; the
+// next start opens it where it was left, as large as it was.
+TEST_F(MainWindowOnTheDesktop, ResizedWindowGrowsItsListsAndOpensSoAgain) {
+  std::pair<int, int> smallest, grown{0, 0};
+  Rect source_before{}, source_after{}, target_before{}, target_after{}, quit_before{}, quit_after{};
+  WithFilledWindow(10, 10, [&](WorkbenchDialog& window) {
+    smallest = desktop_->TopWindowSize();
+    source_before = window.peer().ControlRect(mw::kSourceList);
+    target_before = window.peer().ControlRect(mw::kTargetList);
+    quit_before = window.peer().ControlRect(mw::kQuit);
+    desktop_->ResizeTopWindow(smallest.first - 50, smallest.second - 50);
+    EXPECT_EQ(desktop_->TopWindowSize(), smallest) << "smaller than its template";
+    desktop_->ResizeTopWindow(smallest.first + 300, smallest.second + 200);
+    desktop_->MoveTopWindow(40, 30);
+    grown = desktop_->TopWindowSize();
+    source_after = window.peer().ControlRect(mw::kSourceList);
+    target_after = window.peer().ControlRect(mw::kTargetList);
+    quit_after = window.peer().ControlRect(mw::kQuit);
+    desktop_->SaveTopWindowScreenshot("main_window_resized.png");
+  });
+  ASSERT_EQ(grown, std::make_pair(smallest.first + 300, smallest.second + 200));
+  EXPECT_EQ(source_after.width(), source_before.width() + 300);
+  EXPECT_EQ(target_after.width(), target_before.width() + 300);
+  // The lists share the new height; nothing overlaps.
+  EXPECT_EQ(source_after.height() + target_after.height(), source_before.height() + target_before.height() + 200);
+  EXPECT_GT(source_after.height(), source_before.height());
+  EXPECT_GT(target_after.height(), target_before.height());
+  EXPECT_GT(target_after.top, source_after.bottom);
+  EXPECT_EQ(quit_after.left - quit_before.left, 300);
+  EXPECT_EQ(quit_after.top - quit_before.top, 200);
+
+  WithFilledWindow(0, 0, [&](WorkbenchDialog&) {
+    EXPECT_EQ(desktop_->TopWindowSize(), grown);
+    EXPECT_EQ(desktop_->TopWindowPosition(), std::make_pair(40, 30));
+  });
+}
+
+// Every window, message boxes included, in the desktop's sans-serif face for Chinese, not in the
+// serif Song face the templates name.
+TEST_F(MainWindowOnTheDesktop, WindowsUseTheDesktopsSansFace) {
+  WithFilledWindow(0, 0, [&](WorkbenchDialog&) {
+    const std::string family = desktop_->TopWindowFontFamily();
+    EXPECT_EQ(family, desktop_->MessageBoxFontFamily());
+    EXPECT_EQ(family, "Noto Sans CJK SC") << "fonts-noto-cjk is installed by scripts/install-deps";
+  });
+}
+
 }  // namespace

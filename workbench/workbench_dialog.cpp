@@ -4,6 +4,7 @@
 
 #include "framework/data_exchange.h"
 #include "framework/files.h"
+#include "framework/help_file.h"
 #include "regions/region_loader.h"
 #include "resources/resource_ids.h"
 #include "rules/carrier_rules.h"
@@ -118,6 +119,8 @@ void WorkbenchDialog::OnGetItemText(int control_id, int item, char* buffer, int 
   if (list && item >= 0 && item < list->Size()) list->CopyEntry(item, buffer, size);
 }
 
+void WorkbenchDialog::OnHelpKey() { online_.ShowAboutBox(); }
+
 void WorkbenchDialog::OnSysCommand(int command) {
   if ((command & 0xFFF0) == mw::kSysCommandAbout) {
     online_.ShowAboutBox();
@@ -142,10 +145,7 @@ void WorkbenchDialog::OnClose() {
 
 void WorkbenchDialog::OnTimer(int timer_id) { online_.OnTimer(timer_id); }
 
-void WorkbenchDialog::OnHelp() {
-  // The help file opens in the desktop's text viewer; a missing file is reported by that program.
-  CurrentPlatform().StartProgram({"xdg-open", ProgramFolder() + "help.txt"});
-}
+void WorkbenchDialog::OnHelp() { ShowHelpFile(*this); }
 
 void WorkbenchDialog::OnHelpMenuButton() { peer().TrackPopupMenu(resource::kHelpMenu, mw::kHelpButton); }
 

@@ -46,6 +46,8 @@ class WorkbenchDialog : public Dialog {
   void OnOK() override;
   void OnCancel() override {}
   void OnEnterKey() override {}
+  // F1: the About box, as the context menu's entry opens it.
+  void OnHelpKey() override;
   void OnClose() override;
   void OnSessionEnd() override { EndDialog(IDCANCEL); }
   void OnTimer(int timer_id) override;

@@ -21,6 +21,7 @@
 #include <stdexcept>
 
 #include "framework/qt/owner_data_list_view.h"
+#include "framework/qt/qt_desktop.h"
 #include "framework/qt/qt_platform.h"
 #include "framework/qt/qt_text.h"
 #include "framework/qt/qt_window.h"
@@ -53,8 +54,8 @@ class FirstPaintWatcher : public QObject {
 // Writes down the paints of one control.
 class PaintWatcher : public QObject {
  public:
-  PaintWatcher(QWidget* widget, std::vector<SeenPaint>& paints) : widget_(widget), paints_(paints) {
-    clock_.start();
+  PaintWatcher(QWidget* widget, std::vector<SeenPaint>& paints, const QElapsedTimer& clock)
+      : widget_(widget), paints_(paints), clock_(clock) {
     widget->installEventFilter(this);
   }
 
@@ -71,7 +72,7 @@ class PaintWatcher : public QObject {
  private:
   QPointer<QWidget> widget_;
   std::vector<SeenPaint>& paints_;
-  QElapsedTimer clock_;
+  const QElapsedTimer& clock_;
 };
 
 }  // namespace
@@ -86,6 +87,8 @@ struct OffscreenDesktop::State {
   QTimer answering;
   std::deque<std::string> message_answers;
   std::deque<std::vector<std::string>> file_answers;
+  std::deque<std::function<void()>> window_answers;
+  QElapsedTimer clock;
   std::vector<SeenMessageBox> seen_boxes;
   QPointer<QWidget> last_answered;
   std::map<int, std::vector<SeenPaint>> paints;
@@ -111,6 +114,13 @@ std::string DefaultButtonText(QMessageBox& box) {
 void OffscreenDesktop::State::AnswerWhatIsOpen() {
   QWidget* top = QApplication::activeModalWidget();
   if (!top || top == last_answered) return;
+  if (platform.windows().size() > 1 && top == platform.TopWindow() && !window_answers.empty()) {
+    last_answered = top;
+    std::function<void()> answer = std::move(window_answers.front());
+    window_answers.pop_front();
+    answer();
+    return;
+  }
   if (auto* box = dynamic_cast<QMessageBox*>(top)) {
     last_answered = box;
     seen_boxes.push_back({FromQString(box->windowTitle()), FromQString(box->text()), DefaultButtonText(*box)});
@@ -145,12 +155,14 @@ void OffscreenDesktop::State::AnswerWhatIsOpen() {
   }
 }
 
-OffscreenDesktop::OffscreenDesktop() {
+OffscreenDesktop::OffscreenDesktop(bool on_display) {
   // A test or benchmark never needs a real screen, and CI has none.
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (!on_display) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   state_ = std::make_unique<State>();
+  state_->clock.start();
   state_->application = std::make_unique<QApplication>(state_->argc, state_->argv);
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  UseDesktopUiFont();
   InstallPlatform(&state_->platform);
 }
 
@@ -270,7 +282,13 @@ const std::vector<SeenMessageBox>& OffscreenDesktop::seen_message_boxes() const 
 void OffscreenDesktop::WatchPaints(int id) {
   std::vector<SeenPaint>& paints = state_->paints[id];
   paints.clear();
-  state_->watchers.push_back(std::make_unique<PaintWatcher>(state_->Top().ControlWidget(id), paints));
+  state_->watchers.push_back(std::make_unique<PaintWatcher>(state_->Top().ControlWidget(id), paints, state_->clock));
+}
+
+double OffscreenDesktop::ClockMs() const { return static_cast<double>(state_->clock.nsecsElapsed()) / 1e6; }
+
+void OffscreenDesktop::QueueWindowAnswer(std::function<void()> answer) {
+  state_->window_answers.push_back(std::move(answer));
 }
 
 const std::vector<SeenPaint>& OffscreenDesktop::paints(int id) const { return state_->paints[id]; }

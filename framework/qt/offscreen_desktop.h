@@ -22,7 +22,7 @@ struct SeenMessageBox {
 
 // One paint of a control while it was watched: when, and what it showed.
 struct SeenPaint {
-  double ms;         // since the watch began
+  double ms;         // OffscreenDesktop::ClockMs() when it was painted
   std::string text;  // a static's text; a progress bar's position as digits
 };
 
@@ -31,7 +31,9 @@ struct SeenPaint {
 // process, on the thread that runs main. This header includes nothing of Qt.
 class OffscreenDesktop {
  public:
-  OffscreenDesktop();
+  // `on_display`: on the display the environment names (an X server, Xvfb) instead, as the program
+  // itself runs, for measurements that include drawing on a real screen.
+  explicit OffscreenDesktop(bool on_display = false);
   ~OffscreenDesktop();
   OffscreenDesktop(const OffscreenDesktop&) = delete;
   OffscreenDesktop& operator=(const OffscreenDesktop&) = delete;
@@ -67,12 +69,17 @@ class OffscreenDesktop {
   void AnswerModalBoxes();
   void QueueMessageBoxAnswer(std::string button_text);
   void QueueFileDialogAnswer(std::vector<std::string> native_paths);
+  // The next dialog of the program's own that opens over another is handed to `answer`, which acts on
+  // it through the calls above (and ends it).
+  void QueueWindowAnswer(std::function<void()> answer);
   const std::vector<SeenMessageBox>& seen_message_boxes() const;
 
   // Writes down every paint of control `id` of the window on top from now on, with what it showed: the
   // pictures a person saw of it while a handler worked.
   void WatchPaints(int id);
   const std::vector<SeenPaint>& paints(int id) const;
+  // The clock of SeenPaint::ms.
+  double ClockMs() const;
 
   // The window on top: its size in pixels, resized as a person drags its frame, maximized.
   std::pair<int, int> TopWindowSize() const;

@@ -876,6 +876,7 @@ class ShellRecorder : public Platform {
     return true;
   }
   bool StartProgram(const std::vector<std::string>&) override { return false; }
+  void ShowTextWindow(Dialog*, std::string_view, std::string_view) override {}
   void Beep() override {}
   std::vector<std::string> opened;
 };
@@ -1060,6 +1061,47 @@ TEST_F(QtBackend, FileDialogsStartWhereTheirPurposeLeftOffAndReturnGbkPaths) {
   EXPECT_EQ(Profile().GetProfileString(kFoldersSection, FolderKey(FolderPurpose::kExport), ""),
             FromQString(exports));
   SetProfilePath(profile_before);
+}
+
+// Names typed into the file dialog in one go are all taken, whatever their kinds, and the dialog opens
+// on the first of its filters, at a size that shows the names, sizes and dates of a folder.
+TEST_F(QtBackend, FileDialogTakesEveryTypedNameAndOpensOnItsFirstFilter) {
+  QTemporaryDir root;
+  for (const char* name : {"a.txt", "b.txt", "c.csv"}) {
+    QFile file(root.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  WithWindow([&](QtWindow&) {
+    QString selected_filter;
+    QSize size;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = dynamic_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      selected_filter = dialog->selectedNameFilter();
+      size = dialog->size();
+      dialog->setDirectory(root.path());
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(name, nullptr);
+      // The names as the field holds them once typed; the dialog selects those its filter shows.
+      name->setFocus();
+      name->setText(QStringLiteral("\"a.txt\" \"b.txt\" \"c.csv\""));
+      QTest::qWait(200);
+      SaveScreenshot(*dialog, "file_dialog.png");
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    // The text files' filter first: the .csv is not shown, yet it was typed.
+    OpenFileOptions options;
+    options.multiple_selection = true;
+    options.filter = "文本文件(*.txt)|*.txt|所有支持的文件|*.txt;*.csv||";
+    auto paths = CurrentPlatform().OpenFiles(&dialog_, options, FolderPurpose::kImport);
+    EXPECT_EQ(selected_filter, QString::fromUtf16(u"文本文件(*.txt)"));
+    EXPECT_GE(size.width(), 600);
+    ASSERT_TRUE(paths.has_value());
+    std::vector<std::string> names;
+    for (const std::string& path : *paths) names.push_back(QFileInfo(QString::fromStdString(path)).fileName().toStdString());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b.txt", "c.csv"}));
+  });
 }
 
 TEST(FileDialogFilters, BecomeQtNameFilters) {

@@ -9,6 +9,21 @@
 
 #include "framework/qt/qt_text.h"
 
+void RadioButton::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+      arrow_(-1);
+      return;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+      arrow_(1);
+      return;
+    default:
+      QRadioButton::keyPressEvent(event);
+  }
+}
+
 bool IsTypedText(const QString& text) {
   if (text.isEmpty()) return false;
   for (QChar c : text) {

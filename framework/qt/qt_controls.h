@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QCheckBox>
 #include <QColor>
+#include <QRadioButton>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +37,31 @@ class TypedEdit : public QLineEdit {
  private:
   bool digits_only_;
   std::function<void()> char_typed_;
+};
+
+// A check box that takes a click anywhere on it, as the platform's check boxes do (Qt's take one only on
+// the box and its text, and a click on the rest of a wide control went nowhere).
+class CheckButton : public QCheckBox {
+ public:
+  using QCheckBox::QCheckBox;
+
+ protected:
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+// A radio button that takes a click anywhere on it, and hands the arrow keys to its window: within a
+// group the arrows move to the next or previous button and check it, as the platform's dialogs do.
+class RadioButton : public QRadioButton {
+ public:
+  RadioButton(const QString& text, QWidget* parent, std::function<void(int step)> arrow)
+      : QRadioButton(text, parent), arrow_(std::move(arrow)) {}
+
+ protected:
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  std::function<void(int step)> arrow_;
 };
 
 // True when `text` is one or more printable characters, the text of a key that types something.

@@ -105,6 +105,12 @@ class ScriptedWindow : public WindowPeer {
   void SetTextColors(int id, ColorRef text, ColorRef background) override;
   void SetIcon(int icon_id) override { icon_ = icon_id; }
   Point CursorPosition() const override;
+  // Headless, the focus is only remembered: typing names its control.
+  void SetFocus(int id) override {
+    Find(id);
+    focus_ = id;
+  }
+  int focus() const { return focus_; }
 
  private:
   const ControlState::Node& Node(int id, TreeItem item) const;
@@ -117,4 +123,5 @@ class ScriptedWindow : public WindowPeer {
   std::set<int> timers_;
   std::vector<std::pair<int, std::string>> system_menu_;
   int icon_ = 0;
+  int focus_ = -1;
 };
