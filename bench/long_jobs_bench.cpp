@@ -99,22 +99,33 @@ void Measure(benchmark::State& state, int progress_id, int status_id, const std:
   job();
   const double end = desktop.ClockMs();
   // Every moment the bar or the status showed something new, between the click and the job's end.
-  std::vector<double> changes{start};
+  std::vector<std::pair<double, int>> changes{{start, -1}};  // when, and the bar's position from then
+  int bar = 0;
   for (int id : {progress_id, status_id}) {
     std::string last = "\x01";
     for (const SeenPaint& paint : desktop.paints(id)) {
       if (paint.ms < start || paint.ms > end || paint.text == last) continue;
       last = paint.text;
-      changes.push_back(paint.ms);
+      changes.emplace_back(paint.ms, id == progress_id ? std::atoi(paint.text.c_str()) : -1);
     }
   }
-  changes.push_back(end);
+  changes.emplace_back(end, -1);
   std::sort(changes.begin(), changes.end());
   double longest = 0;
-  for (size_t i = 1; i < changes.size(); ++i) longest = std::max(longest, changes[i] - changes[i - 1]);
+  int longest_from = -1;
+  for (size_t i = 1; i < changes.size(); ++i) {
+    if (changes[i - 1].second >= 0) bar = changes[i - 1].second;
+    if (changes[i].first - changes[i - 1].first > longest) {
+      longest = changes[i].first - changes[i - 1].first;
+      longest_from = bar;
+    }
+  }
+  // Where the bar stood when the longest stretch began: the phase to look at.
+  state.counters["longest_at_pct"] = longest_from;
   state.SetIterationTime((end - start) / 1000);
   state.counters["longest_still_ms"] = longest;
   state.counters["changes"] = static_cast<double>(changes.size() - 2);
+  (void)bar;
 }
 
 // Runs `job` in a main window whose source list holds `source` numbers.

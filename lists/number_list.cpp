@@ -22,15 +22,18 @@ std::string NumberList::EntryAt(int index) const {
   return std::string(EntryView(index, digits));
 }
 
-void NumberList::CountSortedKeys(const LargeVector<Key>& sorted) const {
+void NumberList::CountSortedKeys(const LargeVector<Key>& sorted, Progress& progress) const {
   const size_t unique = CountRuns(sorted);
+  progress.SetPos(50);
   LargeVector<Key>().swap(count_keys_);
   LargeVector<uint32_t>().swap(counts_);
   count_keys_.reserve(unique);
   counts_.reserve(unique);
-  ForEachRun(sorted, [this](Key key, size_t count) {
+  const size_t step = std::max<size_t>(unique / 50, 1);
+  ForEachRun(sorted, [&](Key key, size_t count) {
     count_keys_.push_back(key);
     counts_.push_back(static_cast<uint32_t>(count));
+    if (count_keys_.size() % step == 0) progress.SetPos(50 + static_cast<int>(50 * count_keys_.size() / unique));
   });
   distinct_ = static_cast<int>(unique);
   counts_state_ = CountsState::kFresh;
@@ -223,10 +226,11 @@ int NumberList::KeyCount() const {
 void NumberList::RebuildFromCounts(Progress& progress) {
   if (counts_state_ == CountsState::kStale) {
     // Sorting the entries themselves gives the rebuilt list: every copy of a text next to the others.
-    ProgressSpan sorting(progress, 0, kSortShare), counting(progress, kSortShare, 100);
+    ProgressSpan sorting(progress, 0, kSortShare), counting(progress, kSortShare, kCountedAt),
+        texts(progress, kCountedAt, 100);
     keys_.Sort(entries_, sorting);
-    CountSortedKeys(entries_);
-    ReportPerText(counting);
+    CountSortedKeys(entries_, counting);
+    ReportPerText(texts);
     return;
   }
   size_t total = 0;
@@ -247,11 +251,12 @@ void NumberList::RebuildFromCounts(Progress& progress) {
 }
 
 void NumberList::MakeUnique(Progress& progress) {
-  ProgressSpan sorting(progress, 0, kSortShare), counting(progress, kSortShare, 100);
+  ProgressSpan sorting(progress, 0, kSortShare), counting(progress, kCountedAt, 100);
   Progress* texts = &progress;
   if (counts_state_ == CountsState::kStale) {
     keys_.Sort(entries_, sorting);
     entries_.erase(std::unique(entries_.begin(), entries_.end()), entries_.end());
+    progress.SetPos((kSortShare + kCountedAt) / 2);
     texts = &counting;
   } else {
     entries_.clear();
@@ -260,6 +265,7 @@ void NumberList::MakeUnique(Progress& progress) {
     }
   }
   count_keys_ = entries_;
+  if (texts == &counting) progress.SetPos(kCountedAt);
   counts_.assign(entries_.size(), 1);
   distinct_ = static_cast<int>(entries_.size());
   counts_state_ = CountsState::kFresh;

@@ -83,11 +83,12 @@ class NumberList {
   // Empties the entries and appends every text as often as its count, in text order. Progress: after
   // the copies of each of the k texts, p grows by 100 and the bar shows p / k. When the entries have
   // changed since the counts were last derived, they are sorted first: the sort takes the bar to
-  // kSortShare and the texts take it on from there.
+  // kSortShare, counting the sorted texts to kCountedAt, and the texts take it on from there.
   void RebuildFromCounts(Progress& progress);
   // The same, but each text once, and every count becomes 1.
   void MakeUnique(Progress& progress);
-  static constexpr int kSortShare = 90;
+  static constexpr int kSortShare = 80;
+  static constexpr int kCountedAt = 90;
   // Puts the entries into a random order. Step 1 copies the entries to a temporary array (the bar goes
   // from 0 to 10), step 2 swaps element i with element `choose(i)` (0 <= choose(i) <= i) for i from 1 to
   // n - 1 (the bar goes on to 90: these swaps, all over the array, are most of the time), step 3
@@ -107,7 +108,11 @@ class NumberList {
 
   void AppendAny(std::string_view text);
   // Derives the counts from keys that stand in ascending order.
-  void CountSortedKeys(const LargeVector<Key>& sorted) const;
+  void CountSortedKeys(const LargeVector<Key>& sorted, Progress& progress) const;
+  void CountSortedKeys(const LargeVector<Key>& sorted) const {
+    NullProgress none;
+    CountSortedKeys(sorted, none);
+  }
   void EnsureCounts() const;
   void ReportPerText(Progress& progress) const;
   // Index of `key` in the counts, or -1.

@@ -126,7 +126,7 @@ TEST(NumberList, RebuildReportsProgressThroughTheSortThenPerText) {
   ASSERT_FALSE(progress.positions.empty());
   EXPECT_TRUE(std::is_sorted(progress.positions.begin(), progress.positions.end()));
   EXPECT_EQ(std::vector<int>(progress.positions.end() - 4, progress.positions.end()),
-            (std::vector<int>{NumberList::kSortShare, 93, 96, 100}));
+            (std::vector<int>{NumberList::kCountedAt, 93, 96, 100}));
   // Counts already derived: no sort, the texts alone move the bar.
   progress.positions.clear();
   list.RemoveOneOccurrence("2");

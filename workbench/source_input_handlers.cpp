@@ -126,7 +126,7 @@ void WorkbenchDialog::OnPaste() {
   std::optional<std::string> clipboard = CurrentPlatform().ClipboardText(taking_over);
   std::string text;
   try {
-    text = clipboard.value_or("");
+    if (clipboard) text = std::move(*clipboard);
   } catch (const std::bad_alloc&) {
     status_.ShowDone("");
     MessageBox(kOutOfMemory, "粘贴", kMbOk | kMbIconExclamation);

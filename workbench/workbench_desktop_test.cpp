@@ -147,6 +147,22 @@ TEST_F(MainWindowOnTheDesktop, ResizedWindowGrowsItsListsAndOpensSoAgain) {
   });
 }
 
+// In "按号码数值特征移动号码" each typed digit goes on to the next position, so "3800" fills four of them.
+TEST_F(MainWindowOnTheDesktop, DigitsTypedIntoThePositionsMoveOnToTheNext) {
+  std::vector<std::string> typed;
+  WithFilledWindow(1, 0, [&](WorkbenchDialog&) {
+    desktop_->QueueWindowAnswer([&] {
+      desktop_->Focus(digit_pattern::kPositionEdits[0]);
+      desktop_->TypeKeys("3800");
+      for (int i = 0; i < 5; ++i) typed.push_back(desktop_->ControlText(digit_pattern::kPositionEdits[i]));
+      desktop_->SaveTopWindowScreenshot("digit_pattern_typed.png");
+      desktop_->Click(IDCANCEL);
+    });
+    desktop_->Click(mw::kDigitsDown);
+  });
+  EXPECT_EQ(typed, (std::vector<std::string>{"3", "8", "0", "0", ""}));
+}
+
 // Every window, message boxes included, in the desktop's sans-serif face for Chinese, not in the
 // serif Song face the templates name.
 TEST_F(MainWindowOnTheDesktop, WindowsUseTheDesktopsSansFace) {

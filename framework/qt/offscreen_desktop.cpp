@@ -263,6 +263,8 @@ int OffscreenDesktop::FocusedControl() const {
   return window ? window->ControlIdOf(QApplication::focusWidget()) : -1;
 }
 
+std::string OffscreenDesktop::ControlText(int id) const { return state_->Top().Text(id); }
+
 void OffscreenDesktop::AnswerModalBoxes() {
   state_->answering.setInterval(5);
   QObject::connect(&state_->answering, &QTimer::timeout, [state = state_.get()] { state->AnswerWhatIsOpen(); });

@@ -62,6 +62,8 @@ class OffscreenDesktop {
   void TypeKeys(std::string_view text);
   // The id of the control that has the keyboard focus in the window on top, or -1.
   int FocusedControl() const;
+  // The text of control `id` of the window on top, as WindowPeer::Text gives it.
+  std::string ControlText(int id) const;
 
   // From now on every message box and file dialog that opens is answered: a message box with the next
   // queued button text (GBK), else with Enter (its default button); a file dialog with the next queued

@@ -397,6 +397,33 @@ TEST_F(QtBackend, ButtonsToggleBeforeTheDialogHearsOfTheClick) {
   });
 }
 
+// Tab reaches each group of radio buttons once, at its checked button (its first while none is); the
+// arrows move within the group, round its ends, and check the button they reach.
+TEST_F(QtBackend, RadioGroupsTakeOneTabStopAndTheArrows) {
+  WithWindow([&](QtWindow& window) {
+    auto stops = [&] {
+      std::vector<int> ids;
+      for (int id : {kRadioA1, kRadioA2, kRadioB1, kRadioB2}) {
+        if (window.ControlWidget(id)->focusPolicy() & Qt::TabFocus) ids.push_back(id);
+      }
+      return ids;
+    };
+    EXPECT_EQ(stops(), (std::vector<int>{kRadioA1, kRadioB1}));
+    window.SetChecked(kRadioB2, true);
+    EXPECT_EQ(stops(), (std::vector<int>{kRadioA1, kRadioB2}));
+
+    window.ControlWidget(kRadioA1)->setFocus();
+    QTest::keyClick(window.ControlWidget(kRadioA1), Qt::Key_Right);
+    EXPECT_TRUE(window.Checked(kRadioA2));
+    EXPECT_FALSE(window.Checked(kRadioA1));
+    EXPECT_EQ(dialog_.Count(kRadioA2, Notification::kClicked), 1);
+    EXPECT_EQ(stops(), (std::vector<int>{kRadioA2, kRadioB2}));
+    QTest::keyClick(window.ControlWidget(kRadioA2), Qt::Key_Down);
+    EXPECT_TRUE(window.Checked(kRadioA1)) << "past the last button the first comes again";
+    EXPECT_TRUE(window.Checked(kRadioB2)) << "the other group is not touched";
+  });
+}
+
 TEST_F(QtBackend, CloseBoxAsksTheDialogAndEscCancels) {
   dialog_.refuse_close = true;
   int result = desktop_->RunPainted(dialog_, [&](WindowPeer& peer) {
@@ -1095,7 +1122,7 @@ TEST_F(QtBackend, FileDialogTakesEveryTypedNameAndOpensOnItsFirstFilter) {
     options.filter = "文本文件(*.txt)|*.txt|所有支持的文件|*.txt;*.csv||";
     auto paths = CurrentPlatform().OpenFiles(&dialog_, options, FolderPurpose::kImport);
     EXPECT_EQ(selected_filter, QString::fromUtf16(u"文本文件(*.txt)"));
-    EXPECT_GE(size.width(), 600);
+    EXPECT_GE(size.width(), 800);
     ASSERT_TRUE(paths.has_value());
     std::vector<std::string> names;
     for (const std::string& path : *paths) names.push_back(QFileInfo(QString::fromStdString(path)).fileName().toStdString());

@@ -268,10 +268,10 @@ void Arrange(QFileDialog& dialog, const QStringList& filters) {
   if (!filters.isEmpty()) dialog.selectNameFilter(filters.front());
   dialog.setViewMode(QFileDialog::Detail);
   const QFontMetrics metrics(dialog.font());
-  const int width = metrics.horizontalAdvance(QString(100, u'0'));
+  const int width = metrics.horizontalAdvance(QString(130, u'0'));
   dialog.resize(width, metrics.lineSpacing() * 30);
   if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
-    view->header()->resizeSection(0, width / 2);
+    view->header()->resizeSection(0, width * 2 / 5);
   }
 }
 
