@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
+#include <bit>
 
 namespace {
 
@@ -12,14 +12,17 @@ constexpr size_t kSmallBucket = 64;
 unsigned ByteAt(uint64_t key, int shift) { return static_cast<unsigned>(key >> shift) & 0xFF; }
 
 // The work of a sort, counted in keys handled: every pass over a bucket handles its keys, and so does
-// the comparison sort that finishes a small bucket. Packed digits take about a hundred values per byte,
-// so the passes a key goes through are estimated from that; the bar stops short of 100 until the end
-// should the estimate be low.
+// the comparison sort that finishes a small bucket. A key goes through at most one pass per byte the
+// keys use and one comparison sort; lists of numbers from a few thousand segments need nearly all of
+// those passes, so the estimate is that bound: the bar never waits at its end for work it did not
+// expect, and at worst jumps to 100 when the sort ends early.
 class SortWork {
  public:
-  SortWork(Progress& progress, size_t keys) : progress_(progress) {
-    const double passes = std::ceil(std::log(std::max(1.0, double(keys) / kSmallBucket)) / std::log(100.0));
-    total_ = std::max<size_t>(1, keys) * (static_cast<size_t>(passes) + 1);
+  SortWork(Progress& progress, const LargeVector<uint64_t>& keys) : progress_(progress) {
+    uint64_t used = 0;
+    for (uint64_t key : keys) used |= key;
+    const int bytes = used == 0 ? 1 : 8 - std::countr_zero(used) / 8;
+    total_ = std::max<size_t>(1, keys.size()) * static_cast<size_t>(bytes + 1);
   }
   void Handled(size_t keys) {
     done_ += keys;
@@ -83,7 +86,7 @@ void SortFromByte(uint64_t* begin, uint64_t* end, int shift, SortWork& work) {
 }  // namespace
 
 void RadixSort(LargeVector<uint64_t>& keys, Progress& progress) {
-  SortWork work(progress, keys.size());
+  SortWork work(progress, keys);
   if (keys.size() > 1) SortFromByte(keys.data(), keys.data() + keys.size(), 56, work);
   work.Finished();
 }
