@@ -229,4 +229,11 @@ BENCHMARK_CAPTURE(BM_FileTool, compare_three, ft::kCompareThree)
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FileTool, merge_two, ft::kMergeTwo)
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  // The toolkit ends before the statics it leans on, and the scratch folder goes with the setup.
+  Desk().desktop.reset();
+  return 0;
+}

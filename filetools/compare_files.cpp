@@ -26,8 +26,8 @@ void OpenInputs(OpenedInputs& in, const std::string& file_a, const std::string& 
 }
 
 // Sorts keys into text order and keeps each text once.
-void SortWithoutRepeats(const TextKeys& keys, LargeVector<PackedKey>& sorted) {
-  keys.Sort(sorted);
+void SortWithoutRepeats(const TextKeys& keys, LargeVector<PackedKey>& sorted, Progress& progress) {
+  keys.Sort(sorted, progress);
   KeepOnePerRun(sorted);
 }
 
@@ -41,7 +41,8 @@ ToolOutcome CompareIntoTwoFiles(const std::string& file_a, const std::string& fi
   OpenedInputs in;
   OpenInputs(in, file_a, file_b, {common_path, rest_path});
   if (in.status != ToolOutcome::kDone) return ToolOutcome::Failure(in.status, in.failed_path);
-  ReadProgress read(progress, in.a.Length() + in.b.Length());
+  // Sorting what a file gave takes about as long as reading it.
+  ReadProgress read(progress, in.a.Length() + in.b.Length(), in.a.Length() + in.b.Length());
 
   // A's middle lines become keys, whatever their text; its head and last lines are kept as read.
   const MobileEntries mobile;
@@ -70,7 +71,10 @@ ToolOutcome CompareIntoTwoFiles(const std::string& file_a, const std::string& fi
     write_mobile_lines(out[0], head);
     return out.Finish(ToolOutcome::Failure(ToolOutcome::kShortFile, common_path));
   }
-  SortWithoutRepeats(keys, middle);
+  {
+    ReadProgress::Between sorting(read, in.a.Length());
+    SortWithoutRepeats(keys, middle, sorting);
+  }
   // Only texts that A's middle holds can be common, so B's other texts are not even stored.
   LargeVector<PackedKey> in_b;
   ReserveForFile(in_b, in.b.Length());
@@ -79,7 +83,10 @@ ToolOutcome CompareIntoTwoFiles(const std::string& file_a, const std::string& fi
     if (keys.FindKey(entry, key)) in_b.push_back(key);
   });
   if (!b_read) return ToolOutcome::Failure(ToolOutcome::kReadFailed, file_b);
-  SortWithoutRepeats(keys, in_b);
+  {
+    ReadProgress::Between sorting(read, in.b.Length());
+    SortWithoutRepeats(keys, in_b, sorting);
+  }
 
   ToolOutcome outcome;
   if (!out.Create({common_path, rest_path}, &outcome.failed_path))
@@ -113,7 +120,8 @@ ToolOutcome CompareIntoThreeFiles(const std::string& file_a, const std::string& 
   OpenedInputs in;
   OpenInputs(in, file_a, file_b, {common_path, only_a_path, only_b_path});
   if (in.status != ToolOutcome::kDone) return ToolOutcome::Failure(in.status, in.failed_path);
-  ReadProgress read(progress, in.a.Length() + in.b.Length());
+  // Sorting what a file gave takes about as long as reading it.
+  ReadProgress read(progress, in.a.Length() + in.b.Length(), in.a.Length() + in.b.Length());
 
   const MobileEntries mobile;
   TextKeys keys;
@@ -125,7 +133,8 @@ ToolOutcome CompareIntoThreeFiles(const std::string& file_a, const std::string& 
       PackedKey key;
       if (mobile.KeyIfMobile(entry, keys, key)) sorted.push_back(key);
     });
-    SortWithoutRepeats(keys, sorted);
+    ReadProgress::Between sorting(read, reader.Length());
+    SortWithoutRepeats(keys, sorted, sorting);
     return read_whole;
   };
   LargeVector<PackedKey> in_a, in_b;

@@ -110,11 +110,25 @@ inline constexpr int kReadShare = 70;
 // position in the current one) * kReadShare / total, set only when the percentage changes.
 class ReadProgress {
  public:
-  ReadProgress(Progress& bar, int64_t total_bytes) : bar_(bar), total_(total_bytes) {}
+  // `work_between` counts work done between the reads (a sort of what a file gave) in bytes' worth.
+  ReadProgress(Progress& bar, int64_t total_bytes, int64_t work_between = 0)
+      : bar_(bar), total_(total_bytes + work_between) {}
   void AfterLine(const LineReader& reader) {
     if (done_ + reader.Position() >= next_) Show(done_ + reader.Position());
   }
   void FileDone(const LineReader& reader) { done_ += reader.Position(); }
+
+  // Work between two reads worth `work` bytes: its positions 0 to 100 move the bar through them.
+  class Between : public Progress {
+   public:
+    Between(ReadProgress& read, int64_t work) : read_(read), start_(read.done_), work_(work) {}
+    ~Between() override { read_.done_ = start_ + work_; }
+    void SetPos(int percent) override { read_.Show(start_ + work_ * percent / 100); }
+
+   private:
+    ReadProgress& read_;
+    int64_t start_, work_;
+  };
 
  private:
   void Show(int64_t bytes);

@@ -49,7 +49,10 @@ void SortFromByte(uint64_t* begin, uint64_t* end, int shift, SortWork& work) {
     }
     std::array<size_t, 256> counts{};
     for (const uint64_t* key = begin; key != end; ++key) ++counts[ByteAt(*key, shift)];
-    if (counts[ByteAt(*begin, shift)] == n) continue;  // one bucket: the next byte decides
+    if (counts[ByteAt(*begin, shift)] == n) {
+      work.Handled(n);  // one bucket: the next byte decides, after a pass over the keys all the same
+      continue;
+    }
     // Each bucket's next free place and its end; every key is swapped straight into its bucket.
     std::array<size_t, 256> next, last;
     size_t offset = 0;
