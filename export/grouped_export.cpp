@@ -108,7 +108,8 @@ bool WriteStraight(const NumberList& list, const EntryGroups& groups, uint32_t g
       [&files](uint32_t, std::string_view text) {
         files.Write(text);
         files.Write("\r\n");
-      });
+      },
+      [&](size_t scanned) { files.Gathering(scanned, static_cast<size_t>(list.Size()), groups.Size(group)); });
   return files.Close(group);
 }
 
