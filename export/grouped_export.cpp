@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <numeric>
 
@@ -59,9 +60,11 @@ Status CreateGroupFile(const GroupFileOptions& options, const std::string& label
 // Calls take(group, text) for every entry of a group that `wanted` accepts, in list order: one pass over
 // the list, reading it front to back.
 template <typename Wanted, typename Take>
-void ForEachGroupedEntry(const NumberList& list, const EntryGroups& groups, Wanted wanted, Take take) {
+void ForEachGroupedEntry(const NumberList& list, const EntryGroups& groups, Wanted wanted, Take take,
+                         const std::function<void(size_t scanned)>& scanning = nullptr) {
   std::string text;
   for (int i = 0; i < list.Size(); ++i) {
+    if (scanning && i % 65536 == 0) scanning(static_cast<size_t>(i));
     const uint32_t group = groups.GroupOf(static_cast<size_t>(i));
     if (group == EntryGroups::kNoGroup || !wanted(group)) continue;
     text.clear();
@@ -115,6 +118,14 @@ class GroupFileWriter {
     return status_;
   }
 
+  // `scanned` of the list's `entries` have been read to gather a batch of `batch_entries` entries: the
+  // bar moves while a batch is gathered, not only when its files are written.
+  void Gathering(size_t scanned, size_t entries, size_t batch_entries) {
+    const size_t gathered = entries == 0 ? 0 : batch_entries * scanned / entries;
+    progress_.SetPos(from_ + static_cast<int>(static_cast<int64_t>(done_ + gathered) * (to_ - from_) /
+                                              static_cast<int64_t>(std::max<size_t>(groups_.grouped_count(), 1))));
+  }
+
  private:
   const EntryGroups& groups_;
   const GroupFileOptions& options_;
@@ -129,11 +140,13 @@ class GroupFileWriter {
 };
 
 // What each group's file receives: its entries and their line ends, in bytes.
-std::vector<size_t> GroupBytes(const NumberList& list, const EntryGroups& groups) {
+std::vector<size_t> GroupBytes(const NumberList& list, const EntryGroups& groups,
+                               const std::function<void(size_t scanned)>& scanning) {
   std::vector<size_t> bytes(groups.group_count(), 0);
   ForEachGroupedEntry(
       list, groups, [](uint32_t) { return true; },
-      [&bytes](uint32_t group, std::string_view text) { bytes[group] += text.size() + 2; });
+      [&bytes](uint32_t group, std::string_view text) { bytes[group] += text.size() + 2; },
+      scanning);
   return bytes;
 }
 
@@ -146,7 +159,8 @@ bool WriteStraight(const NumberList& list, const EntryGroups& groups, uint32_t g
       [&files](uint32_t, std::string_view text) {
         files.Write(text);
         files.Write("\r\n");
-      });
+      },
+      [&](size_t scanned) { files.Gathering(scanned, static_cast<size_t>(list.Size()), groups.Size(group)); });
   return files.Close(group);
 }
 
@@ -156,6 +170,8 @@ bool WriteGathered(const NumberList& list, const EntryGroups& groups, uint32_t f
                    const std::vector<size_t>& bytes, LargeVector<char>& batch, GroupFileWriter& files) {
   std::vector<size_t> cursor(end - first, 0);
   for (uint32_t g = first + 1; g < end; ++g) cursor[g - first] = cursor[g - first - 1] + bytes[g - 1];
+  size_t batch_entries = 0;
+  for (uint32_t g = first; g < end; ++g) batch_entries += groups.Size(g);
   ForEachGroupedEntry(
       list, groups, [first, end](uint32_t group) { return group >= first && group < end; },
       [&](uint32_t group, std::string_view text) {
@@ -163,7 +179,8 @@ bool WriteGathered(const NumberList& list, const EntryGroups& groups, uint32_t f
         std::memcpy(at, text.data(), text.size());
         std::memcpy(at + text.size(), "\r\n", 2);
         cursor[group - first] += text.size() + 2;
-      });
+      },
+      [&](size_t scanned) { files.Gathering(scanned, static_cast<size_t>(list.Size()), batch_entries); });
   size_t at = 0;
   for (uint32_t g = first; g < end; ++g) {
     if (!files.Open(g)) return false;
@@ -187,12 +204,17 @@ Status WriteGroupFiles(const NumberList& list, const EntryGroups& groups, const 
     const std::string& label = groups.Label(g);
     if (!NamesAFileOfTheFolder(label)) return Status(Status::Code::kBadFileName, options.prefix + label, label);
   }
-  const std::vector<size_t> bytes = GroupBytes(list, groups);
+  // Measuring the groups is a pass over the list of its own: it takes the first part of the bar.
+  const int measured = from + (to - from) / 15;
+  const int64_t entries = std::max(list.Size(), 1);
+  const std::vector<size_t> bytes = GroupBytes(list, groups, [&](size_t scanned) {
+    progress.SetPos(from + static_cast<int>((measured - from) * static_cast<int64_t>(scanned) / entries));
+  });
   // Huge pages where the system has them: the writes of a batch go to thousands of places at once, too
   // many for the processor's table of 4 KiB pages.
   LargeVector<char> batch(
       std::min(options.batch_bytes, std::accumulate(bytes.begin(), bytes.end(), size_t{0})));
-  GroupFileWriter files(groups, options, progress, from, to);
+  GroupFileWriter files(groups, options, progress, measured, to);
   const uint32_t count = groups.group_count();
   for (uint32_t first = 0, end; first < count; first = end) {
     size_t size = bytes[first];
@@ -207,9 +229,11 @@ Status WriteGroupFiles(const NumberList& list, const EntryGroups& groups, const 
 
 Status GroupedExportPass(NumberList& list, const std::string& prefix, const EntryLabeler& label_of,
                          Progress& progress) {
-  const EntryGroups groups = GroupEntries(list, label_of);
+  // Labelling the entries (a region lookup each, for the export by region) is a pass of its own.
+  ProgressSpan labelling(progress, 0, kLabellingShare);
+  const EntryGroups groups = GroupEntries(list, label_of, labelling);
   std::vector<std::string> working;
-  TV_RETURN_IF_ERROR(WriteGroupFiles(list, groups, {prefix, {}}, progress, working));
+  TV_RETURN_IF_ERROR(WriteGroupFiles(list, groups, {prefix, {}}, progress, working, kLabellingShare, 100));
   list.Clear();
   for (uint32_t g : groups.InLabelOrder()) RenameToFinalName(working[g], static_cast<int>(groups.Size(g)));
   return Status::Ok();

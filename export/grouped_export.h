@@ -42,9 +42,11 @@ Status WriteGroupFiles(const NumberList& list, const EntryGroups& groups, const 
 // The grouped export pass: every entry of `list` that label_of gives a label goes into the working file
 // `prefix` + its label (WriteGroupFiles). When all are written the list is cleared and each label's file,
 // in ascending label order, is renamed to "%s%s_%d条.txt" (prefix, label, the entries written under the
-// label); a name that is taken leaves the working file as it is. The bar goes from 0 to 100 with the
-// entries written.
+// label); a name that is taken leaves the working file as it is. The bar goes to kLabellingShare with
+// the entries labelled, then on to 100 with the entries written.
 //
 // On a failure (WriteGroupFiles) nothing is written, nothing is renamed and the list is unchanged.
+// Labelling the entries takes the bar to kLabellingShare, writing them on to 100.
+inline constexpr int kLabellingShare = 30;
 Status GroupedExportPass(NumberList& list, const std::string& prefix, const EntryLabeler& label_of,
                          Progress& progress);

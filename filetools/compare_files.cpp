@@ -23,8 +23,8 @@ Status OpenInputs(OpenedInputs& in, const std::string& file_a, const std::string
 }
 
 // Sorts keys into text order and keeps each text once.
-void SortWithoutRepeats(const TextKeys& keys, LargeVector<PackedKey>& sorted) {
-  keys.Sort(sorted);
+void SortWithoutRepeats(const TextKeys& keys, LargeVector<PackedKey>& sorted, Progress& progress) {
+  keys.Sort(sorted, progress);
   KeepOnePerRun(sorted);
 }
 
@@ -38,7 +38,8 @@ ToolOutcome CompareIntoTwoFiles(const std::string& file_a, const std::string& fi
   OpenedInputs in;
   if (Status opened = OpenInputs(in, file_a, file_b, {common_path, rest_path}); !opened.ok())
     return ToolOutcome::Failure(opened);
-  ReadProgress read(progress, in.a.Length() + in.b.Length());
+  // Sorting what a file gave takes about as long as reading it.
+  ReadProgress read(progress, in.a.Length() + in.b.Length(), in.a.Length() + in.b.Length());
 
   // A's middle lines become keys, whatever their text; its head and last lines are kept as read.
   const MobileEntries mobile(rules);
@@ -68,7 +69,10 @@ ToolOutcome CompareIntoTwoFiles(const std::string& file_a, const std::string& fi
     short_file.only_output = common_path;
     return out.Finish(short_file);
   }
-  SortWithoutRepeats(keys, middle);
+  {
+    ReadProgress::Between sorting(read, in.a.Length());
+    SortWithoutRepeats(keys, middle, sorting);
+  }
   // Only texts that A's middle holds can be common, so B's other texts are not even stored.
   LargeVector<PackedKey> in_b;
   if (Status room = ReserveForFile(in_b, file_b, in.b.Length()); !room.ok()) return ToolOutcome::Failure(room);
@@ -77,21 +81,28 @@ ToolOutcome CompareIntoTwoFiles(const std::string& file_a, const std::string& fi
     if (keys.FindKey(entry, key)) in_b.push_back(key);
   });
   if (!b_read.ok()) return ToolOutcome::Failure(b_read);
-  SortWithoutRepeats(keys, in_b);
+  {
+    ReadProgress::Between sorting(read, in.b.Length());
+    SortWithoutRepeats(keys, in_b, sorting);
+  }
 
   ToolOutcome outcome;
   if (Status created = out.Create({common_path, rest_path}); !created.ok()) return ToolOutcome::Failure(created);
   write_mobile_lines(out[0], head);
+  KeyProgress writing(progress, middle.size() + in_b.size(), kReadShare, 100);
   MergeSortedKeys(
       keys, middle, in_b,
       [&](PackedKey key) {
+        writing.Step();
         if (mobile.IsMobileKey(keys, key)) WriteKey(out[0], keys, key);
       },
       [&](PackedKey key) {
+        writing.Step();
         if (mobile.IsMobileKey(keys, key)) WriteKey(out[1], keys, key);
       },
-      [](PackedKey) {});
+      [&](PackedKey) { writing.Step(); });
   write_mobile_lines(out[0], tail);
+  writing.Done();
   outcome.listed = {rest_path, common_path};
   return out.Finish(outcome);
 }
@@ -110,7 +121,8 @@ ToolOutcome CompareIntoThreeFiles(const std::string& file_a, const std::string& 
   OpenedInputs in;
   if (Status opened = OpenInputs(in, file_a, file_b, {common_path, only_a_path, only_b_path}); !opened.ok())
     return ToolOutcome::Failure(opened);
-  ReadProgress read(progress, in.a.Length() + in.b.Length());
+  // Sorting what a file gave takes about as long as reading it.
+  ReadProgress read(progress, in.a.Length() + in.b.Length(), in.a.Length() + in.b.Length());
 
   const MobileEntries mobile(rules);
   TextKeys keys;
@@ -122,7 +134,8 @@ ToolOutcome CompareIntoThreeFiles(const std::string& file_a, const std::string& 
       PackedKey key;
       if (mobile.KeyIfMobile(entry, keys, key)) sorted.push_back(key);
     }));
-    SortWithoutRepeats(keys, sorted);
+    ReadProgress::Between sorting(read, reader.Length());
+    SortWithoutRepeats(keys, sorted, sorting);
     return Status::Ok();
   };
   LargeVector<PackedKey> in_a, in_b;
@@ -133,10 +146,22 @@ ToolOutcome CompareIntoThreeFiles(const std::string& file_a, const std::string& 
   ToolOutputs out;
   if (Status created = out.Create({common_path, only_a_path, only_b_path}); !created.ok())
     return ToolOutcome::Failure(created);
+  KeyProgress writing(progress, in_a.size() + in_b.size(), kReadShare, 100);
   MergeSortedKeys(
-      keys, in_a, in_b, [&](PackedKey key) { WriteKey(out[0], keys, key); },
-      [&](PackedKey key) { WriteKey(out[1], keys, key); },
-      [&](PackedKey key) { WriteKey(out[2], keys, key); });
+      keys, in_a, in_b,
+      [&](PackedKey key) {
+        writing.Step();
+        WriteKey(out[0], keys, key);
+      },
+      [&](PackedKey key) {
+        writing.Step();
+        WriteKey(out[1], keys, key);
+      },
+      [&](PackedKey key) {
+        writing.Step();
+        WriteKey(out[2], keys, key);
+      });
+  writing.Done();
   outcome.listed = {common_path, only_a_path, only_b_path};
   return out.Finish(outcome);
 }

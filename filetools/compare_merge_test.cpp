@@ -12,6 +12,7 @@
 
 #include "filetools/compare_files.h"
 #include "filetools/merge_files.h"
+#include "filetools/tool_files.h"
 #include "filetools/testing/tool_test_fixture.h"
 #include "framework/testing/hostile_files.h"
 #include "framework/testing/recording_progress.h"
@@ -184,8 +185,12 @@ TEST_F(FileToolsTest, ProgressFollowsTheBytesReadOverAllInputs) {
     EXPECT_EQ(std::adjacent_find(progress.positions.begin(), progress.positions.end()),
               progress.positions.end())
         << "a position is set again only when it changes";
-    // Two files of equal size: the first one read takes the bar to half way.
-    EXPECT_NE(std::find(progress.positions.begin(), progress.positions.end(), 50), progress.positions.end());
+    // Two files of equal size: the first one read takes the bar half way through the reading's share;
+    // the sort and the writing take it on from there.
+    EXPECT_NE(std::find(progress.positions.begin(), progress.positions.end(), kReadShare / 2),
+              progress.positions.end());
+    EXPECT_NE(std::find(progress.positions.begin(), progress.positions.end(), kReadShare),
+              progress.positions.end());
     EXPECT_EQ(progress.positions.back(), 100);
   }
 }

@@ -12,6 +12,7 @@
 #include "framework/data_exchange.h"
 #include "framework/file_messages.h"
 #include "framework/files.h"
+#include "framework/help_file.h"
 #include "framework/profile_store.h"
 #include "regions/region_loader.h"
 #include "resources/file_tools_ids.h"
@@ -56,6 +57,7 @@ FileToolsDialog::FileToolsDialog(const CarrierRules& rules)
       inputs_(*this, f::kInputList),
       results_(*this, f::kResultList),
       progress_(*this, f::kProgress),
+      status_(*this, f::kStatus),
       rules_(rules) {
   OnClicked(f::kAdd, [this] { OnAddFiles(); });
   OnClicked(f::kDelete, [this] { OnDeleteSelected(); });
@@ -65,7 +67,7 @@ FileToolsDialog::FileToolsDialog(const CarrierRules& rules)
   OnClicked(f::kChangePath, [this] { OnChangePath(); });
   OnClicked(f::kBrowseFolder, [this] { OnChooseFolder(); });
   OnClicked(f::kImport, [this] { OnImportSelected(); });
-  OnClicked(f::kHelp, [] { CurrentPlatform().StartProgram({"xdg-open", ProgramFolder() + "help.txt"}); });
+  OnClicked(f::kHelp, [this] { ShowHelpFile(*this); });
   OnClicked(f::kExit, [this] { OnExit(); });
   OnClicked(f::kCompareTwo, [this] { OnCompare(false); });
   OnClicked(f::kCompareThree, [this] { OnCompare(true); });
@@ -119,6 +121,9 @@ std::string FileToolsDialog::ToolFolder(const std::string& reference_file) const
 
 bool FileToolsDialog::Report(const ToolOutcome& outcome) {
   const std::string caption = CurrentPlatform().AppName();
+  const bool done = outcome.status.ok() && !outcome.same_names && outcome.only_output.empty();
+  status_.ShowDone(done ? StatusText("已生成 %s 个文件", {GroupedDigits(static_cast<long long>(outcome.listed.size()))})
+                        : "");
   if (ReportFailure(*this, outcome.status, caption, MessageWindow::kFileTools)) return false;
   if (outcome.same_names) {
     MessageBox("主文件和辅助文件同名,去除交集的结果会互相覆盖,请改名后再对比!", caption, kMbOk);
@@ -208,6 +213,12 @@ void FileToolsDialog::OnExit() {
 
 void FileToolsDialog::OnCompare(bool three_files) {
   UpdateData(true);
+  // Both names are needed before anything else can be said about them.
+  if (file_a_.empty() || file_b_.empty()) {
+    MessageBox("请选择要对比的两个文件!", CurrentPlatform().AppName(), kMbOk);
+    return;
+  }
+  status_.ShowWorking("正在对比…");
   const std::string folder = ToolFolder(file_a_);
   ToolOutcome outcome;
   if (three_files) {
@@ -229,7 +240,11 @@ void FileToolsDialog::OnMerge(bool many_files) {
   CreateFolders(output_folder_);
   std::vector<std::string> inputs;
   for (int i = 0; i < inputs_.Count(); ++i) inputs.push_back(inputs_.ItemText(i));
-  if (inputs.empty()) return;
+  if (inputs.empty()) {
+    MessageBox("请先加入要整合的文件!", CurrentPlatform().AppName(), kMbOk);
+    return;
+  }
+  status_.ShowWorking("正在整合…");
   const std::string folder = ToolFolder(inputs.front());
   std::vector<std::string> uncreatable;
   ToolOutcome outcome;
@@ -267,7 +282,9 @@ void FileToolsDialog::OnBlacklist() {
   for (int i = 0; i < inputs_.Count(); ++i) run_paths.push_back(inputs_.ItemText(i));
   std::vector<FileIdentity> run_files;
   if (Status identified = IdentifyFiles(run_paths, run_files); !identified.ok()) return report(identified);
+  status_.ShowWorking("正在滤除黑名单…");
   BlacklistFilter filter(dialog.options, dialog.chosen_provinces, blacklist, LoadedRegionTable(), rules_);
+  size_t written = 0;
   for (int i = inputs_.Count() - 1; i >= 0; --i) {
     const std::string input = inputs_.ItemText(i);
     // With the change-path flag the folder text loses its trailing separators and gets exactly one.
@@ -282,7 +299,9 @@ void FileToolsDialog::OnBlacklist() {
     // An input that cannot be opened is passed over without a word, as it always was.
     if (outcome.status.code() != Status::Code::kOpenFailed) report(outcome.status);
     for (const std::string& listed : outcome.listed) results_.InsertString(0, listed);
+    written += outcome.listed.size();
     UpdateScrollWidth(results_);
     inputs_.DeleteString(i);
   }
+  status_.ShowDone(StatusText("已滤除黑名单，生成 %s 个文件", {GroupedDigits(static_cast<long long>(written))}));
 }

@@ -52,5 +52,6 @@ class FileToolsDialog : public Dialog {
   ListBox inputs_;
   ListBox results_;
   ProgressBar progress_;
+  StatusLine status_;
   const CarrierRules& rules_;
 };

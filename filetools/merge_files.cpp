@@ -37,10 +37,17 @@ Status PrepareMerge(const std::vector<std::string>& inputs, const std::vector<st
 }
 
 // Keys gathered by a merge, read back in text order.
-void SortKeys(const TextKeys& keys, LargeVector<PackedKey>& gathered, bool keep_repeats) {
-  keys.Sort(gathered);
+void SortKeys(const TextKeys& keys, LargeVector<PackedKey>& gathered, bool keep_repeats, Progress& progress) {
+  keys.Sort(gathered, progress);
   if (!keep_repeats) KeepOnePerRun(gathered);
 }
+void SortKeys(const TextKeys& keys, LargeVector<PackedKey>& gathered, bool keep_repeats) {
+  NullProgress none;
+  SortKeys(keys, gathered, keep_repeats, none);
+}
+
+// After the reading: the sort of the counted numbers, then their writing.
+constexpr int kSortedAt = 90;
 
 std::string RepeatPath(const std::string& folder, int count) {
   return count >= 9 ? folder + "重复最少9次数据.txt" : folder + "重复" + std::to_string(count) + "次数据.txt";
@@ -85,8 +92,14 @@ ToolOutcome MergeIntoTwoFiles(const std::vector<std::string>& inputs, const std:
     return ToolOutcome::Failure(created);
   for (const std::string& line : markers) out.WriteLine(0, line);
   // Repeated numbers follow the marker lines; numbers seen once go to the other file.
-  SortKeys(keys, counted, true);
-  ForEachRun(counted, [&](PackedKey key, size_t count) { WriteKey(out[count > 1 ? 0 : 1], keys, key); });
+  ProgressSpan sorting(progress, kReadShare, kSortedAt);
+  SortKeys(keys, counted, true, sorting);
+  KeyProgress writing(progress, counted.size(), kSortedAt, 100);
+  ForEachRun(counted, [&](PackedKey key, size_t count) {
+    for (size_t i = 0; i < count; ++i) writing.Step();
+    WriteKey(out[count > 1 ? 0 : 1], keys, key);
+  });
+  writing.Done();
   ToolOutcome outcome;
   outcome.listed = {repeats_path, others_path};
   return out.Finish(outcome);
@@ -156,8 +169,11 @@ ToolOutcome MergeIntoManyFiles(const std::vector<std::string>& inputs, const std
   std::array<std::optional<size_t>, 8> repeat_output;
   std::array<bool, 8> uncreated{};
   size_t max_count = 2;
-  SortKeys(keys, counted, true);
+  ProgressSpan sorting(progress, kReadShare, kSortedAt);
+  SortKeys(keys, counted, true, sorting);
+  KeyProgress writing(progress, counted.size(), kSortedAt, 100);
   ForEachRun(counted, [&](PackedKey key, size_t count) {
+    for (size_t i = 0; i < count; ++i) writing.Step();
     if (count == 1) {
       WriteKey(out[kOnce], keys, key);
       return;
@@ -175,6 +191,7 @@ ToolOutcome MergeIntoManyFiles(const std::vector<std::string>& inputs, const std
     }
     if (repeat_output[slot]) WriteKey(out[*repeat_output[slot]], keys, key);
   });
+  writing.Done();
   for (size_t slot = 0; slot < repeat_output.size(); ++slot) {
     if (repeat_output[slot] || uncreated[slot]) continue;
     if (Status withdrawn = out.Withdraw(RepeatPath(folder, static_cast<int>(slot) + 2)); !withdrawn.ok())

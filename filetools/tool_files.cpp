@@ -162,7 +162,7 @@ void ReadProgress::Show(int64_t bytes) {
     return;
   }
   int64_t percent = std::min<int64_t>(bytes * 100 / total_, 100);
-  bar_.SetPos(static_cast<int>(percent));
+  bar_.SetPos(static_cast<int>(percent * kReadShare / 100));
   // The smallest byte count that shows one percent more.
   next_ = percent >= 100 ? INT64_MAX : ((percent + 1) * total_ + 99) / 100;
 }

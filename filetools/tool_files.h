@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -111,15 +112,33 @@ class MobileEntries {
   std::array<bool, 100> mobile_beginning_{};
 };
 
+// The part of a tool's bar that reading its inputs takes; sorting and writing what was read take the
+// rest, so that the bar still moves while the outputs are written.
+inline constexpr int kReadShare = 70;
+
 // Moves a progress bar by the bytes read over all inputs of a tool: (bytes of the files already read +
-// position in the current one) * 100 / total, set only when the percentage changes.
+// position in the current one) * kReadShare / total, set only when the percentage changes.
 class ReadProgress {
  public:
-  ReadProgress(Progress& bar, int64_t total_bytes) : bar_(bar), total_(total_bytes) {}
+  // `work_between` counts work done between the reads (a sort of what a file gave) in bytes' worth.
+  ReadProgress(Progress& bar, int64_t total_bytes, int64_t work_between = 0)
+      : bar_(bar), total_(total_bytes + work_between) {}
   void AfterLine(const LineReader& reader) {
     if (done_ + reader.Position() >= next_) Show(done_ + reader.Position());
   }
   void FileDone(const LineReader& reader) { done_ += reader.Position(); }
+
+  // Work between two reads worth `work` bytes: its positions 0 to 100 move the bar through them.
+  class Between : public Progress {
+   public:
+    Between(ReadProgress& read, int64_t work) : read_(read), start_(read.done_), work_(work) {}
+    ~Between() override { read_.done_ = start_ + work_; }
+    void SetPos(int percent) override { read_.Show(start_ + work_ * percent / 100); }
+
+   private:
+    ReadProgress& read_;
+    int64_t start_, work_;
+  };
 
  private:
   void Show(int64_t bytes);
@@ -128,6 +147,24 @@ class ReadProgress {
   int64_t total_;
   int64_t done_ = 0;
   int64_t next_ = 0;  // the byte count at which the percentage next changes
+};
+
+// Moves a progress bar from `from` to `to` with the keys a tool has written (or passed over), one Step()
+// each.
+class KeyProgress {
+ public:
+  KeyProgress(Progress& bar, size_t keys, int from, int to)
+      : bar_(bar), keys_(std::max<size_t>(keys, 1)), from_(from), to_(to) {}
+  void Step() {
+    if (++done_ % 4096 == 0) bar_.SetPos(from_ + static_cast<int>(static_cast<uint64_t>(to_ - from_) * done_ / keys_));
+  }
+  void Done() { bar_.SetPos(to_); }
+
+ private:
+  Progress& bar_;
+  size_t keys_;
+  int from_, to_;
+  size_t done_ = 0;
 };
 
 // Reads a file to its end, handing `take` each line trimmed by the list-file rule (empty ones too) and

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,20 @@ class ProgressBar : public Control, public Progress {
   int last_window_ = -1;
   int last_pos_ = -1;
 };
+
+// A status line (a static): what long work is doing while it works, and what the last command did.
+// Each text is drawn at once, even while the handler works.
+class StatusLine : public Control {
+ public:
+  using Control::Control;
+  void ShowWorking(std::string_view text) { peer().SetStatusText(id_, text, true); }
+  void ShowDone(std::string_view text) { peer().SetStatusText(id_, text, false); }
+};
+
+// `count` with its digits grouped by threes: 12,888,536.
+std::string GroupedDigits(long long count);
+// `format` with each "%s" in turn replaced by the texts given (a count through GroupedDigits first).
+std::string StatusText(std::string_view format, std::initializer_list<std::string> texts);
 
 // An owner-data list view: it holds an item count and asks its dialog (OnGetItemText) for each text.
 class VirtualListView : public Control {

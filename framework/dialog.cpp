@@ -118,6 +118,15 @@ void Dialog::OnOK() {
   if (UpdateData(true)) EndDialog(IDOK);
 }
 
+void Dialog::OnEnterKey() {
+  for (const ControlTemplate& c : dialog_template().controls) {
+    if (c.kind != ControlKind::kDefaultButton) continue;
+    if (peer().Enabled(c.id) && peer().Visible(c.id)) HandleCommand(c.id, Notification::kClicked);
+    return;
+  }
+  HandleCommand(IDOK, Notification::kClicked);
+}
+
 void Dialog::OnSysCommand(int command) {
   if ((command & 0xFFF0) == kSysCommandClose) HandleClose();
 }

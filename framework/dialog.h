@@ -67,6 +67,7 @@ class Dialog {
   void ShowItem(int id, bool visible) { peer().SetVisible(id, visible); }
   bool IsItemVisible(int id) const { return peer().Visible(id); }
   void SetTimer(int timer_id, int milliseconds) { peer().SetTimer(timer_id, milliseconds); }
+  void GotoDlgCtrl(int id) { peer().SetFocus(id); }
   void KillTimer(int timer_id) { peer().KillTimer(timer_id); }
 
   // A message box owned by this window; returns the button pressed.
@@ -93,6 +94,9 @@ class Dialog {
   }
   // A character was typed into edit `control_id` and the edit has processed it.
   void HandleCharTyped(int control_id);
+  // Enter was pressed where no button takes it (an edit, a list), and F1 anywhere in the window.
+  void HandleEnterKey() { OnEnterKey(); }
+  void HandleHelpKey() { OnHelpKey(); }
   void HandleDestroy();
 
   // Registers `hook` to run after each character typed into edit `control_id` (the way a subclassed
@@ -117,6 +121,11 @@ class Dialog {
   virtual void OnSessionEnd() { OnSysCommand(kSysCommandClose); }
   // Default: the close command closes; other system commands need nothing from the dialog.
   virtual void OnSysCommand(int command);
+  // Default: presses the template's default button when it is enabled and shown; a template without
+  // one takes Enter as OK.
+  virtual void OnEnterKey();
+  // Default: nothing.
+  virtual void OnHelpKey() {}
   virtual void OnTimer(int) {}
   virtual void OnDropFiles(const std::vector<std::string>&) {}
   virtual void OnGetItemText(int, int, char*, int) {}

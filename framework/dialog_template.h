@@ -46,6 +46,20 @@ enum ControlStyle : uint32_t {
   kRightAligned = 1u << 13,  // static: text aligned right
   kCentered = 1u << 14,      // static: text centred
   kNotify = 1u << 15,        // static: a click on it arrives as Notification::kClicked
+  // Static: one line; a text too long for it ends in "…" (kEndEllipsis) or loses its middle to one
+  // (kPathEllipsis), and the whole text shows as the control's tooltip.
+  kEndEllipsis = 1u << 16,
+  kPathEllipsis = 1u << 17,
+};
+
+// How a control of a resizable window follows the window's size: each number is the percentage of the
+// width or height the window has beyond its template's that the control moves right or down, or grows
+// wider or taller. The default keeps it where the template puts it.
+struct Anchor {
+  int move_x = 0;
+  int grow_x = 0;
+  int move_y = 0;
+  int grow_y = 0;
 };
 
 struct ControlTemplate {
@@ -55,6 +69,7 @@ struct ControlTemplate {
   Rect rect;  // dialog units, relative to the client area
   uint32_t style = 0;
   int image = 0;  // bitmap or icon resource of a picture control
+  Anchor anchor = {};  // in a resizable window
 };
 
 enum WindowStyle : uint32_t {
@@ -63,6 +78,9 @@ enum WindowStyle : uint32_t {
   kMinimizeBox = 1u << 2,
   kModalFrame = 1u << 3,   // fixed size, no maximize box
   kAcceptFiles = 1u << 4,  // files may be dropped on the window
+  // A sizing frame and a maximize box instead of the modal frame: the template's size is the smallest,
+  // the controls follow their anchors, and the desktop remembers the window's place (WindowPlacement).
+  kResizable = 1u << 5,
 };
 
 struct DialogTemplate {

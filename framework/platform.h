@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/progress.h"
+
 class Dialog;
 
 // Results of modal runs and message boxes.
@@ -22,6 +24,7 @@ enum MessageBoxStyle : unsigned {
   kMbIconQuestion = 0x20,
   kMbIconExclamation = 0x30,
   kMbIconInformation = 0x40,
+  kMbDefaultButton2 = 0x100,  // Enter presses the second button ("否", "取消") instead of the first
 };
 inline constexpr unsigned kMbButtonMask = 0xF;
 inline constexpr unsigned kMbIconMask = 0xF0;
@@ -85,6 +88,22 @@ class Platform {
   virtual std::optional<std::string> ClipboardText() = 0;
   // Replaces the clipboard's contents with `text`. False when the clipboard could not be written.
   virtual bool SetClipboardText(std::string_view text) = 0;
+  // The same for texts of millions of lines: `progress` goes from 0 to 100 while the text is converted
+  // between the program's code page and the desktop's, which takes seconds for such a text.
+  virtual std::optional<std::string> ClipboardText(Progress& progress) {
+    std::optional<std::string> text = ClipboardText();
+    progress.SetPos(100);
+    return text;
+  }
+  virtual bool SetClipboardText(std::string_view text, Progress& progress) {
+    bool set = SetClipboardText(text);
+    progress.SetPos(100);
+    return set;
+  }
+
+  // Shows `text` read-only in a window of the program's own captioned `caption` (over `owner`, or over
+  // the window on top when null), until the person closes it: the help file, for one.
+  virtual void ShowTextWindow(Dialog* owner, std::string_view caption, std::string_view text) = 0;
 
   // Opens an address (a web page) with the desktop's default program. True when the desktop took it;
   // false when its opener could not be started or reported a failure (a non-zero exit status). Shows

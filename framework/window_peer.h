@@ -87,6 +87,10 @@ class WindowPeer {
   // before the work does not stay on the screen; nothing the person does is handled meanwhile.
   virtual void SetProgressPos(int id, int pos) = 0;
   virtual int ProgressPos(int id) const = 0;
+  // A status line: sets static `id`'s text and draws it at once, as SetProgressPos draws a position.
+  // While `working`, a desktop backend also shows the busy pointer over its windows until the handler at
+  // work has returned, since they take no input until then.
+  virtual void SetStatusText(int id, std::string_view text, bool working) = 0;
 
   // The window.
   virtual void EndModal(int result) = 0;
@@ -116,6 +120,8 @@ class WindowPeer {
   // in whatever colour this desktop paints its dialogs. Picture statics and other controls ignore it.
   virtual void SetTextColors(int id, ColorRef text, ColorRef background) = 0;
   virtual void SetIcon(int icon_id) = 0;
+  // Gives control `id` the keyboard focus, its text selected when it is an edit.
+  virtual void SetFocus(int id) = 0;
   // The mouse cursor in this window's client coordinates.
   virtual Point CursorPosition() const = 0;
 };

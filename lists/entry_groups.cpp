@@ -58,10 +58,12 @@ std::vector<uint32_t> EntryGroups::InLabelOrder() const {
   return order;
 }
 
-EntryGroups GroupEntries(const NumberList& list, const EntryLabeler& label_of) {
+EntryGroups GroupEntries(const NumberList& list, const EntryLabeler& label_of, Progress& progress) {
   EntryGroups groups;
   std::string text;
+  const int64_t n = list.Size();
   for (int i = 0; i < list.Size(); ++i) {
+    if (i % 4096 == 0) progress.SetPos(static_cast<int>(100 * i / n));
     text.clear();
     list.AppendEntryTo(i, text);
     if (std::optional<std::string_view> label = label_of(text, i)) {

@@ -58,5 +58,9 @@ class EntryGroups {
 // needs to stay valid only until the next call.
 using EntryLabeler = std::function<std::optional<std::string_view>(std::string_view text, int index)>;
 
-// Groups every entry of `list` by its label.
-EntryGroups GroupEntries(const NumberList& list, const EntryLabeler& label_of);
+// Groups every entry of `list` by its label; the bar moves with the entries labelled.
+EntryGroups GroupEntries(const NumberList& list, const EntryLabeler& label_of, Progress& progress);
+inline EntryGroups GroupEntries(const NumberList& list, const EntryLabeler& label_of) {
+  NullProgress none;
+  return GroupEntries(list, label_of, none);
+}

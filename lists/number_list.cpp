@@ -22,13 +22,19 @@ std::string NumberList::EntryAt(int index) const {
   return std::string(EntryView(index, digits));
 }
 
-void NumberList::TakeCountsOf(const LargeVector<Key>& sorted, LargeVector<Key>& keys,
-                              LargeVector<uint32_t>& counts) const {
+void NumberList::TakeCountsOf(const LargeVector<Key>& sorted, LargeVector<Key>& keys, LargeVector<uint32_t>& counts,
+                              Progress& progress) const {
   keys.clear();
   counts.clear();
+  const size_t step = std::max<size_t>(sorted.size() / 100, 1);
+  size_t walked = 0, next = step;
   ForEachRun(sorted, [&](Key key, size_t count) {
     keys.push_back(key);
     counts.push_back(static_cast<uint32_t>(count));
+    if ((walked += count) >= next) {
+      progress.SetPos(static_cast<int>(walked * 100 / sorted.size()));
+      next = walked + step;
+    }
   });
   count_keys_.swap(keys);
   counts_.swap(counts);
@@ -45,7 +51,8 @@ void NumberList::EnsureCounts() const {
   keys.reserve(distinct);
   LargeVector<uint32_t> counts;
   counts.reserve(distinct);
-  TakeCountsOf(sorted, keys, counts);
+  NullProgress unseen;
+  TakeCountsOf(sorted, keys, counts, unseen);
 }
 
 void NumberList::ReportPerText(Progress& progress) const {
@@ -191,24 +198,32 @@ void NumberList::RebuildFromCounts(Progress& progress) {
     keys.reserve(entries_.size());
     LargeVector<uint32_t> counts;
     counts.reserve(entries_.size());
-    keys_.Sort(entries_);
-    TakeCountsOf(entries_, keys, counts);
-  } else {
-    // Fresh counts add up to the entries there are: they are rewritten in place.
-    RebuildFrom(counts_);
+    // The bar moves inside each phase: sorting up to kSortShare, counting up to kCountedAt, the texts on.
+    ProgressSpan sorting(progress, 0, kSortShare), counting(progress, kSortShare, kCountedAt),
+        texts(progress, kCountedAt, 100);
+    keys_.Sort(entries_, sorting);
+    TakeCountsOf(entries_, keys, counts, counting);
+    ReportPerText(texts);
+    return;
   }
+  // Fresh counts add up to the entries there are: they are rewritten in place.
+  RebuildFrom(counts_);
   ReportPerText(progress);
 }
 
 void NumberList::MakeUnique(Progress& progress) {
+  ProgressSpan after_sort(progress, kCountedAt, 100);
+  Progress* texts = &progress;
   if (!counts_fresh_) {
     // As for the rebuild, the memory the counts need is had before the entries move.
     LargeVector<Key> keys;
     keys.reserve(entries_.size());
     LargeVector<uint32_t> ones;
     ones.reserve(entries_.size());
-    keys_.Sort(entries_);
+    ProgressSpan sorting(progress, 0, kSortShare);
+    keys_.Sort(entries_, sorting);
     entries_.erase(std::unique(entries_.begin(), entries_.end()), entries_.end());
+    texts = &after_sort;
     keys.assign(entries_.begin(), entries_.end());
     count_keys_.swap(keys);
     counts_.swap(ones);
@@ -224,7 +239,7 @@ void NumberList::MakeUnique(Progress& progress) {
   counts_.assign(count_keys_.size(), 1);
   distinct_ = static_cast<int>(count_keys_.size());
   counts_fresh_ = true;
-  ReportPerText(progress);
+  ReportPerText(*texts);
 }
 
 void NumberList::RemoveOneOccurrenceOfEach(const NumberList& texts, Progress& progress) {

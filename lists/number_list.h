@@ -95,8 +95,9 @@ class NumberList {
   // list against a file's lines does, in one step.
   void RemoveOneOccurrenceOfEach(const NumberList& texts, Progress& progress);
   // Puts the entries into a random order. Step 1 copies the entries to a temporary array (the bar goes
-  // from 0 to 50), step 2 swaps element i with element `choose(i)` (0 <= choose(i) <= i) for i from 1 to
-  // n - 1, step 3 refills the entries from it (the bar goes from 50 to 100). Counts are not touched.
+  // from 0 to 10), step 2 swaps element i with element `choose(i)` (0 <= choose(i) <= i) for i from 1 to
+  // n - 1 (the bar goes on to 90: these swaps, all over the array, are most of the time), step 3
+  // refills the entries from it (the bar goes to 100). Counts are not touched.
   template <typename Choose>
   void Shuffle(Choose choose, Progress& progress);
 
@@ -109,7 +110,8 @@ class NumberList {
   void EnsureCounts() const;
   // Counts the runs of `sorted` into `keys` and `counts`, which have room for sorted.size() texts, and
   // makes them the list's counts. Needs no memory.
-  void TakeCountsOf(const LargeVector<Key>& sorted, LargeVector<Key>& keys, LargeVector<uint32_t>& counts) const;
+  void TakeCountsOf(const LargeVector<Key>& sorted, LargeVector<Key>& keys, LargeVector<uint32_t>& counts,
+                    Progress& progress) const;
   // Rewrites the entries in text order as `counts` (one per key of the counts, adding up to no more than
   // the entries there are) describe them, and makes `counts` the list's, dropping the keys counted 0.
   // Needs no memory.
@@ -126,6 +128,9 @@ class NumberList {
 
   // The counts, derived from the entries when asked for after a change.
   mutable bool counts_fresh_ = true;
+  // How the bar is shared by a rebuild or a duplicate removal that sorts: the sort, the counting, the texts.
+  static constexpr int kSortShare = 80;
+  static constexpr int kCountedAt = 90;
   mutable LargeVector<Key> count_keys_;   // ascending text order
   mutable LargeVector<uint32_t> counts_;  // 0 marks a key whose last entry was removed since
   mutable int distinct_ = 0;
@@ -220,13 +225,20 @@ void NumberList::Shuffle(Choose choose, Progress& progress) {
   const size_t n = entries_.size();
   LargeVector<Key> temp;
   temp.reserve(n);
+  auto at = [n](size_t i, int from, int to) {
+    return from + static_cast<int>((to - from) * static_cast<int64_t>(i) / static_cast<int64_t>(n));
+  };
   for (size_t i = 0; i < n; ++i) {
     temp.push_back(entries_[i]);
-    progress.SetPos(static_cast<int>(50 * static_cast<int64_t>(i) / static_cast<int64_t>(n)));
+    progress.SetPos(at(i, 0, 10));
   }
-  for (size_t i = 1; i < n; ++i) std::swap(temp[i], temp[static_cast<size_t>(choose(i))]);
+  constexpr size_t kSwapsPerReport = 1 << 16;
+  for (size_t i = 1; i < n; ++i) {
+    std::swap(temp[i], temp[static_cast<size_t>(choose(i))]);
+    if (i % kSwapsPerReport == 0) progress.SetPos(at(i, 10, 90));
+  }
   for (size_t i = 0; i < n; ++i) {
     entries_[i] = temp[i];
-    progress.SetPos(static_cast<int>(50 * static_cast<int64_t>(i) / static_cast<int64_t>(n)) + 50);
+    progress.SetPos(at(i, 90, 100));
   }
 }

@@ -10,6 +10,7 @@
 
 #include "framework/testing/recording_progress.h"
 #include "lists/testing/allocation_faults.h"
+#include "lists/radix_sort.h"
 #include "lists/testing/list_helpers.h"
 
 namespace {
@@ -145,11 +146,22 @@ TEST(NumberList, ClearEmptiesEntriesAndCounts) {
   EXPECT_EQ(list.OccurrenceCount("x"), 1);
 }
 
-TEST(NumberList, RebuildReportsProgressPerText) {
+// Entries appended since the counts were derived are sorted first: the sort moves the bar to 80, the
+// counting to 90, then each text moves it on.
+TEST(NumberList, RebuildReportsProgressThroughTheSortThenPerText) {
   NumberList list = ListOf({"3", "1", "2", "1"});
   RecordingProgress progress;
   list.RebuildFromCounts(progress);
-  EXPECT_EQ(progress.positions, (std::vector<int>{33, 66, 100}));
+  ASSERT_FALSE(progress.positions.empty());
+  EXPECT_TRUE(std::is_sorted(progress.positions.begin(), progress.positions.end()));
+  EXPECT_EQ(std::vector<int>(progress.positions.end() - 4, progress.positions.end()),
+            (std::vector<int>{90, 93, 96, 100}));
+  // Counts already derived: no sort, the texts alone move the bar.
+  progress.positions.clear();
+  list.RemoveOneOccurrenceOfEach(ListOf({"2"}), progress);
+  progress.positions.clear();
+  list.RebuildFromCounts(progress);
+  EXPECT_EQ(progress.positions, (std::vector<int>{50, 100}));
 }
 
 TEST(NumberList, FirstCopyCountsMarkEachTextOnce) {
@@ -458,4 +470,23 @@ TEST(NumberList, AFailedAllocationLeavesBothListsAsTheyWere) {
       EXPECT_EQ(failures, allocations);
     }
   }
+}
+
+// A sort of millions of keys is seconds of work: the bar climbs through it instead of waiting at 0.
+TEST(RadixSort, MovesTheBarStepByStepAsItSorts) {
+  std::mt19937_64 random(7);
+  LargeVector<uint64_t> keys;
+  for (int i = 0; i < 300000; ++i) {
+    PackedKey key = 0;
+    PackDigits(std::to_string(13000000000ULL + random() % 6000000000ULL), key);
+    keys.push_back(key);
+  }
+  RecordingProgress progress;
+  RadixSort(keys, progress);
+  EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+  EXPECT_TRUE(std::is_sorted(progress.positions.begin(), progress.positions.end()));
+  EXPECT_EQ(progress.positions.back(), 100);
+  // The estimate is the most work the keys can need, so the bar may jump to 100 at the end, but it has
+  // climbed step by step until then.
+  EXPECT_GE(progress.positions.size(), 40u) << "the bar jumps";
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "framework/progress.h"
 #include "lists/large_allocator.h"
 
 // Sorts 64-bit keys in ascending integer order in place: most significant byte first, each byte's
@@ -10,4 +11,10 @@
 // by comparison. Linear in the number of keys for the packed keys the lists hold; needs no memory
 // beyond the keys themselves, which keeps a comparison of two ten-million-line files within a few
 // bytes per entry more than the keys.
-void RadixSort(LargeVector<uint64_t>& keys);
+// The bar moves with the keys each pass has handled, over an estimate of the passes the keys need, so
+// that ten million keys never keep it still for long; it ends at 100.
+void RadixSort(LargeVector<uint64_t>& keys, Progress& progress);
+inline void RadixSort(LargeVector<uint64_t>& keys) {
+  NullProgress none;
+  RadixSort(keys, none);
+}

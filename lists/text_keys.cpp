@@ -91,11 +91,11 @@ bool TextKeys::TextLess(PackedKey a, PackedKey b) const {
   return c != 0 ? c < 0 : va.size() < vb.size();
 }
 
-void TextKeys::Sort(LargeVector<PackedKey>& keys) const {
+void TextKeys::Sort(LargeVector<PackedKey>& keys, Progress& progress) const {
   const size_t stored_count = static_cast<size_t>(
       std::count_if(keys.begin(), keys.end(), [](PackedKey key) { return !IsPackedDigits(key); }));
   if (stored_count == 0) {
-    RadixSort(keys);  // in place, without memory of its own
+    RadixSort(keys, progress);  // in place, without memory of its own
     return;
   }
   // Both arrays before the first key moves: nothing below allocates.
@@ -106,7 +106,7 @@ void TextKeys::Sort(LargeVector<PackedKey>& keys) const {
   auto stored_begin = std::partition(keys.begin(), keys.end(), IsPackedDigits);
   stored.assign(stored_begin, keys.end());
   keys.erase(stored_begin, keys.end());
-  RadixSort(keys);
+  RadixSort(keys, progress);
   auto less = [this](PackedKey a, PackedKey b) { return Less(a, b); };
   std::sort(stored.begin(), stored.end(), less);
   std::merge(keys.begin(), keys.end(), stored.begin(), stored.end(), std::back_inserter(merged), less);

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/progress.h"
 #include "lists/large_allocator.h"
 #include "lists/packed_key.h"
 
@@ -44,8 +45,12 @@ class TextKeys {
   }
   // Sorts keys into ascending text order: packed keys by radix, the rest by comparison, then merged.
   // Whatever memory that takes is had before the keys are touched: when it cannot be had, std::bad_alloc
-  // leaves them as they were.
-  void Sort(LargeVector<PackedKey>& keys) const;
+  // leaves them as they were. The bar follows the radix sort of the packed keys.
+  void Sort(LargeVector<PackedKey>& keys, Progress& progress) const;
+  void Sort(LargeVector<PackedKey>& keys) const {
+    NullProgress none;
+    Sort(keys, none);
+  }
   // The number of texts stored (those that could not be packed).
   size_t StoredCount() const { return views_.size(); }
   void Clear();

@@ -14,6 +14,8 @@ AboutBox::AboutBox(const Deployment& deployment)
 
 bool AboutBox::OnInitDialog() {
   Dialog::OnInitDialog();
+  // Without a home page the address line would end at its label: it is not shown at all.
+  ShowItem(about_box::kWebAddress, !home_page_.empty());
   SetItemText(about_box::kWebAddress, "网址：" + home_page_);
   SetItemText(about_box::kTelephone, telephone_);
   name_link_.SetLink(home_page_);

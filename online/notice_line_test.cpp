@@ -222,13 +222,15 @@ TEST_F(StaticLinkTest, AboutBoxShowsTheDeploymentAndBothLinksOpenTheHomePage) {
   EXPECT_EQ(box.address_link().color(), StaticLink::kVisitedColor);
 }
 
-TEST_F(StaticLinkTest, WithoutAHomePageTheAboutBoxLinksOnlyBeep) {
+// Without a home page the address line, which would end at its label, is not shown; the name still
+// beeps when clicked.
+TEST_F(StaticLinkTest, WithoutAHomePageTheAboutBoxHidesTheAddressAndTheNameOnlyBeeps) {
   AboutBox box(Deployment{});
-  platform_.AddLines("read 1069\nclick 1068\nclick 1069\npress 1\n");
+  platform_.AddLines("read 1069\nclick 1068\npress 1\n");
   EXPECT_EQ(box.DoModal(), IDOK);
   EXPECT_EQ(Transcript(), U8(u8"dialog\t147\t关于 Quillmere号码处理\n") +
-                              U8(u8"control\t1069\t网址：\tunchecked\tenabled\tshown\n") +
-                              "beep\nbeep\nend\t147\tok\n");
+                              U8(u8"control\t1069\t网址：\tunchecked\tenabled\thidden\n") +
+                              "beep\nend\t147\tok\n");
 }
 
 }  // namespace

@@ -134,6 +134,12 @@ const RegionTable& LoadedRegionTable() {
   return regions.table;
 }
 
+bool RegionTableLoaded() {
+  ProgramRegions& regions = Regions();
+  std::lock_guard lock(regions.mutex);
+  return !regions.loading;
+}
+
 void StopRegionLoader() {
   ProgramRegions& regions = Regions();
   if (regions.loader.joinable()) {

@@ -39,6 +39,8 @@ bool LoadUserRegionFiles(const std::string& folder, const std::string& shipped_f
 void StartRegionLoader();
 // The complete table, after the loader (if any) has finished. Any thread.
 const RegionTable& LoadedRegionTable();
+// Whether LoadedRegionTable would return at once. Any thread.
+bool RegionTableLoaded();
 // Asks a running loader thread to stop at its next line and waits for it to end; then empties the table.
 // Afterwards no loader runs, nothing writes to the table any more and every later LoadedRegionTable
 // returns at once. The window's destroy handling and the end of the application's run call it,

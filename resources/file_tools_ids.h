@@ -28,6 +28,7 @@ inline constexpr int kOutputFolder = 1475;
 inline constexpr int kBrowseFolder = 1476;
 inline constexpr int kDeleteOriginals = 1112;
 inline constexpr int kProgress = 1095;
+inline constexpr int kStatus = 1096;
 inline constexpr int kHelp = 1007;
 inline constexpr int kExit = 3;
 }  // namespace file_tools

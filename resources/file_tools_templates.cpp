@@ -40,6 +40,7 @@ DialogTemplate FileToolsTemplate() {
       Button(f::kBrowseFolder, "浏览", 304, 238, 36, kGroup),
       Check(f::kDeleteOriginals, "删除原文件", 344, 240, 48, kHidden),
       {ControlKind::kProgressBar, f::kProgress, "", Rect::FromSize(7, 256, 386, 10), kBorder},
+      {ControlKind::kStatic, f::kStatus, "", Rect::FromSize(7, 275, 268, 8), kPathEllipsis},
       Button(f::kHelp, "帮助", 280, 272, 50, kGroup),
       {ControlKind::kDefaultButton, f::kExit, "退出", Rect::FromSize(340, 272, 50, 14)},
   };

@@ -3,6 +3,44 @@
 
 namespace mw = main_window;
 
+namespace {
+
+// The two lists share the height the window has beyond its template's (the source list less, as in
+// the template); the rows under each list move down with it, the buttons at a list's right edge and the
+// window's right edge move with the width, and the four move columns spread out over it.
+constexpr int kSourceShare = 40;
+
+void SetMainWindowAnchors(DialogTemplate& t) {
+  const int s = kSourceShare;
+  for (ControlTemplate& c : t.controls) {
+    const Rect& r = c.rect;
+    Anchor& a = c.anchor;
+    if (r.top < 19) {
+      if (c.id == mw::kHelpButton) a.move_x = 100;  // top right
+    } else if (r.top == 19 || c.id == mw::kSourceList) {
+      a = {0, 100, 0, s};  // the source frame and list
+    } else if (r.top < 50) {
+      // the source list's buttons keep their places above it
+    } else if (r.top < 188) {
+      a.move_y = s;  // the source counter and the move columns
+      if (r.top >= 140) a.move_x = r.left < 150 ? 0 : r.left < 290 ? 33 : r.left < 440 ? 67 : 100;
+    } else if (r.top == 188 || c.id == mw::kTargetList) {
+      a = {0, 100, s, 100 - s};  // the target frame and list
+    } else if (r.top < 352) {
+      a.move_y = 100;  // the target counter, and the buttons at the list's right edge
+      if (c.id != mw::kTargetCounter) a.move_x = 100;
+    } else if (r.top == 352) {
+      a = {0, 100, 100, 0};  // the export frame
+    } else {
+      a.move_y = 100;  // the export row and the bottom row
+      if (c.id == mw::kStatus) a.grow_x = 100;
+      if (c.id == mw::kQuit) a.move_x = 100;
+    }
+  }
+}
+
+}  // namespace
+
 DialogTemplate MainWindowTemplate() {
   DialogTemplate t;
   t.id = resource::kMainWindow;
@@ -11,7 +49,7 @@ DialogTemplate MainWindowTemplate() {
   t.height = 413;
   t.font_name = "宋体";
   t.font_points = 9;
-  t.style = kCaption | kSystemMenu | kMinimizeBox | kModalFrame | kAcceptFiles;
+  t.style = kCaption | kSystemMenu | kMinimizeBox | kResizable | kAcceptFiles;
   t.icon = resource::kAppIcon;
   auto button = [](int id, const char* caption, int x, int y, int w, int h, uint32_t style = 0) {
     return ControlTemplate{ControlKind::kButton, id, caption, Rect::FromSize(x, y, w, h), style};
@@ -77,14 +115,18 @@ DialogTemplate MainWindowTemplate() {
       button(mw::kExportBatches, "分批导出号码", 446, 364, 55, 14),
       button(mw::kExportAll, "导出全部号码", 513, 364, 55, 14),
 
-      {ControlKind::kProgressBar, mw::kProgress, "", Rect::FromSize(7, 392, 294, 14), kBorder},
+      // The bar leaves the rest of its row to the status line.
+      {ControlKind::kProgressBar, mw::kProgress, "", Rect::FromSize(7, 392, 150, 14), kBorder},
+      {ControlKind::kStatic, mw::kStatus, "", Rect::FromSize(163, 395, 369, 8), kPathEllipsis},
       {ControlKind::kStatic, mw::kNoticeBanner, kDefaultNoticeText, Rect::FromSize(313, 394, 216, 8),
        kHidden},
-      {ControlKind::kDefaultButton, mw::kQuit, "退出", Rect::FromSize(538, 392, 50, 14)},
+      // Not the default button: Enter in the lists must not take the window towards its end.
+      button(mw::kQuit, "退出", 538, 392, 50, 14),
       button(mw::kFileTools, "文件对比", 9, 1, 50, 14),
       button(mw::kSystemSettings, "系统设置", 73, 1, 50, 14),
       button(mw::kHelpButton, "帮助", 521, 1, 50, 14, kHidden),
   };
+  SetMainWindowAnchors(t);
   return t;
 }
 

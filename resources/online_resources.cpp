@@ -23,7 +23,8 @@ DialogTemplate AboutBoxTemplate() {
   t.controls = {
       {ControlKind::kIcon, -1, "", Rect::FromSize(11, 17, 20, 20), 0, resource::kAppIcon},
       {ControlKind::kStatic, about_box::kProductName, "Quillmere号码处理", Rect::FromSize(40, 10, 125, 8)},
-      {ControlKind::kStatic, about_box::kWebAddress, "网址：", Rect::FromSize(40, 30, 123, 8)},
+      // A long address ends in "…"; the whole of it is the label's tooltip.
+      {ControlKind::kStatic, about_box::kWebAddress, "网址：", Rect::FromSize(40, 30, 123, 8), kEndEllipsis},
       {ControlKind::kStatic, about_box::kTelephone, "", Rect::FromSize(40, 50, 176, 8)},
       {ControlKind::kDefaultButton, IDOK, "确定", Rect::FromSize(174, 7, 50, 14), kGroup},
       {ControlKind::kButton, about_box::kUpgrade, "软件升级", Rect::FromSize(174, 27, 50, 14), kHidden},

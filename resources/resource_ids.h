@@ -67,6 +67,7 @@ inline constexpr int kExportBatches = 1021;
 inline constexpr int kExportAll = 1022;
 // Bottom and top rows.
 inline constexpr int kProgress = 1027;
+inline constexpr int kStatus = 1096;  // what long work is doing, and what the last command did
 inline constexpr int kNoticeBanner = 1057;
 inline constexpr int kQuit = 1;
 inline constexpr int kFileTools = 1055;

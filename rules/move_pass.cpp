@@ -16,6 +16,8 @@ void MovePass(NumberList& origin, NumberList& destination, const EntryTest& test
 
 void MoveAll(NumberList& origin, NumberList& destination, Progress& progress) {
   const int64_t count = origin.Size();
+  // Room for all at once: growing step by step would copy the list again and again.
+  destination.Reserve(static_cast<size_t>(count));
   for (int64_t k = 0; k < count; ++k) {
     progress.SetPos(static_cast<int>(k * 100 / count));
     destination.AppendEntryOf(origin, static_cast<int>(k));

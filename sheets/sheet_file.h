@@ -9,10 +9,11 @@
 
 // Lists kept as spreadsheets: .xlsx, .xls and .ods workbooks and .csv files, read cell by cell.
 
-// The filter of the open dialogs that take lists (import, extraction).
+// The filter of the open dialogs that take lists (import, extraction). Every kind the program reads comes
+// first, so that the dialog opens showing all of them.
 inline constexpr const char* kListFileOpenFilter =
-    "文本文件(*.txt)|*.txt|Excel 文件(*.xlsx;*.xls)|*.xlsx;*.xls|CSV 文件(*.csv)|*.csv|"
-    "所有支持的文件|*.txt;*.xlsx;*.xls;*.ods;*.csv||";
+    "所有支持的文件|*.txt;*.xlsx;*.xls;*.ods;*.csv|文本文件(*.txt)|*.txt|Excel 文件(*.xlsx;*.xls)|*.xlsx;*.xls|"
+    "CSV 文件(*.csv)|*.csv||";
 
 // Which reader a file needs. The content decides, not the name: a zip archive is an xlsx workbook, or
 // an ods one when it opens with the OpenDocument spreadsheet's "mimetype" part; an OLE compound file is

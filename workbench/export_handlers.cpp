@@ -32,6 +32,7 @@ std::optional<std::string> WorkbenchDialog::AskExportPath() {
 }
 
 bool WorkbenchDialog::ReportExportFailure(const Status& status, const std::string& create_caption) {
+  if (!status.ok()) status_.ShowDone("");
   const bool creating = status.code() == Status::Code::kCreateFailed || status.code() == Status::Code::kBadFileName;
   return ReportFailure(*this, status, creating ? create_caption : "提示");
 }
@@ -52,11 +53,19 @@ void WorkbenchDialog::OnExportAll() {
   std::optional<std::string> path = CurrentPlatform().SaveFile(
       this, SaveFileOptions{.filter = kExportAllSaveFilter}, FolderPurpose::kExport);
   if (!path) return;
-  Status exported = IsXlsxPath(*path)
-                        ? ExportAllNumbersToXlsx(ListOf(side), XlsxBaseName(*path), layout, progress_)
-                        : ExportAllNumbers(ListOf(side), OutputBaseName(*path, true), layout, progress_);
+  const int count = ListOf(side).Size();
+  const std::string base = IsXlsxPath(*path) ? XlsxBaseName(*path) : OutputBaseName(*path, true);
+  status_.ShowWorking("正在导出…");
+  Status exported = IsXlsxPath(*path) ? ExportAllNumbersToXlsx(ListOf(side), base, layout, progress_)
+                                      : ExportAllNumbers(ListOf(side), base, layout, progress_);
   if (ReportExportFailure(exported, "提示")) return;
   Refresh(side);
+  ShowExported(count, base);
+}
+
+void WorkbenchDialog::ShowExported(int count, const std::string& base) {
+  // The files are named after the base with their group and count: the base stands for all of them.
+  status_.ShowDone(StatusText("已导出 %s 个号码到 %s…", {GroupedDigits(count), base}));
 }
 
 void WorkbenchDialog::OnExportBatches() {
@@ -65,17 +74,26 @@ void WorkbenchDialog::OnExportBatches() {
   BatchSaveDialog batches;
   std::optional<std::string> path;
   if (batches.DoModal() == IDOK && (path = AskExportPath())) {
-    ReportExportFailure(BatchExport(ListOf(side), OutputBaseName(*path, false), batches.per_file,
-                                    batches.automatic != 0, progress_),
-                        "提示");
+    const int before = ListOf(side).Size();
+    status_.ShowWorking("正在导出…");
+    if (!ReportExportFailure(BatchExport(ListOf(side), OutputBaseName(*path, false), batches.per_file,
+                                         batches.automatic != 0, progress_),
+                             "提示")) {
+      Refresh(side);
+      ShowExported(before - ListOf(side).Size(), OutputBaseName(*path, false));
+      return;
+    }
   }
   Refresh(side);
 }
 
 void WorkbenchDialog::RunGroupedExport(Side side, const std::string& prefix, const EntryLabeler& label_of) {
+  const int count = ListOf(side).Size();
+  status_.ShowWorking("正在导出…");
   if (ReportExportFailure(GroupedExportPass(ListOf(side), prefix, label_of, progress_), CurrentPlatform().AppName()))
     return;
   Refresh(side);
+  ShowExported(count - ListOf(side).Size(), prefix);
 }
 
 void WorkbenchDialog::OnExportByPrefix() {
@@ -102,10 +120,13 @@ void WorkbenchDialog::OnExportByCarrier() {
   if (!HasEntriesToExport(side)) return;
   std::optional<std::string> path = AskExportPath();
   if (!path) return;
+  const int count = ListOf(side).Size();
+  status_.ShowWorking("正在导出…");
   if (ReportExportFailure(CarrierExport(ListOf(side), OutputBaseName(*path, false) + "-", rules_, progress_),
                           CurrentPlatform().AppName()))
     return;
   Refresh(side);
+  ShowExported(count, OutputBaseName(*path, false) + "-");
 }
 
 void WorkbenchDialog::OnExportByRegion() {
@@ -116,5 +137,6 @@ void WorkbenchDialog::OnExportByRegion() {
   RegionKindDialog kind;
   if (kind.DoModal() != IDOK) return;
   // The table may still be loading shortly after start-up; the export reads it only once it is complete.
+  if (!RegionTableLoaded()) status_.ShowWorking("正在读取地区数据…");
   RunGroupedExport(side, OutputBaseName(*path, false) + "-", RegionLabeler(LoadedRegionTable(), kind.grouping == 1));
 }

@@ -7,9 +7,17 @@
 #include "workbench/workbench_dialog.h"
 
 void WorkbenchDialog::RunMovePass(Side from, const EntryTest& test) {
+  const int before = ListOf(from).Size();
+  status_.ShowWorking("正在移动号码…");
   MovePass(ListOf(from), ListOf(OtherSide(from)), test, progress_);
   RefreshSourceView();
   RefreshTargetView();
+  ShowMoved(from, before - ListOf(from).Size());
+}
+
+void WorkbenchDialog::ShowMoved(Side from, int moved) {
+  status_.ShowDone(StatusText(from == Side::kSource ? "已移动 %s 个号码到目标号码" : "已移动 %s 个号码到原始号码",
+                              {GroupedDigits(moved)}));
 }
 
 void WorkbenchDialog::OnMoveByDigits(Side from) {
@@ -28,6 +36,8 @@ void WorkbenchDialog::OnMoveByType(Side from) {
 }
 
 void WorkbenchDialog::OnMoveAll(Side from) {
+  const int before = ListOf(from).Size();
+  status_.ShowWorking("正在移动号码…");
   // The origin is emptied only once every entry has arrived: a failed allocation on the way takes back
   // what arrived, and both lists are as they were.
   AppendTransaction arrived(ListOf(OtherSide(from)));
@@ -35,4 +45,5 @@ void WorkbenchDialog::OnMoveAll(Side from) {
   arrived.Commit();
   RefreshSourceView();
   RefreshTargetView();
+  ShowMoved(from, before - ListOf(from).Size());
 }

@@ -39,24 +39,33 @@ OpenFileOptions ListFileOptions() {
 // Every command that appends to the source list does so in an AppendTransaction: should an allocation
 // fail on the way (the command then ends with a message, see Dialog), the list is as the command found it.
 
+void WorkbenchDialog::ShowAdded(const char* format, int before) {
+  status_.ShowDone(StatusText(format, {GroupedDigits(source_.Size() - before)}));
+}
+
 void WorkbenchDialog::OnEnterSegment() {
   SegmentEntryDialog dialog(rules_);
+  const int before = source_.Size();
   if (dialog.DoModal() == IDOK) {
     AppendTransaction appends(source_);
     AppendSegmentNumbers(source_, dialog.segment, progress_);
     appends.Commit();
   }
   RefreshSourceView();
+  if (source_.Size() != before) ShowAdded("已加入 %s 个号码", before);
 }
 
 void WorkbenchDialog::OnPickSegments() {
   SegmentPickerDialog dialog(rules_);
   if (dialog.DoModal() != IDOK) return;
+  const int before = source_.Size();
+  status_.ShowWorking("正在加入号段…");
   AppendTransaction appends(source_);
   for (const std::string& segment : dialog.chosen_segments) AppendSegmentNumbers(source_, segment, progress_);
   appends.Commit();
   dialog.chosen_segments.clear();
   RefreshSourceView();
+  ShowAdded("已加入 %s 个号码", before);
 }
 
 void WorkbenchDialog::AppendListFiles(const std::vector<std::string>& paths) {
@@ -84,41 +93,59 @@ void WorkbenchDialog::ReportReplacedLines(int64_t lines) {
 }
 
 void WorkbenchDialog::OnImportFiles() {
-  if (auto paths = CurrentPlatform().OpenFiles(this, ListFileOptions(), FolderPurpose::kImport))
+  const int before = source_.Size();
+  if (auto paths = CurrentPlatform().OpenFiles(this, ListFileOptions(), FolderPurpose::kImport)) {
+    status_.ShowWorking("正在导入…");
     AppendListFiles(*paths);
+  }
   RefreshSourceView();
+  ShowAdded("已导入 %s 个号码", before);
 }
 
 void WorkbenchDialog::OnDropFiles(const std::vector<std::string>& paths) {
   // Only a drop strictly inside the source list counts; its border, the target list and the rest of the
   // window take nothing.
   if (!source_view_.WindowRect().StrictlyContains(peer().CursorPosition())) return;
+  const int before = source_.Size();
+  status_.ShowWorking("正在导入…");
   AppendListFiles(paths);
   RefreshSourceView();
+  ShowAdded("已导入 %s 个号码", before);
 }
 
 void WorkbenchDialog::OnPaste() {
-  std::optional<std::string> clipboard = CurrentPlatform().ClipboardText();
-  if (!clipboard) return;
+  const int before = source_.Size();
+  status_.ShowWorking("正在粘贴…");
+  // Taking the text over from the desktop (a conversion of every character), then finding the numbers.
+  ProgressSpan taking_over(progress_, 0, 40), extracting(progress_, 40, 100);
+  std::optional<std::string> clipboard = CurrentPlatform().ClipboardText(taking_over);
   std::string text;
   try {
-    text = *clipboard;
+    if (clipboard) text = std::move(*clipboard);
   } catch (const std::bad_alloc&) {
+    status_.ShowDone("");
     MessageBox(kOutOfMemory, "粘贴", kMbOk | kMbIconExclamation);
     return;
   }
   CutAtZero(text);
-  if (text.empty()) return;
+  if (text.empty()) {
+    // Nothing to paste: the lists and their views stay as they were, and so does the bar.
+    progress_.SetPos(0);
+    ShowAdded("已粘贴 %s 个号码", before);
+    return;
+  }
   AppendTransaction appends(source_);
   TextExtractor().Extract(
-      ItemKind::kMobileNumber, text, [this](std::string_view number) { source_.Append(number); }, progress_);
+      ItemKind::kMobileNumber, text, [this](std::string_view number) { source_.Append(number); }, extracting);
   appends.Commit();
   RefreshSourceView();
+  ShowAdded("已粘贴 %s 个号码", before);
 }
 
 void WorkbenchDialog::OnExtract() {
   ExtractDialog dialog;
   if (dialog.DoModal() != IDOK) return;
+  const int before = source_.Size();
   // Numbers first, then e-mail addresses.
   std::vector<ItemKind> kinds;
   if (dialog.extract_mobile_numbers) kinds.push_back(ItemKind::kMobileNumber);
@@ -148,11 +175,14 @@ void WorkbenchDialog::OnExtract() {
     if (ReportFailure(*this, extraction.status, "提示")) return;
   }
   RefreshSourceView();
+  ShowAdded("已提取 %s 项", before);
 }
 
 void WorkbenchDialog::OnFileTools() {
   FileToolsDialog tools(rules_);
   if (tools.DoModal() != IDOK) return;
+  const int before = source_.Size();
+  if (!tools.import_list.empty()) status_.ShowWorking("正在导入…");
   // The result files chosen in the window, read like imported files; the first that cannot be opened
   // stops the import.
   AppendTransaction appends(source_);
@@ -165,4 +195,5 @@ void WorkbenchDialog::OnFileTools() {
   ReportReplacedLines(replaced_lines);
   tools.import_list.clear();
   RefreshSourceView();
+  if (source_.Size() != before) ShowAdded("已导入 %s 个号码", before);
 }

@@ -5,6 +5,7 @@
 #include "framework/data_exchange.h"
 #include "framework/files.h"
 #include "framework/profile_store.h"
+#include "framework/help_file.h"
 #include "regions/region_loader.h"
 #include "resources/resource_ids.h"
 #include "rules/carrier_rules.h"
@@ -26,6 +27,7 @@ WorkbenchDialog::WorkbenchDialog(OnlineOptions online)
     : Dialog(resource::kMainWindow),
       online_(std::move(online)),
       progress_(*this, mw::kProgress),
+      status_(*this, mw::kStatus),
       target_view_(*this, mw::kTargetList),
       source_view_(*this, mw::kSourceList) {
   OnClicked(mw::kCommandHelp, [this] { OnHelp(); });
@@ -118,6 +120,8 @@ void WorkbenchDialog::OnGetItemText(int control_id, int item, char* buffer, int 
   if (list && item >= 0 && item < list->Size()) list->CopyEntry(item, buffer, size);
 }
 
+void WorkbenchDialog::OnHelpKey() { online_.ShowAboutBox(); }
+
 void WorkbenchDialog::OnSysCommand(int command) {
   if ((command & 0xFFF0) == mw::kSysCommandAbout) {
     online_.ShowAboutBox();
@@ -128,7 +132,8 @@ void WorkbenchDialog::OnSysCommand(int command) {
 
 bool WorkbenchDialog::MayQuit() {
   if (source_.Size() == 0 && target_.Size() == 0) return true;
-  return MessageBox("原始号码或目标号码中还有号码，确定退出吗?", "提示", kMbYesNo | kMbIconQuestion) == IDYES;
+  return MessageBox("原始号码或目标号码中还有号码，确定退出吗?", "提示",
+                    kMbYesNo | kMbIconQuestion | kMbDefaultButton2) == IDYES;
 }
 
 void WorkbenchDialog::OnOK() {
@@ -141,10 +146,7 @@ void WorkbenchDialog::OnClose() {
 
 void WorkbenchDialog::OnTimer(int timer_id) { online_.OnTimer(timer_id); }
 
-void WorkbenchDialog::OnHelp() {
-  // The help file opens in the desktop's text viewer; a missing file is reported by that program.
-  CurrentPlatform().StartProgram({"xdg-open", ProgramFolder() + "help.txt"});
-}
+void WorkbenchDialog::OnHelp() { ShowHelpFile(*this); }
 
 void WorkbenchDialog::OnHelpMenuButton() { peer().TrackPopupMenu(resource::kHelpMenu, mw::kHelpButton); }
 

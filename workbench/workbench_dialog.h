@@ -30,6 +30,7 @@ class WorkbenchDialog : public Dialog {
   // The list the export radio pair named when the controls were last read: 0 source, 1 target.
   int export_source() const { return export_source_; }
   ProgressBar& progress() { return progress_; }
+  StatusLine& status() { return status_; }
 
   // Show the list's size in its view and counter, set the progress bar to 0 and push every bound value
   // to the controls (so the export radio pair shows the value stored last). The first target refresh
@@ -41,10 +42,14 @@ class WorkbenchDialog : public Dialog {
   bool OnInitDialog() override;
   void DoDataExchange(DataExchange& dx) override;
   void OnSysCommand(int command) override;
-  // "退出" and the close box ask before numbers in the lists are thrown away; Esc does nothing, since a
-  // main window is no passing dialog. The end of a script closes without asking.
+  // "退出" and the close box ask before numbers in the lists are thrown away, with "否" as the answer
+  // Enter gives; Esc and Enter do nothing, since a main window is no passing dialog. The end of a
+  // script closes without asking.
   void OnOK() override;
   void OnCancel() override {}
+  void OnEnterKey() override {}
+  // F1: the About box, as the context menu's entry opens it.
+  void OnHelpKey() override;
   void OnClose() override;
   void OnSessionEnd() override { EndDialog(IDCANCEL); }
   void OnTimer(int timer_id) override;
@@ -78,6 +83,8 @@ class WorkbenchDialog : public Dialog {
   void AppendListFiles(const std::vector<std::string>& paths);
   // Says once, after an import, how many lines held characters GBK cannot hold (they became "?").
   void ReportReplacedLines(int64_t lines);
+  // `format` with the numbers added to the source list since it held `before`, in the status line.
+  void ShowAdded(const char* format, int before);
 
   // Cleaning one list.
   void RegisterListOperations(Side side, int sort, int shuffle, int filter, int unique, int clear, int copy);
@@ -97,6 +104,8 @@ class WorkbenchDialog : public Dialog {
   // is told under `create_caption` (the exports differ in it), every other failure under "提示".
   bool ReportExportFailure(const Status& status, const std::string& create_caption);
   void RunGroupedExport(Side side, const std::string& prefix, const EntryLabeler& label_of);
+  // "已导出 ... 个号码到 ..." in the status line: `count` numbers into files named from `base`.
+  void ShowExported(int count, const std::string& base);
   void OnExportAll();
   void OnExportBatches();
   void OnExportByPrefix();
@@ -106,6 +115,7 @@ class WorkbenchDialog : public Dialog {
 
   // Moving between the lists.
   void RunMovePass(Side from, const EntryTest& test);
+  void ShowMoved(Side from, int moved);
   void OnMoveByDigits(Side from);
   void OnMoveByFeatures(Side from);
   void OnMoveByType(Side from);
@@ -119,6 +129,7 @@ class WorkbenchDialog : public Dialog {
   // The notice view over the target list, the notice line and the start-up network steps.
   OnlineServices online_;
   ProgressBar progress_;
+  StatusLine status_;
   VirtualListView target_view_;
   VirtualListView source_view_;
   std::string source_counter_text_;

@@ -1,16 +1,33 @@
 #include "framework/qt/busy_repaint.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QTimer>
 #include <chrono>
 
 namespace {
 
 bool repainting = false;
+bool busy_pointer = false;
 
 }  // namespace
 
+void ShowBusyPointer() {
+  if (busy_pointer) return;
+  busy_pointer = true;
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  // Timers wait while a handler works (RepaintWhileBusy leaves them queued): this one fires once an
+  // event loop runs again.
+  QTimer::singleShot(0, [] {
+    QGuiApplication::restoreOverrideCursor();
+    busy_pointer = false;
+  });
+}
+
 void RepaintWhileBusy() {
+  ShowBusyPointer();
   using Clock = std::chrono::steady_clock;
   static Clock::time_point last;
   Clock::time_point now = Clock::now();

@@ -12,6 +12,10 @@ inline constexpr int kBusyRepaintIntervalMs = 50;
 // Repaints the windows unless that was done less than kBusyRepaintIntervalMs ago.
 void RepaintWhileBusy();
 
+// Shows the busy pointer over every window of the program until the event loop runs again, that is
+// until the handler at work has returned (or opens a dialog of its own, which takes input).
+void ShowBusyPointer();
+
 // True while RepaintWhileBusy is handling events. Whatever reaches a dialog then (a posted command, a
 // drop) must not run a handler inside the handler at work: windows defer or refuse it.
 bool RepaintingWhileBusy();

@@ -1,17 +1,53 @@
 #include "framework/qt/dialog_units.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QList>
 #include <cstdlib>
 
 #include "framework/qt/qt_text.h"
 
+namespace {
+
+// The family fontconfig matches to "sans-serif" for Simplified Chinese, or nothing.
+QString FontconfigChineseSans() {
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=zh-cn"));
+  if (!pattern) return {};
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  QString family;
+  FcChar8* name = nullptr;
+  if (match && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
+    family = QString::fromUtf8(reinterpret_cast<const char*>(name));
+  if (match) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+  return family;
+}
+
+bool HoldsChinese(const QString& family) {
+  return !family.isEmpty() && QFontDatabase::hasFamily(family) &&
+         QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese);
+}
+
+}  // namespace
+
+QString DesktopUiFamily() {
+  static const QString family = [] {
+    QString desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    if (HoldsChinese(desktop)) return desktop;
+    QString sans = FontconfigChineseSans();
+    if (HoldsChinese(sans)) return sans;
+    return QString::fromLatin1(kSongStyleFamily);
+  }();
+  return family;
+}
+
 QFont DialogFont(const DialogTemplate& dialog_template) {
-  QString family = ToQString(dialog_template.font_name);
-  // Fontconfig would quietly substitute a Latin face for an unknown Chinese family name; the dialogs'
-  // widths are measured in the Song style, so anything not installed by name gets the Song-style face.
-  if (family.isEmpty() || !QFontDatabase::hasFamily(family)) family = QString::fromLatin1(kSongStyleFamily);
-  QFont font(family);
+  QFont font(DesktopUiFamily());
   font.setPointSize(dialog_template.font_points > 0 ? dialog_template.font_points : 9);
   return font;
 }

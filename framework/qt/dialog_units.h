@@ -38,7 +38,12 @@ class DialogUnits {
   int base_y_ = 0;
 };
 
-// The font a template names, at its size. The Song-style face the templates ask for by its Chinese
-// name is not known under that name here; the installed Song-style face stands in for it.
+// The face every window of the program draws its text in: the desktop's UI font when it holds Chinese,
+// else the sans-serif face fontconfig chooses for Simplified Chinese (Noto Sans CJK SC where Debian's
+// fonts-noto-cjk is installed), else the Song-style face. Message boxes and file dialogs use it too.
+QString DesktopUiFamily();
+// The font of a dialog: the desktop's UI face at the template's size. The templates name the platform's
+// Song face ("宋体"), a serif face beside the sans the desktop draws its own dialogs in; the UI face
+// stands in for it, and the dialog units follow its metrics.
 QFont DialogFont(const DialogTemplate& dialog_template);
 inline constexpr const char* kSongStyleFamily = "AR PL UMing CN";

@@ -397,6 +397,33 @@ TEST_F(QtBackend, ButtonsToggleBeforeTheDialogHearsOfTheClick) {
   });
 }
 
+// Tab reaches each group of radio buttons once, at its checked button (its first while none is); the
+// arrows move within the group, round its ends, and check the button they reach.
+TEST_F(QtBackend, RadioGroupsTakeOneTabStopAndTheArrows) {
+  WithWindow([&](QtWindow& window) {
+    auto stops = [&] {
+      std::vector<int> ids;
+      for (int id : {kRadioA1, kRadioA2, kRadioB1, kRadioB2}) {
+        if (window.ControlWidget(id)->focusPolicy() & Qt::TabFocus) ids.push_back(id);
+      }
+      return ids;
+    };
+    EXPECT_EQ(stops(), (std::vector<int>{kRadioA1, kRadioB1}));
+    window.SetChecked(kRadioB2, true);
+    EXPECT_EQ(stops(), (std::vector<int>{kRadioA1, kRadioB2}));
+
+    window.ControlWidget(kRadioA1)->setFocus();
+    QTest::keyClick(window.ControlWidget(kRadioA1), Qt::Key_Right);
+    EXPECT_TRUE(window.Checked(kRadioA2));
+    EXPECT_FALSE(window.Checked(kRadioA1));
+    EXPECT_EQ(dialog_.Count(kRadioA2, Notification::kClicked), 1);
+    EXPECT_EQ(stops(), (std::vector<int>{kRadioA2, kRadioB2}));
+    QTest::keyClick(window.ControlWidget(kRadioA2), Qt::Key_Down);
+    EXPECT_TRUE(window.Checked(kRadioA1)) << "past the last button the first comes again";
+    EXPECT_TRUE(window.Checked(kRadioB2)) << "the other group is not touched";
+  });
+}
+
 TEST_F(QtBackend, CloseBoxAsksTheDialogAndEscCancels) {
   dialog_.refuse_close = true;
   int result = desktop_->RunPainted(dialog_, [&](WindowPeer& peer) {
@@ -655,9 +682,12 @@ TEST_F(QtBackend, ListBoxComboAndTreeReportOnlyWhatThePersonDid) {
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                        list->visualItemRect(list->item(1)).center());
     EXPECT_EQ(dialog_.Count(kList, Notification::kDoubleClicked), 1);
-    // The scrollable width is the one the program set.
-    window.SetHorizontalExtent(kList, list->viewport()->width() + 200);
-    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 200);
+    // The scrollable width is the one the program set (the bars it brings take their room from the
+    // viewport).
+    const int extent = list->viewport()->width() + 200;
+    window.SetHorizontalExtent(kList, extent);
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), extent - list->viewport()->width());
+    EXPECT_GE(list->horizontalScrollBar()->maximum(), 200);
 
     auto* combo = Get<QComboBox>(window, kCombo);
     window.InsertItem(kCombo, -1, "甲");
@@ -873,6 +903,7 @@ class ShellRecorder : public Platform {
     return true;
   }
   bool StartProgram(const std::vector<std::string>&) override { return false; }
+  void ShowTextWindow(Dialog*, std::string_view, std::string_view) override {}
   void Beep() override {}
   std::vector<std::string> opened;
 };
@@ -1057,6 +1088,47 @@ TEST_F(QtBackend, FileDialogsStartWhereTheirPurposeLeftOffAndReturnGbkPaths) {
   EXPECT_EQ(Profile().GetProfileString(kFoldersSection, FolderKey(FolderPurpose::kExport), ""),
             FromQString(exports));
   SetProfilePath(profile_before);
+}
+
+// Names typed into the file dialog in one go are all taken, whatever their kinds, and the dialog opens
+// on the first of its filters, at a size that shows the names, sizes and dates of a folder.
+TEST_F(QtBackend, FileDialogTakesEveryTypedNameAndOpensOnItsFirstFilter) {
+  QTemporaryDir root;
+  for (const char* name : {"a.txt", "b.txt", "c.csv"}) {
+    QFile file(root.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  WithWindow([&](QtWindow&) {
+    QString selected_filter;
+    QSize size;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = dynamic_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      selected_filter = dialog->selectedNameFilter();
+      size = dialog->size();
+      dialog->setDirectory(root.path());
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(name, nullptr);
+      // The names as the field holds them once typed; the dialog selects those its filter shows.
+      name->setFocus();
+      name->setText(QStringLiteral("\"a.txt\" \"b.txt\" \"c.csv\""));
+      QTest::qWait(200);
+      SaveScreenshot(*dialog, "file_dialog.png");
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    // The text files' filter first: the .csv is not shown, yet it was typed.
+    OpenFileOptions options;
+    options.multiple_selection = true;
+    options.filter = "文本文件(*.txt)|*.txt|所有支持的文件|*.txt;*.csv||";
+    auto paths = CurrentPlatform().OpenFiles(&dialog_, options, FolderPurpose::kImport);
+    EXPECT_EQ(selected_filter, QString::fromUtf16(u"文本文件(*.txt)"));
+    EXPECT_GE(size.width(), 800);
+    ASSERT_TRUE(paths.has_value());
+    std::vector<std::string> names;
+    for (const std::string& path : *paths) names.push_back(QFileInfo(QString::fromStdString(path)).fileName().toStdString());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b.txt", "c.csv"}));
+  });
 }
 
 TEST(FileDialogFilters, BecomeQtNameFilters) {

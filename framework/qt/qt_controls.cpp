@@ -9,6 +9,21 @@
 
 #include "framework/qt/qt_text.h"
 
+void RadioButton::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+      arrow_(-1);
+      return;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+      arrow_(1);
+      return;
+    default:
+      QRadioButton::keyPressEvent(event);
+  }
+}
+
 bool IsTypedText(const QString& text) {
   if (text.isEmpty()) return false;
   for (QChar c : text) {
@@ -69,19 +84,20 @@ int TextRowHeight(const QFont& font) {
 QSize TextRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
   QSize size = QStyledItemDelegate::sizeHint(option, index);
   size.setHeight(std::max(size.height(), TextRowHeight(option.font) + padding_));
+  size.setWidth(std::max(size.width(), min_width_));
   return size;
+}
+
+ExtentListWidget::ExtentListWidget(QWidget* parent, int row_padding)
+    : QListWidget(parent), rows_(new TextRowDelegate(this, row_padding)) {
+  setItemDelegate(rows_);
 }
 
 void ExtentListWidget::SetHorizontalExtent(int width) {
   extent_ = std::max(width, 0);
-  updateGeometries();
-}
-
-void ExtentListWidget::updateGeometries() {
-  QListWidget::updateGeometries();
-  QScrollBar* bar = horizontalScrollBar();
-  bar->setRange(0, std::max(0, extent_ - viewport()->width()));
-  bar->setPageStep(viewport()->width());
+  rows_->set_min_width(extent_);
+  // The rows are measured again, and the scroll range follows from them.
+  doItemsLayout();
 }
 
 void GroupFrame::paintEvent(QPaintEvent*) {
@@ -110,6 +126,31 @@ StaticLabel::StaticLabel(QWidget* parent, std::function<void()> clicked)
 void StaticLabel::SetTextBackground(std::optional<QColor> background) {
   background_ = background;
   update();
+}
+
+void StaticLabel::SetShownText(const QString& text) {
+  full_text_ = text;
+  FitText();
+}
+
+void StaticLabel::FitText() {
+  if (elide_ == Qt::ElideNone) {
+    setText(full_text_);
+    return;
+  }
+  QString shown = fontMetrics().elidedText(full_text_, elide_, contentsRect().width());
+  setText(shown);
+  setToolTip(shown == full_text_ ? QString() : full_text_);
+}
+
+void StaticLabel::resizeEvent(QResizeEvent* event) {
+  QLabel::resizeEvent(event);
+  if (elide_ != Qt::ElideNone) FitText();
+}
+
+void StaticLabel::changeEvent(QEvent* event) {
+  QLabel::changeEvent(event);
+  if (event->type() == QEvent::FontChange && elide_ != Qt::ElideNone) FitText();
 }
 
 void StaticLabel::mousePressEvent(QMouseEvent* event) {

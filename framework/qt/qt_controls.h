@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QCheckBox>
 #include <QColor>
+#include <QRadioButton>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +39,31 @@ class TypedEdit : public QLineEdit {
   std::function<void()> char_typed_;
 };
 
+// A check box that takes a click anywhere on it, as the platform's check boxes do (Qt's take one only on
+// the box and its text, and a click on the rest of a wide control went nowhere).
+class CheckButton : public QCheckBox {
+ public:
+  using QCheckBox::QCheckBox;
+
+ protected:
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+// A radio button that takes a click anywhere on it, and hands the arrow keys to its window: within a
+// group the arrows move to the next or previous button and check it, as the platform's dialogs do.
+class RadioButton : public QRadioButton {
+ public:
+  RadioButton(const QString& text, QWidget* parent, std::function<void(int step)> arrow)
+      : QRadioButton(text, parent), arrow_(std::move(arrow)) {}
+
+ protected:
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  std::function<void(int step)> arrow_;
+};
+
 // True when `text` is one or more printable characters, the text of a key that types something.
 bool IsTypedText(const QString& text);
 bool IsAllDigits(const QString& text);
@@ -46,28 +73,31 @@ bool IsAllDigits(const QString& text);
 int TextRowHeight(const QFont& font);
 
 // Rows of list boxes, report lists and trees: TextRowHeight plus `padding` pixels, the text centred in
-// them, whatever the style would make them.
+// them, whatever the style would make them; at least `min_width` pixels wide.
 class TextRowDelegate : public QStyledItemDelegate {
  public:
   TextRowDelegate(QObject* parent, int padding) : QStyledItemDelegate(parent), padding_(padding) {}
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void set_min_width(int width) { min_width_ = width; }
 
  private:
   int padding_;
+  int min_width_ = 0;
 };
 
 // A list box whose horizontal scrolling covers the width the program sets, as the platform's list box
-// does, rather than the width of its widest item.
+// does, rather than the width of its widest item. The width is that of its rows, so the list view lays
+// out and scrolls them itself: a scroll range set over the view's own would be set back by the view at
+// its next layout, and the two would show and hide the scroll bars in turn, each time laying the view
+// out again, until the stack ran out.
 class ExtentListWidget : public QListWidget {
  public:
-  using QListWidget::QListWidget;
+  explicit ExtentListWidget(QWidget* parent, int row_padding);
   void SetHorizontalExtent(int width);
   int horizontal_extent() const { return extent_; }
 
- protected:
-  void updateGeometries() override;
-
  private:
+  TextRowDelegate* rows_;
   int extent_ = 0;
 };
 
@@ -92,15 +122,26 @@ class StaticLabel : public QLabel {
   bool notify() const { return notify_; }
   void SetTextBackground(std::optional<QColor> background);
   std::optional<QColor> text_background() const { return background_; }
+  // A one-line static whose text, when too long for it, is cut with an ellipsis (Qt::ElideNone: the
+  // text wraps as it comes). The whole text is then its tooltip.
+  void SetElideMode(Qt::TextElideMode mode) { elide_ = mode; }
+  void SetShownText(const QString& text);
+  const QString& full_text() const { return full_text_; }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  void FitText();
+
   std::function<void()> clicked_;
   bool notify_ = false;
   std::optional<QColor> background_;
+  Qt::TextElideMode elide_ = Qt::ElideNone;
+  QString full_text_;
 };
 
 // A pane that shows a page: HTML as rich text or plain text, read-only. It loads nothing the page

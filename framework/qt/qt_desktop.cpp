@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "framework/platform.h"
+#include "framework/qt/dialog_units.h"
 #include "framework/qt/qt_platform.h"
 
 namespace {
@@ -36,6 +37,12 @@ void LoadQtTranslations(QApplication& application) {
 
 }  // namespace
 
+void UseDesktopUiFont() {
+  QFont font(DesktopUiFamily());
+  font.setPointSize(9);
+  QApplication::setFont(font);
+}
+
 std::string MissingDisplayReason() {
   std::string platform = Environment("QT_QPA_PLATFORM");
   std::string plugin = platform.substr(0, platform.find(':'));
@@ -57,6 +64,7 @@ int RunOnQtDesktop(int argc, char** argv, const std::function<void()>& run_appli
   QApplication application(argc, argv);
   // One look on every desktop, so that the dialogs' pixel layout is the one that was checked.
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  UseDesktopUiFont();
   LoadQtTranslations(application);
   QtPlatform platform;
   InstallPlatform(&platform);

@@ -14,3 +14,7 @@ int RunOnQtDesktop(int argc, char** argv, const std::function<void()>& run_appli
 // platform other than the X11 one named in QT_QPA_PLATFORM (offscreen for tests, vnc ...) counts as a
 // display; otherwise the X server that DISPLAY names must accept a connection.
 std::string MissingDisplayReason();
+
+// Makes the desktop's UI face (DesktopUiFamily, 9 points) the font of every window of the application,
+// the toolkit's own message boxes and file dialogs included. Needs the application object.
+void UseDesktopUiFont();

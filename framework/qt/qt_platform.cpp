@@ -10,13 +10,21 @@
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QDialogButtonBox>
+#include <QPlainTextEdit>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <QScreen>
 #include <QSpacerItem>
 #include <QStyle>
 #include <memory>
 
 #include "framework/dialog.h"
 #include "framework/folder_memory.h"
+#include "framework/window_placement.h"
 #include "framework/qt/qt_text.h"
 #include "framework/qt/qt_window.h"
 
@@ -63,6 +71,38 @@ QWidget* QtPlatform::OwnerWindow(Dialog* owner) const {
   return TopWindow();
 }
 
+namespace {
+
+bool IsResizable(const QtWindow& window) { return window.dialog().dialog_template().style & kResizable; }
+
+// Shows a resizable window where it was when it last closed, as large, maximized if it was; a place
+// off every screen (a screen taken away since) gives way to the primary screen's top left corner.
+void ShowAtRememberedPlace(QtWindow& window) {
+  std::optional<WindowPlacement> placement = RecallWindowPlacement(Profile());
+  if (!placement) {
+    window.show();
+    return;
+  }
+  QPoint at(placement->left, placement->top);
+  if (!QGuiApplication::screenAt(at) && QGuiApplication::primaryScreen())
+    at = QGuiApplication::primaryScreen()->availableGeometry().topLeft();
+  window.move(at);
+  window.resize(placement->width, placement->height);
+  if (placement->maximized) {
+    window.showMaximized();
+  } else {
+    window.show();
+  }
+}
+
+void RememberPlace(const QtWindow& window) {
+  // The size it has when not maximized, so that restoring it gives that size back next time too.
+  const QRect normal = window.isMaximized() ? window.normalGeometry() : QRect(window.pos(), window.size());
+  RememberWindowPlacement(Profile(), {normal.x(), normal.y(), normal.width(), normal.height(), window.isMaximized()});
+}
+
+}  // namespace
+
 int QtPlatform::RunModal(Dialog& dialog) {
   auto window = std::make_unique<QtWindow>(dialog, TopWindow());
   windows_.push_back(window.get());
@@ -75,10 +115,15 @@ int QtPlatform::RunModal(Dialog& dialog) {
   if (!dialog.end_requested()) {
     QEventLoop loop;
     window->SetModalLoop(&loop);
-    window->show();
+    if (IsResizable(*window)) {
+      ShowAtRememberedPlace(*window);
+    } else {
+      window->show();
+    }
     if (shown_hook_) shown_hook_(*window);
     while (!dialog.end_requested()) loop.exec(QEventLoop::DialogExec);
     window->SetModalLoop(nullptr);
+    if (IsResizable(*window)) RememberPlace(*window);
   }
   dialog.HandleDestroy();
   window->Detach();
@@ -148,7 +193,7 @@ int QtPlatform::MessageBox(Dialog* owner, std::string_view text, std::string_vie
       box.setEscapeButton(choices.back().button);
       break;
   }
-  box.setDefaultButton(choices.front().button);
+  box.setDefaultButton(((style & kMbDefaultButton2) && choices.size() > 1 ? choices[1] : choices[0]).button);
   MakeRoomForCaption(box);
   box.exec();
   for (const Choice& choice : choices) {
@@ -170,18 +215,78 @@ void RememberFolder(FolderPurpose purpose, const QString& folder) {
   FolderMemory(Profile()).Remember(purpose, FromQString(QDir::toNativeSeparators(folder)));
 }
 
+// The open dialog, taking what was typed into its name field over what is selected in its list: Qt's
+// own dialog selects the typed names that its filter shows, and then hands over that selection alone, so
+// a typed "c.csv" beside "a.txt" and "b.txt" was dropped while the filter showed text files.
+class OpenDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+  // The files chosen: the typed ones when they all exist, else the dialog's own choice.
+  QStringList Chosen() const { return typed_.isEmpty() ? selectedFiles() : typed_; }
+
+ protected:
+  void accept() override {
+    typed_ = TypedFiles();
+    if (!typed_.isEmpty()) {
+      QDialog::accept();
+      return;
+    }
+    QFileDialog::accept();
+  }
+
+ private:
+  // The names in the name field ("a.txt" or "a.txt" "b.csv" ...), relative to the folder shown; nothing
+  // unless every one is an existing file.
+  QStringList TypedFiles() const {
+    auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!field) return {};
+    const QString text = field->text().trimmed();
+    QStringList names;
+    if (text.contains(u'"')) {
+      const QStringList tokens = text.split(u'"');
+      for (qsizetype i = 1; i < tokens.size(); i += 2) names << tokens[i];
+    } else if (!text.isEmpty()) {
+      names << text;
+    }
+    if (names.size() > 1 && fileMode() != QFileDialog::ExistingFiles) return {};
+    QStringList files;
+    for (const QString& name : names) {
+      const QFileInfo info(directory(), name);
+      if (!info.isFile()) return {};
+      files << info.absoluteFilePath();
+    }
+    return files;
+  }
+
+  QStringList typed_;
+};
+
+// A file dialog as large as the names, sizes and dates of a folder of number files need, in the detail
+// view that shows them, with the first of its filters chosen.
+void Arrange(QFileDialog& dialog, const QStringList& filters) {
+  dialog.setNameFilters(filters);
+  if (!filters.isEmpty()) dialog.selectNameFilter(filters.front());
+  dialog.setViewMode(QFileDialog::Detail);
+  const QFontMetrics metrics(dialog.font());
+  const int width = metrics.horizontalAdvance(QString(130, u'0'));
+  dialog.resize(width, metrics.lineSpacing() * 30);
+  if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    view->header()->resizeSection(0, width * 2 / 5);
+  }
+}
+
 }  // namespace
 
 std::optional<std::vector<std::string>> QtPlatform::OpenFiles(Dialog* owner, const OpenFileOptions& options,
                                                               FolderPurpose purpose) {
-  QFileDialog dialog(OwnerWindow(owner), QString::fromUtf16(u"打开"), StartFolder(purpose));
+  OpenDialog dialog(OwnerWindow(owner), QString::fromUtf16(u"打开"), StartFolder(purpose));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(options.multiple_selection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-  dialog.setNameFilters(FileDialogFilters(options.filter));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  std::optional<std::vector<std::string>> accepted =
-      AcceptChosenPaths(owner, NativePaths(dialog.selectedFiles()));
-  if (accepted) RememberFolder(purpose, QFileInfo(dialog.selectedFiles().front()).absolutePath());
+  Arrange(dialog, FileDialogFilters(options.filter));
+  if (dialog.exec() != QDialog::Accepted || dialog.Chosen().isEmpty()) return std::nullopt;
+  const QStringList chosen = dialog.Chosen();
+  std::optional<std::vector<std::string>> accepted = AcceptChosenPaths(owner, NativePaths(chosen));
+  if (accepted) RememberFolder(purpose, QFileInfo(chosen.front()).absolutePath());
   return accepted;
 }
 
@@ -192,7 +297,7 @@ std::optional<std::string> QtPlatform::SaveFile(Dialog* owner, const SaveFileOpt
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.overwrite_prompt);
   const QStringList filters = FileDialogFilters(options.filter);
-  dialog.setNameFilters(filters);
+  Arrange(dialog, filters);
   // Choosing another type than the first gives a name typed without an extension the type's own, since
   // the choice decides what is written (the first type keeps names as typed).
   QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& filter) {
@@ -221,15 +326,83 @@ std::optional<std::string> QtPlatform::BrowseFolder(std::string_view prompt, Fol
   return accepted;
 }
 
+namespace {
+// Texts are converted in pieces of about this many characters, the bar moving after each.
+constexpr qsizetype kClipboardPiece = 1 << 20;
+}  // namespace
+
 std::optional<std::string> QtPlatform::ClipboardText() {
+  NullProgress none;
+  return ClipboardText(none);
+}
+
+std::optional<std::string> QtPlatform::ClipboardText(Progress& progress) {
   const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-  if (!mime || !mime->hasText()) return std::nullopt;
-  return FromQString(mime->text());
+  if (!mime || !mime->hasText()) {
+    progress.SetPos(100);
+    return std::nullopt;
+  }
+  const QString text = mime->text();
+  std::string gbk;
+  gbk.reserve(static_cast<size_t>(text.size()));
+  for (qsizetype at = 0; at < text.size();) {
+    qsizetype length = std::min(kClipboardPiece, text.size() - at);
+    // A piece never ends between the two halves of a character outside the basic plane.
+    if (at + length < text.size() && text[at + length - 1].isHighSurrogate()) ++length;
+    gbk += FromQString(text.mid(at, length));
+    at += length;
+    progress.SetPos(static_cast<int>(100 * at / text.size()));
+  }
+  progress.SetPos(100);
+  return gbk;
 }
 
 bool QtPlatform::SetClipboardText(std::string_view text) {
-  QGuiApplication::clipboard()->setText(ToQString(text));
+  NullProgress none;
+  return SetClipboardText(text, none);
+}
+
+bool QtPlatform::SetClipboardText(std::string_view text, Progress& progress) {
+  QString unicode;
+  unicode.reserve(static_cast<qsizetype>(text.size()));
+  for (size_t at = 0; at < text.size();) {
+    // Pieces end after a line end (or after a single-byte character), never inside a GBK character.
+    size_t length = std::min(static_cast<size_t>(kClipboardPiece), text.size() - at);
+    if (at + length < text.size()) {
+      const size_t line_end = text.rfind('\n', at + length - 1);
+      if (line_end != std::string_view::npos && line_end >= at) {
+        length = line_end + 1 - at;
+      } else {
+        length = text.size() - at;  // one line longer than a piece: taken whole
+      }
+    }
+    unicode += ToQString(text.substr(at, length));
+    at += length;
+    progress.SetPos(static_cast<int>(100 * static_cast<int64_t>(at) / static_cast<int64_t>(text.size())));
+  }
+  QGuiApplication::clipboard()->setText(unicode);
+  progress.SetPos(100);
   return true;
+}
+
+void QtPlatform::ShowTextWindow(Dialog* owner, std::string_view caption, std::string_view text) {
+  QDialog window(OwnerWindow(owner), Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                         Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+  window.setWindowTitle(ToQString(caption));
+  auto* layout = new QVBoxLayout(&window);
+  auto* view = new QPlainTextEdit(&window);
+  view->setReadOnly(true);
+  view->setPlainText(ToQString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  layout->addWidget(view);
+  auto* buttons = new QDialogButtonBox(&window);
+  QPushButton* close = buttons->addButton(QString::fromUtf16(u"关闭"), QDialogButtonBox::RejectRole);
+  close->setDefault(true);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &window, &QDialog::reject);
+  layout->addWidget(buttons);
+  // Wide enough for the help's longest lines, tall enough for a page of them.
+  const QFontMetrics metrics(view->font());
+  window.resize(metrics.horizontalAdvance(QString(80, u'M')), metrics.lineSpacing() * 36);
+  window.exec();
 }
 
 bool QtPlatform::ShellOpen(std::string_view address) { return OpenWithDesktop(address); }

@@ -36,6 +36,9 @@ class QtPlatform : public Platform {
   std::optional<std::string> BrowseFolder(std::string_view prompt, FolderPurpose purpose) override;
   std::optional<std::string> ClipboardText() override;
   bool SetClipboardText(std::string_view text) override;
+  std::optional<std::string> ClipboardText(Progress& progress) override;
+  bool SetClipboardText(std::string_view text, Progress& progress) override;
+  void ShowTextWindow(Dialog* owner, std::string_view caption, std::string_view text) override;
   bool ShellOpen(std::string_view address) override;
   bool StartProgram(const std::vector<std::string>& argv) override;
   void Beep() override;

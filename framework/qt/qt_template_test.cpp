@@ -4,10 +4,12 @@
 
 #include <QAbstractButton>
 #include <QGroupBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <string>
 #include <vector>
 
+#include "framework/qt/dialog_units.h"
 #include "framework/qt/offscreen_desktop.h"
 #include "framework/qt/owner_data_list_view.h"
 #include "framework/qt/qt_text.h"
@@ -61,8 +63,13 @@ TEST_P(EveryTemplate, BuildsEachControlAtItsPlaceWithItsCaption) {
     auto& window = dynamic_cast<QtWindow&>(peer);
     EXPECT_EQ(window.windowTitle(), ToQString(t.caption));
     EXPECT_EQ(window.size(), window.units().ClientSize(t));
-    EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "the frame is not fixed";
-    EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+    if (t.style & kResizable) {
+      EXPECT_EQ(window.minimumSize(), window.units().ClientSize(t));
+      EXPECT_TRUE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+    } else {
+      EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "the frame is not fixed";
+      EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+    }
     for (size_t i = 0; i < t.controls.size(); ++i) {
       const ControlTemplate& c = t.controls[i];
       SCOPED_TRACE("control #" + std::to_string(i) + " id " + std::to_string(c.id) + " " +
@@ -104,32 +111,33 @@ std::string TemplateName(const testing::TestParamInfo<int>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Resources, EveryTemplate, testing::ValuesIn(TemplateIds()), TemplateName);
 
-// The main window in the pixels the dialog font gives: the Song-style face at 9 points has 6-pixel
-// average characters and 12-pixel lines at 96 dots per inch, as the face the template names has there.
+// The main window in the pixels of the desktop's sans face at 9 points: the dialog units follow its
+// metrics, as they follow the dialog font on the platform the templates were drawn for.
 TEST_F(Desktop, MainWindowLandsOnThePixelsOfItsFont) {
   Dialog dialog(resource::kMainWindow);
   desktop_->RunPainted(dialog, [&](WindowPeer& peer) {
     auto& window = dynamic_cast<QtWindow&>(peer);
-    EXPECT_EQ(window.font().family().toStdString(), kSongStyleFamily);
-    ASSERT_EQ(window.units().base_x(), 6);
-    ASSERT_EQ(window.units().base_y(), 12);
-    EXPECT_EQ(window.size(), QSize(893, 620));
+    EXPECT_EQ(window.font().family(), DesktopUiFamily());
+    EXPECT_NE(window.font().family().toStdString(), kSongStyleFamily);
+    const DialogUnits& units = window.units();
+    QFontMetrics metrics(window.font());
+    EXPECT_EQ(units.base_y(), metrics.height());
+    EXPECT_EQ(window.minimumSize(), units.ClientSize(FindDialogTemplate(resource::kMainWindow)));
+    auto px = [&](int x, int y, int w, int h) {
+      return std::vector<int>{units.ToPixelsX(x), units.ToPixelsY(y), units.ToPixelsX(x) + units.ToPixelsX(w),
+                              units.ToPixelsY(y) + units.ToPixelsY(h)};
+    };
     struct Case {
       int id;
-      Rect pixels;
+      std::vector<int> pixels;
     } cases[] = {
-        {main_window::kSourceList, Rect::FromSize(20, 75, 852, 111)},
-        {main_window::kTargetList, Rect::FromSize(20, 302, 852, 177)},
-        {main_window::kQuit, Rect::FromSize(807, 588, 75, 21)},
-        {main_window::kExportSourceRadio, Rect::FromSize(23, 551, 72, 15)},
-        {main_window::kProgress, Rect::FromSize(11, 588, 441, 21)},
-        {main_window::kSourceCounter, Rect::FromSize(20, 191, 302, 12)},
+        {main_window::kSourceList, px(13, 50, 568, 74)},   {main_window::kTargetList, px(13, 201, 568, 118)},
+        {main_window::kQuit, px(538, 392, 50, 14)},         {main_window::kExportSourceRadio, px(15, 367, 48, 10)},
+        {main_window::kProgress, px(7, 392, 150, 14)},      {main_window::kSourceCounter, px(13, 127, 201, 8)},
     };
     for (const Case& c : cases) {
       Rect r = peer.ControlRect(c.id);
-      EXPECT_EQ(std::vector<int>({r.left, r.top, r.right, r.bottom}),
-                std::vector<int>({c.pixels.left, c.pixels.top, c.pixels.right, c.pixels.bottom}))
-          << "control " << c.id;
+      EXPECT_EQ(std::vector<int>({r.left, r.top, r.right, r.bottom}), c.pixels) << "control " << c.id;
     }
   });
 }

@@ -58,6 +58,7 @@ Qt::WindowFlags WindowFlagsFor(const DialogTemplate& t, bool owned) {
   if (t.style & kCaption) flags |= Qt::WindowTitleHint;
   if (t.style & kSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   if (t.style & kMinimizeBox) flags |= Qt::WindowMinimizeButtonHint;
+  if (t.style & kResizable) flags |= Qt::WindowMaximizeButtonHint;
   return flags;
 }
 
@@ -70,12 +71,21 @@ QtWindow::QtWindow(Dialog& dialog, QWidget* owner)
       units_(template_) {
   setFont(units_.font());
   setWindowTitle(ToQString(template_.caption));
-  // A modal frame cannot be resized, and so cannot be maximized.
-  setFixedSize(units_.ClientSize(template_));
+  if (template_.style & kResizable) {
+    // The template's layout is the smallest one: every control keeps its room.
+    setMinimumSize(units_.ClientSize(template_));
+    resize(units_.ClientSize(template_));
+  } else {
+    // A modal frame cannot be resized, and so cannot be maximized.
+    setFixedSize(units_.ClientSize(template_));
+  }
   setWindowModality(Qt::ApplicationModal);
   setAcceptDrops(template_.style & kAcceptFiles);
   if (template_.icon != 0) SetIcon(template_.icon);
   for (const ControlTemplate& c : template_.controls) Add(c, CreateControl(c));
+  for (const ControlTemplate& c : template_.controls) {
+    if (c.kind == ControlKind::kRadioButton) UpdateRadioTabStop(c.id);
+  }
   // Group boxes frame the controls placed over them; they must never cover them.
   for (const Control& c : controls_) {
     if (c.kind == ControlKind::kGroupBox) c.widget->lower();
@@ -93,25 +103,47 @@ QtWindow::~QtWindow() {
 }
 
 void QtWindow::Add(const ControlTemplate& c, QWidget* widget) {
+  QRect rect = units_.ToPixels(c.rect);
   if (c.kind == ControlKind::kBitmap || c.kind == ControlKind::kIcon) {
     // A picture control takes the size of its picture, wherever the template puts it.
-    QRect rect = units_.ToPixels(c.rect);
     auto* label = static_cast<QLabel*>(widget);
-    QSize size = label->pixmap().isNull() ? rect.size() : label->pixmap().size();
-    widget->setGeometry(QRect(rect.topLeft(), size));
+    if (!label->pixmap().isNull()) rect.setSize(label->pixmap().size());
   } else if (c.kind == ControlKind::kComboBox) {
     // The template's height includes the dropped-down list; closed, the box is as high as its field.
-    QRect rect = units_.ToPixels(c.rect);
     rect.setHeight(std::min(rect.height(), widget->sizeHint().height()));
-    widget->setGeometry(rect);
-  } else {
-    widget->setGeometry(units_.ToPixels(c.rect));
   }
+  widget->setGeometry(rect);
   if (c.style & kHidden) widget->hide();
   if (c.style & kDisabled) widget->setEnabled(false);
   if (c.id != -1) index_[c.id] = controls_.size();
-  controls_.push_back(
-      {c.kind, c.id, c.style, widget, c.kind == ControlKind::kStatic ? c.caption : std::string()});
+  controls_.push_back({c.kind, c.id, c.style, widget,
+                       c.kind == ControlKind::kStatic ? c.caption : std::string(), rect, c.anchor});
+}
+
+void QtWindow::LayOut() {
+  const QSize smallest = units_.ClientSize(template_);
+  const int dx = std::max(0, width() - smallest.width());
+  const int dy = std::max(0, height() - smallest.height());
+  for (const Control& c : controls_) {
+    if (!c.widget) continue;
+    const Anchor& a = c.anchor;
+    c.widget->setGeometry(c.base.x() + dx * a.move_x / 100, c.base.y() + dy * a.move_y / 100,
+                          c.base.width() + dx * a.grow_x / 100, c.base.height() + dy * a.grow_y / 100);
+  }
+}
+
+void QtWindow::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (template_.style & kResizable) LayOut();
+}
+
+int QtWindow::ControlIdOf(const QWidget* widget) const {
+  for (; widget && widget != this; widget = widget->parentWidget()) {
+    for (const auto& [id, index] : index_) {
+      if (controls_[index].widget == widget) return id;
+    }
+  }
+  return -1;
 }
 
 QWidget* QtWindow::CreateControl(const ControlTemplate& c) {
@@ -125,10 +157,14 @@ QWidget* QtWindow::CreateControl(const ControlTemplate& c) {
     }
     case ControlKind::kStatic: {
       auto* label = new StaticLabel(this, [this, id] { Notify(id, Notification::kClicked); });
-      label->setText(WithoutMnemonics(caption));
       label->set_notify(c.style & kNotify);
       label->setTextFormat(Qt::PlainText);
-      label->setWordWrap(true);
+      if (c.style & (kEndEllipsis | kPathEllipsis)) {
+        label->SetElideMode((c.style & kPathEllipsis) ? Qt::ElideMiddle : Qt::ElideRight);
+      } else {
+        label->setWordWrap(true);
+      }
+      label->SetShownText(WithoutMnemonics(caption));
       Qt::Alignment horizontal = (c.style & kRightAligned) ? Qt::AlignRight
                                  : (c.style & kCentered)   ? Qt::AlignHCenter
                                                            : Qt::AlignLeft;
@@ -150,13 +186,13 @@ QWidget* QtWindow::CreateControl(const ControlTemplate& c) {
       return button;
     }
     case ControlKind::kCheckBox: {
-      auto* box = new QCheckBox(caption, this);
+      auto* box = new CheckButton(caption, this);
       // Qt has toggled the box by the time it reports the click, as an automatic check box does.
       QObject::connect(box, &QCheckBox::clicked, this, [this, id] { Notify(id, Notification::kClicked); });
       return box;
     }
     case ControlKind::kRadioButton: {
-      auto* radio = new QRadioButton(caption, this);
+      auto* radio = new RadioButton(caption, this, [this, id](int step) { OnRadioArrow(id, step); });
       // Exclusive within the template's group only, not among every radio button of the window.
       radio->setAutoExclusive(false);
       QObject::connect(radio, &QRadioButton::clicked, this, [this, id] { OnRadioClicked(id); });
@@ -187,14 +223,13 @@ QWidget* QtWindow::CreateControl(const ControlTemplate& c) {
       return combo;
     }
     case ControlKind::kListBox: {
-      auto* list = new ExtentListWidget(this);
+      auto* list = new ExtentListWidget(this, kListRowPadding);
       list->setSelectionMode((c.style & kMultipleSelection) ? QAbstractItemView::ExtendedSelection
                                                             : QAbstractItemView::SingleSelection);
       list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
       list->setHorizontalScrollBarPolicy((c.style & kHorizontalScroll) ? Qt::ScrollBarAsNeeded
                                                                        : Qt::ScrollBarAlwaysOff);
       list->setUniformItemSizes(true);
-      list->setItemDelegate(new TextRowDelegate(list, kListRowPadding));
       QObject::connect(list, &QListWidget::itemSelectionChanged, this,
                        [this, id] { Notify(id, Notification::kSelectionChanged); });
       QObject::connect(list, &QListWidget::itemDoubleClicked, this,
@@ -304,7 +339,36 @@ void QtWindow::OnRadioClicked(int id) {
   for (int member : template_.RadioGroup(id)) {
     if (auto* radio = dynamic_cast<QRadioButton*>(Find(member).widget)) radio->setChecked(member == id);
   }
+  UpdateRadioTabStop(id);
   Notify(id, Notification::kClicked);
+}
+
+void QtWindow::UpdateRadioTabStop(int id) {
+  // One Tab stop per group: its checked button, or its first while none is checked. The others are
+  // reached with the arrows.
+  const std::vector<int> group = template_.RadioGroup(id);
+  if (group.empty()) return;
+  int stop = group.front();
+  for (int member : group) {
+    if (Checked(member)) stop = member;
+  }
+  for (int member : group) Find(member).widget->setFocusPolicy(member == stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void QtWindow::OnRadioArrow(int id, int step) {
+  const std::vector<int> group = template_.RadioGroup(id);
+  auto at = std::find(group.begin(), group.end(), id);
+  const int count = static_cast<int>(group.size());
+  const int here = static_cast<int>(at - group.begin());
+  // The next one that can be reached, wrapping round the group.
+  for (int i = 1; i < count; ++i) {
+    const int next = group[static_cast<size_t>(((here + step * i) % count + count) % count)];
+    QWidget* widget = Find(next).widget;
+    if (!widget->isEnabled() || widget->isHidden()) continue;
+    widget->setFocus(Qt::TabFocusReason);
+    OnRadioClicked(next);
+    return;
+  }
 }
 
 std::string QtWindow::Text(int id) const {
@@ -329,7 +393,7 @@ void QtWindow::SetText(int id, std::string_view text) {
   QString q = ToQString(text);
   if (c.kind == ControlKind::kStatic) {
     c.label = std::string(text);
-    static_cast<QLabel*>(w)->setText(WithoutMnemonics(q));
+    static_cast<StaticLabel*>(w)->SetShownText(WithoutMnemonics(q));
   } else if (auto* button = dynamic_cast<QAbstractButton*>(w)) {
     button->setText(q);
   } else if (auto* box = dynamic_cast<QGroupBox*>(w)) {
@@ -351,6 +415,7 @@ bool QtWindow::Checked(int id) const {
 void QtWindow::SetChecked(int id, bool checked) {
   if (auto* button = dynamic_cast<QAbstractButton*>(Find(id).widget); button && button->isCheckable()) {
     button->setChecked(checked);
+    if (Find(id).kind == ControlKind::kRadioButton) UpdateRadioTabStop(id);
   }
 }
 
@@ -553,11 +618,26 @@ std::intptr_t QtWindow::TreeItemData(int id, TreeItem item) const {
 void QtWindow::SetProgressPos(int id, int pos) {
   auto* bar = dynamic_cast<QProgressBar*>(Find(id).widget);
   if (!bar) return;
-  // The handler that moves the bar keeps the event loop waiting until it is done; QProgressBar paints
-  // every visible change of its value at once, and the rest of the windows are repainted with it.
+  // The handler that moves the bar keeps the event loop waiting until it is done, so the bar is painted
+  // here, at every new position: QProgressBar itself paints only once the value has moved by a chunk of
+  // its style (a tenth of a short bar), which left the bar still for a second at a time. The rest of
+  // the windows are repainted with it.
   const int before = bar->value();
+  bar->setUpdatesEnabled(false);
   bar->setValue(std::clamp(pos, 0, 100));
-  if (bar->value() != before) RepaintWhileBusy();
+  bar->setUpdatesEnabled(true);
+  if (bar->value() != before) {
+    bar->repaint();
+    RepaintWhileBusy();
+  }
+}
+
+void QtWindow::SetStatusText(int id, std::string_view text, bool working) {
+  SetText(id, text);
+  if (working) ShowBusyPointer();
+  // Drawn now: the event loop that would draw it waits for the handler at work.
+  Find(id).widget->repaint();
+  RepaintWhileBusy();
 }
 
 int QtWindow::ProgressPos(int id) const {
@@ -648,12 +728,24 @@ void QtWindow::contextMenuEvent(QContextMenuEvent* event) {
 void QtWindow::CreatePane(int id, Rect rect) {
   ControlTemplate pane{ControlKind::kPane, id, "", {}, 0};
   QWidget* widget = CreateControl(pane);
-  widget->setGeometry(rect.left, rect.top, rect.width(), rect.height());
+  const QRect at(rect.left, rect.top, rect.width(), rect.height());
+  widget->setGeometry(at);
   widget->raise();
   widget->show();
   DestroyControl(id);
+  // A pane standing exactly over a control (the notice view over the target list) follows that control
+  // as the window's size changes; any other keeps its place.
+  QRect base = at;
+  Anchor anchor;
+  for (const Control& c : controls_) {
+    if (c.widget && c.widget->geometry() == at) {
+      base = c.base;
+      anchor = c.anchor;
+      break;
+    }
+  }
   index_[id] = controls_.size();
-  controls_.push_back({ControlKind::kPane, id, 0, widget, {}});
+  controls_.push_back({ControlKind::kPane, id, 0, widget, {}, base, anchor});
 }
 
 void QtWindow::DestroyControl(int id) {
@@ -710,6 +802,12 @@ void QtWindow::SetIcon(int icon_id) {
   if (auto pixmap = ImagePixmap(icon_id)) setWindowIcon(QIcon(*pixmap));
 }
 
+void QtWindow::SetFocus(int id) {
+  QWidget* widget = Find(id).widget;
+  widget->setFocus(Qt::OtherFocusReason);
+  if (auto* edit = dynamic_cast<QLineEdit*>(widget)) edit->selectAll();
+}
+
 Point QtWindow::CursorPosition() const {
   QPoint p = drop_point_ ? *drop_point_ : mapFromGlobal(QCursor::pos());
   return {p.x(), p.y()};
@@ -721,16 +819,16 @@ void QtWindow::reject() {
 }
 
 void QtWindow::keyPressEvent(QKeyEvent* event) {
-  bool enter = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
-  if (enter && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-    const auto buttons = findChildren<QPushButton*>(Qt::FindDirectChildrenOnly);
-    bool has_default = std::any_of(buttons.begin(), buttons.end(),
-                                   [](QPushButton* b) { return b->isDefault() && b->isVisible(); });
-    // Without a default button Enter still means OK, as in every dialog of the platform.
-    if (!has_default) {
-      Notify(IDOK, Notification::kClicked);
-      return;
-    }
+  // A focused push button has taken Enter itself (it presses that button); what reaches the window
+  // comes from an edit, a list or the window's ground, and the dialog decides what it means.
+  bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+  if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    if (Listening()) dialog_.HandleEnterKey();
+    return;
+  }
+  if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_F1) {
+    if (Listening()) dialog_.HandleHelpKey();
+    return;
   }
   QDialog::keyPressEvent(event);
 }

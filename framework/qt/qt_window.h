@@ -15,8 +15,9 @@
 class QEventLoop;
 class QtPlatform;
 
-// One dialog window on the desktop: a fixed-size top-level window with the controls of its template at
-// their pixel positions, each addressed by its id. It tells its Dialog what the person does, through the
+// One dialog window on the desktop: a top-level window with the controls of its template at their pixel
+// positions, each addressed by its id. It has the template's size, fixed unless the template makes it
+// resizable; a resizable window places its controls by their anchors whenever its size changes. It tells its Dialog what the person does, through the
 // dialog's Handle* entry points, and never decides anything on the dialog's behalf: the close box and
 // Esc only ask, the dialog ends its run through EndDialog.
 class QtWindow : public QDialog, public WindowPeer {
@@ -28,6 +29,8 @@ class QtWindow : public QDialog, public WindowPeer {
   const DialogUnits& units() const { return units_; }
   // The widget of control `id`; throws std::logic_error when the window has no such control.
   QWidget* ControlWidget(int id) const;
+  // The id of the control `widget` is or belongs to, or -1.
+  int ControlIdOf(const QWidget* widget) const;
   // The widget made for the template's control at `index` (labels and frames have no id), or null once
   // it has been destroyed.
   QWidget* TemplateWidget(size_t index) const;
@@ -68,6 +71,7 @@ class QtWindow : public QDialog, public WindowPeer {
   std::intptr_t TreeItemData(int id, TreeItem item) const override;
   void SetProgressPos(int id, int pos) override;
   int ProgressPos(int id) const override;
+  void SetStatusText(int id, std::string_view text, bool working) override;
   void EndModal(int result) override;
   void SetTimer(int timer_id, int milliseconds) override;
   void KillTimer(int timer_id) override;
@@ -81,6 +85,7 @@ class QtWindow : public QDialog, public WindowPeer {
   void SetTextColors(int id, ColorRef text, ColorRef background) override;
   void SetIcon(int icon_id) override;
   Point CursorPosition() const override;
+  void SetFocus(int id) override;
 
  protected:
   void reject() override;
@@ -91,6 +96,7 @@ class QtWindow : public QDialog, public WindowPeer {
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   struct Control {
@@ -99,7 +105,11 @@ class QtWindow : public QDialog, public WindowPeer {
     uint32_t style;
     QWidget* widget;
     std::string label;  // a static's text as the program set it (the widget shows it without mnemonics)
+    QRect base;         // where it stands in the window at its template's size
+    Anchor anchor;      // how it follows the window's size
   };
+  // Places every control for the window's present size.
+  void LayOut();
 
   QWidget* CreateControl(const ControlTemplate& c);
   void Add(const ControlTemplate& c, QWidget* widget);
@@ -110,6 +120,9 @@ class QtWindow : public QDialog, public WindowPeer {
   // handlers work and the windows are only being repainted.
   bool Listening() const;
   void OnRadioClicked(int id);
+  // Arrow keys on radio button `id`: the next (step 1) or previous (-1) button of its group.
+  void OnRadioArrow(int id, int step);
+  void UpdateRadioTabStop(int id);
 
   Dialog& dialog_;
   const DialogTemplate& template_;

@@ -206,6 +206,11 @@ bool ScriptedPlatform::SetClipboardText(std::string_view text) {
   return true;
 }
 
+void ScriptedPlatform::ShowTextWindow(Dialog*, std::string_view caption, std::string_view text) {
+  std::string_view first = text.substr(0, text.find_first_of("\r\n"));
+  Emit({"text-window", std::string(caption), std::string(first)});
+}
+
 bool ScriptedPlatform::ShellOpen(std::string_view address) {
   Emit({"shell-open", std::string(address)});
   return true;

@@ -70,6 +70,8 @@ class ScriptedPlatform : public Platform {
   std::optional<std::string> ClipboardText() override { return clipboard_; }
   bool SetClipboardText(std::string_view text) override;
   // Writes "shell-open ADDRESS"; the headless desktop always takes it.
+  // Writes "text-window CAPTION FIRST-LINE"; the window is closed at once.
+  void ShowTextWindow(Dialog* owner, std::string_view caption, std::string_view text) override;
   bool ShellOpen(std::string_view address) override;
   bool StartProgram(const std::vector<std::string>& argv) override;
   void Beep() override { Emit({"beep"}); }

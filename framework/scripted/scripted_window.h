@@ -91,6 +91,7 @@ class ScriptedWindow : public WindowPeer {
   std::intptr_t TreeItemData(int id, TreeItem item) const override;
   void SetProgressPos(int id, int pos) override { Find(id).progress = pos; }
   int ProgressPos(int id) const override { return Find(id).progress; }
+  void SetStatusText(int id, std::string_view text, bool) override { SetText(id, text); }
   void EndModal(int) override {}
   void SetTimer(int timer_id, int) override { timers_.insert(timer_id); }
   void KillTimer(int timer_id) override { timers_.erase(timer_id); }
@@ -104,6 +105,12 @@ class ScriptedWindow : public WindowPeer {
   void SetTextColors(int id, ColorRef text, ColorRef background) override;
   void SetIcon(int icon_id) override { icon_ = icon_id; }
   Point CursorPosition() const override;
+  // Headless, the focus is only remembered: typing names its control.
+  void SetFocus(int id) override {
+    Find(id);
+    focus_ = id;
+  }
+  int focus() const { return focus_; }
 
  private:
   const ControlState::Node& Node(int id, TreeItem item) const;
@@ -116,4 +123,5 @@ class ScriptedWindow : public WindowPeer {
   std::set<int> timers_;
   std::vector<std::pair<int, std::string>> system_menu_;
   int icon_ = 0;
+  int focus_ = -1;
 };
