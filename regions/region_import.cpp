@@ -1,8 +1,10 @@
 #include "regions/region_import.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "framework/files.h"
+#include "sheets/sheet_file.h"
 
 namespace {
 
@@ -79,26 +81,47 @@ std::string RowProblem(const std::vector<std::string>& fields, const CarrierRule
   return {};
 }
 
-Status ImportRegionFile(const std::string& source, const RegionTable& current, const CarrierRules& rules,
-                        const std::string& folder, RegionImport& result) {
-  result = RegionImport();
+namespace {
+
+// Reads the rows of `source`: a workbook's rows of cells, or a text or CSV file's lines split by SplitRow.
+// `take` gets each row's fields and its text as the message would name it.
+Status ForEachRow(const std::string& source, const std::function<void(const std::vector<std::string>&, std::string_view)>& take) {
+  SheetFileKind kind;
+  TV_RETURN_IF_ERROR(ChooseReader(source, kind));
+  if (kind != SheetFileKind::kText && kind != SheetFileKind::kCsv) {
+    NullProgress unseen;
+    return ReadSheetRows(source, kind, unseen, [&](const std::vector<std::string>& cells) {
+      std::string text;
+      for (const std::string& cell : cells) text += (text.empty() ? "" : ",") + cell;
+      take(cells, text);
+    });
+  }
   LineReader reader;
   TV_RETURN_IF_ERROR(reader.Open(source, TextMode::kPeoplesText));
   TV_RETURN_IF_ERROR(CheckFitsInMemory(source, reader.Length()));
-  std::string records;
   std::string_view line;
-  bool first = true;
-  int64_t number = 0;
   while (reader.ReadLine(line)) {
     const std::string_view row = TrimListLine(line);
-    if (row.empty()) continue;
+    if (!row.empty()) take(SplitRow(row), row);
+  }
+  return reader.status();
+}
+
+}  // namespace
+
+Status ImportRegionFile(const std::string& source, const RegionTable& current, const CarrierRules& rules,
+                        const std::string& folder, RegionImport& result) {
+  result = RegionImport();
+  std::string records;
+  bool first = true;
+  int64_t number = 0;
+  TV_RETURN_IF_ERROR(ForEachRow(source, [&](const std::vector<std::string>& fields, std::string_view row) {
     const bool heading = first && !HasDigit(row);
     first = false;
-    if (heading) continue;
-    const std::vector<std::string> fields = SplitRow(row);
+    if (heading) return;
     if (!RowProblem(fields, rules).empty()) {
       result.refused.emplace_back(row);
-      continue;
+      return;
     }
     (current.Lookup(fields[0]) ? result.replaced : result.added) += 1;
     // The record format of the region data files: a number, the segment, the province, the city, and
@@ -106,8 +129,7 @@ Status ImportRegionFile(const std::string& source, const RegionTable& current, c
     records += std::to_string(++number) + " " + fields[0] + " " + fields[1] + " " + fields[2];
     if (fields.size() > 3 && IsRegionName(fields[3])) records += " " + fields[3];
     records += "\r\n";
-  }
-  TV_RETURN_IF_ERROR(reader.status());
+  }));
   if (number == 0) return Status::Ok();
   TV_RETURN_IF_ERROR(CreateFolders(folder, 0700));
   result.written = folder + RegionFileName(source);

@@ -33,7 +33,8 @@ std::string RowProblem(const std::vector<std::string>& fields, const CarrierRule
 // quotes around a field are dropped.
 std::vector<std::string> SplitRow(std::string_view line);
 
-// Reads the rows of `source` (people's text: GBK, UTF-8 or UTF-16; CSV or plain text) and writes the
+// Reads the rows of `source` (a workbook: xlsx, xls, ods; or people's text: GBK, UTF-8 or UTF-16, CSV or
+// plain text) and writes the
 // records among them, as region data, to the region file of `folder` named after `source` (importing the
 // same file again replaces what it added), replacing that file in one step. `current` tells added from
 // replaced. Nothing is written when no row is a record.

@@ -6,6 +6,7 @@
 #include "framework/files.h"
 #include "framework/testing/temp_dir.h"
 #include "regions/region_loader.h"
+#include "sheets/xlsx_writer.h"
 
 TEST(RegionImport, RowsAreSplitAndChecked) {
   const CarrierRules rules;
@@ -71,4 +72,26 @@ TEST(RegionImport, TheUsersRecordsReplaceTheShippedOnes) {
   std::vector<std::string> files;
   ASSERT_TRUE(ListFiles(user, "", files).ok());
   EXPECT_EQ(files.size(), 1u);
+}
+
+// A workbook's rows are rows too: cells left to right, whatever the sheet holds around them.
+TEST(RegionImport, TakesTheRowsOfAWorkbook) {
+  TempDir dir;
+  const std::string workbook = dir / "segments.xlsx";
+  XlsxWriter out;
+  ASSERT_TRUE(out.Create(workbook).ok());
+  for (const std::vector<std::string>& row : std::vector<std::vector<std::string>>{
+           {"号段", "省份", "城市"}, {"1990000", "广东", "广州"}, {"1660000", "北京", "北京", "中国联通"}, {"12", "x"}}) {
+    for (const std::string& cell : row) ASSERT_TRUE(out.Put(cell).ok());
+    out.EndRow();
+  }
+  ASSERT_TRUE(out.Close().ok());
+  RegionTable table;
+  RegionImport imported;
+  ASSERT_TRUE(ImportRegionFile(workbook, table, CarrierRules(), dir / "user/", imported).ok());
+  EXPECT_EQ(imported.added, 2);
+  EXPECT_EQ(imported.refused, std::vector<std::string>{"12,x"});
+  std::string written;
+  ASSERT_TRUE(ReadWholeFile(imported.written, written).ok());
+  EXPECT_EQ(written, "1 1990000 广东 广州\r\n2 1660000 北京 北京 中国联通\r\n");
 }

@@ -11,6 +11,8 @@
 
 // Receives the GBK text of one cell.
 using CellSink = std::function<void(std::string_view gbk_text)>;
+// Told when a row of cells has ended, for readers of rows (the cells of the row were handed on before).
+using RowEnd = std::function<void()>;
 
 // A numeric cell as text, as spreadsheet programs show a number: rounded to 15 significant digits, a
 // whole number as the integer it is (13800138000, never 1.38E+10 or 13800138000.0; 4.89290024005183E+17
@@ -48,7 +50,8 @@ void AppendUtf8(std::string& out, uint32_t code);
 // by one); callers cut a text at its first zero byte, as text files are.
 class Utf8CellBatch {
  public:
-  explicit Utf8CellBatch(CellSink sink) : sink_(std::move(sink)) {}
+  explicit Utf8CellBatch(CellSink sink, RowEnd row_end = {})
+      : sink_(std::move(sink)), row_end_(std::move(row_end)) {}
   ~Utf8CellBatch() = default;
   Utf8CellBatch(const Utf8CellBatch&) = delete;
   Utf8CellBatch& operator=(const Utf8CellBatch&) = delete;
@@ -56,9 +59,17 @@ class Utf8CellBatch {
   void Add(std::string_view utf8_text);
   // Hands on every text added so far. The owner calls it when the cells are complete.
   void Flush();
+  // A row ended: with a row end to tell, the row's texts are handed on and it is told (readers that
+  // want no rows keep their batches whole).
+  void EndRow() {
+    if (!row_end_) return;
+    Flush();
+    row_end_();
+  }
 
  private:
   CellSink sink_;
+  RowEnd row_end_;
   std::string pending_;  // the texts, each followed by a zero byte
   bool ascii_ = true;
 };

@@ -197,6 +197,7 @@ class ContentHandler : public XmlHandler {
     if (sheet_cells_ > static_cast<uint64_t>(kMaxCellsPerSheet)) return Fail(Status::Code::kTooLarge);
     for (uint64_t i = 0; i < row_repeat_; ++i) {
       for (const std::string& text : row_) out_.Add(text);
+      out_.EndRow();
     }
     cells_with_text += static_cast<int64_t>(row_.size() * row_repeat_);
     row_.clear();
@@ -230,7 +231,8 @@ class ManifestHandler : public XmlHandler {
 
 }  // namespace
 
-Status::Code ReadOdsCells(const std::string& gbk_path, Progress& progress, const CellSink& take) {
+Status::Code ReadOdsCells(const std::string& gbk_path, Progress& progress, const CellSink& take,
+                          const RowEnd& row_end) {
   ZipPackage package;
   if (Status::Code status = package.Open(gbk_path); status != Status::Code::kOk) return status;
   const std::string manifest = "META-INF/manifest.xml";
@@ -243,7 +245,7 @@ Status::Code ReadOdsCells(const std::string& gbk_path, Progress& progress, const
   if (!package.Has(content)) return Status::Code::kDamaged;
   const uint64_t total = package.SizeOf(content);
   uint64_t done = 0;
-  Utf8CellBatch batch(take);
+  Utf8CellBatch batch(take, row_end);
   ContentHandler handler(batch);
   Status::Code status = package.Parse(content, handler, [&](uint64_t bytes) {
     done += bytes;

@@ -10,4 +10,5 @@
 // are repeated. Comments and drawings in a cell are no part of its text. Same zip and XML guards as the
 // xlsx reader; repeats count as the cells they stand for, so a repeat count of a billion is kTooLarge.
 // A package encrypted with a password to open is kEncrypted.
-Status::Code ReadOdsCells(const std::string& gbk_path, Progress& progress, const CellSink& take);
+Status::Code ReadOdsCells(const std::string& gbk_path, Progress& progress, const CellSink& take,
+                          const RowEnd& row_end = {});

@@ -79,12 +79,41 @@ Status::Code ReadCells(const std::string& gbk_path, SheetFileKind kind, Progress
   return Status::Code::kDamaged;
 }
 
-}  // namespace
-
-Status ReadSheetCells(const std::string& gbk_path, SheetFileKind kind, Progress& progress, const CellSink& take) {
-  const Status::Code code = ReadCells(gbk_path, kind, progress, take);
+// The Status of a reader's code, naming the file.
+Status SheetStatus(Status::Code code, const std::string& gbk_path) {
   if (code == Status::Code::kOk) return Status::Ok();
   return Status(code, gbk_path, code == Status::Code::kTooLarge ? "解压后过大或单元格过多" : "");
+}
+
+}  // namespace
+
+Status ReadSheetRows(const std::string& gbk_path, SheetFileKind kind, Progress& progress, const RowSink& take) {
+  std::vector<std::string> row;
+  const CellSink cell = [&row](std::string_view text) { row.emplace_back(text); };
+  const RowEnd row_end = [&] {
+    if (!row.empty()) take(row);
+    row.clear();
+  };
+  Status::Code code = Status::Code::kUnsupported;
+  switch (kind) {
+    case SheetFileKind::kXlsx:
+      code = ReadXlsxCells(gbk_path, progress, cell, row_end);
+      break;
+    case SheetFileKind::kXls:
+      code = ReadXlsCells(gbk_path, progress, cell, row_end);
+      break;
+    case SheetFileKind::kOds:
+      code = ReadOdsCells(gbk_path, progress, cell, row_end);
+      break;
+    case SheetFileKind::kCsv:
+    case SheetFileKind::kText:
+      break;
+  }
+  return SheetStatus(code, gbk_path);
+}
+
+Status ReadSheetCells(const std::string& gbk_path, SheetFileKind kind, Progress& progress, const CellSink& take) {
+  return SheetStatus(ReadCells(gbk_path, kind, progress, take), gbk_path);
 }
 
 void ForEachCellEntry(std::string_view cell_text, const std::function<void(std::string_view)>& take) {

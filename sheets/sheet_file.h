@@ -46,6 +46,11 @@ inline constexpr int64_t kMaxCellsPerSheet = int64_t{8} * 1048576;
 // on: a caller that keeps them takes them back.
 Status ReadSheetCells(const std::string& gbk_path, SheetFileKind kind, Progress& progress, const CellSink& take);
 
+// The rows of a workbook (xlsx, xls, ods), each as the texts of its cells that hold something, left to
+// right. A text or CSV file is no workbook here: kUnsupported.
+using RowSink = std::function<void(const std::vector<std::string>& cells)>;
+Status ReadSheetRows(const std::string& gbk_path, SheetFileKind kind, Progress& progress, const RowSink& take);
+
 // The entries a cell holds, as a list file's line would give them: each line of the cell cut at its
 // first zero byte and trimmed by the list-file rule, empty ones skipped. A cell of several lines gives
 // an entry per line, since no entry can hold a line end.

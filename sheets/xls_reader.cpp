@@ -331,6 +331,7 @@ class SheetCells {
     for (size_t i = 0; i < cells_.size(); ++i) {
       if (i + 1 < cells_.size() && cells_[i + 1].key == cells_[i].key) continue;
       const Cell& cell = cells_[i];
+      if (i > 0 && RowOf(cell) != RowOf(cells_[i - 1])) out.EndRow();
       if (cell.shared) {
         out.Add(shared_[cell.index]);
       } else {
@@ -338,11 +339,14 @@ class SheetCells {
         out.Add(std::string_view(texts_).substr(begin, ends_[cell.index] - begin));
       }
     }
+    if (!cells_.empty()) out.EndRow();
   }
 
  private:
+  struct Cell;
+  static uint32_t RowOf(const Cell& cell) { return static_cast<uint32_t>(cell.key >> 32); }
   struct Cell {
-    uint64_t key;  // row, then column
+    uint64_t key;  // row, then column (RowOf)
     uint32_t index;
     bool shared;
   };
@@ -662,8 +666,9 @@ Status::Code FindWorkbookStream(std::string_view file, std::string& stream, bool
   return WorkbookStream(file, stream, named_book);
 }
 
-Status::Code ReadStream(std::string_view stream, bool named_book, Progress& progress, const CellSink& take) {
-  Utf8CellBatch batch(take);
+Status::Code ReadStream(std::string_view stream, bool named_book, Progress& progress, const CellSink& take,
+                        const RowEnd& row_end = {}) {
+  Utf8CellBatch batch(take, row_end);
   Status::Code status = WorkbookReader(stream, named_book, progress).Read(batch);
   if (status == Status::Code::kOk) batch.Flush();
   return status;
@@ -679,7 +684,8 @@ Status::Code ReadXlsBytes(std::string_view file, Progress& progress, const CellS
   return ReadStream(stream, named_book, progress, take);
 }
 
-Status::Code ReadXlsCells(const std::string& gbk_path, Progress& progress, const CellSink& take) {
+Status::Code ReadXlsCells(const std::string& gbk_path, Progress& progress, const CellSink& take,
+                          const RowEnd& row_end) {
   std::string stream;
   bool named_book = false;
   {
@@ -688,5 +694,5 @@ Status::Code ReadXlsCells(const std::string& gbk_path, Progress& progress, const
     if (Status::Code status = FindWorkbookStream(file, stream, named_book); status != Status::Code::kOk)
       return status;
   }
-  return ReadStream(stream, named_book, progress, take);
+  return ReadStream(stream, named_book, progress, take, row_end);
 }

@@ -15,7 +15,8 @@
 // held. Guards: a file of more than 2 GiB is kTooLarge, and so is a sheet of more than kMaxCellsPerSheet
 // cells or a workbook of more shared strings; a record, a string or a sheet that reaches outside the
 // stream, or a shared string that does not exist, is kDamaged.
-Status::Code ReadXlsCells(const std::string& gbk_path, Progress& progress, const CellSink& take);
+Status::Code ReadXlsCells(const std::string& gbk_path, Progress& progress, const CellSink& take,
+                          const RowEnd& row_end = {});
 
 // The same for the bytes of a file already read.
 Status::Code ReadXlsBytes(std::string_view file, Progress& progress, const CellSink& take);

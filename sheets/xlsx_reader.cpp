@@ -247,6 +247,8 @@ class SheetHandler : public XmlHandler {
     if (name == "c") {
       in_cell_ = false;
       EmitCell();
+    } else if (name == "row") {
+      out_.EndRow();
     } else if (name == "v") {
       in_value_ = false;
     } else if (name == "is") {
@@ -391,7 +393,8 @@ int64_t CountXlsxCells(const std::string& gbk_path) {
   return cells;
 }
 
-Status::Code ReadXlsxCells(const std::string& gbk_path, Progress& progress, const CellSink& take) {
+Status::Code ReadXlsxCells(const std::string& gbk_path, Progress& progress, const CellSink& take,
+                           const RowEnd& row_end) {
   ZipPackage package;
   if (Status::Code status = package.Open(gbk_path); status != Status::Code::kOk) return status;
   WorkbookParts parts;
@@ -411,7 +414,7 @@ Status::Code ReadXlsxCells(const std::string& gbk_path, Progress& progress, cons
 
   uint64_t total = 0, done = 0;
   for (const std::string& sheet : parts.sheets) total += package.SizeOf(sheet);
-  Utf8CellBatch batch(take);
+  Utf8CellBatch batch(take, row_end);
   int64_t cells_with_text = 0;
   for (const std::string& sheet : parts.sheets) {
     SheetHandler handler(strings, styles, parts.date1904, batch);

@@ -4,6 +4,7 @@
 #include "framework/file_messages.h"
 #include "framework/profile_store.h"
 #include "regions/region_import.h"
+#include "sheets/sheet_file.h"
 #include "regions/region_loader.h"
 #include "rules/carrier_rules.h"
 #include "rules/system_settings_dialog.h"
@@ -106,7 +107,7 @@ void WorkbenchDialog::OnSystemSettings() {
 
 void WorkbenchDialog::ImportRegionData(Dialog& owner) {
   OpenFileOptions options;
-  options.filter = "文本或CSV文件(*.txt;*.csv)|*.txt;*.csv|所有文件|*||";
+  options.filter = kListFileOpenFilter;
   std::optional<std::vector<std::string>> paths = CurrentPlatform().OpenFiles(&owner, options, FolderPurpose::kImport);
   if (!paths || paths->empty()) return;
   RegionImport imported;
