@@ -4,6 +4,7 @@
 
 #include "framework/code_page.h"
 #include "framework/files.h"
+#include "framework/testing/fault_injecting_file_system.h"
 #include "framework/testing/temp_dir.h"
 #include "regions/region_loader.h"
 #include "sheets/xlsx_writer.h"
@@ -94,4 +95,35 @@ TEST(RegionImport, TakesTheRowsOfAWorkbook) {
   std::string written;
   ASSERT_TRUE(ReadWholeFile(imported.written, written).ok());
   EXPECT_EQ(written, "1 1990000 广东 广州\r\n2 1660000 北京 北京 中国联通\r\n");
+}
+
+// Whatever call of an import fails, the user's region file of that name is the earlier one or the new
+// one, whole, and the import says so; the loading of the user's files passes over what it cannot read.
+TEST(RegionImport, ANewRegionFileReplacesTheEarlierOneWholeOrNotAtAll) {
+  TempDir dir;
+  const std::string user = dir / "user/addrdat/";
+  const std::string source = dir.Write("mine.txt", "1380000 上海 上海\r\n1990000 广东 广州\r\n");
+  const std::string earlier = "1 1660000 北京 北京\r\n";
+  const std::string wanted = "1 1380000 上海 上海\r\n2 1990000 广东 广州\r\n";
+  const std::string region_file = user + "导入-mine.txt";
+  FaultInjectingFileSystem fs;
+  RegionTable empty;
+  SweepFaults<Status>(
+      fs, AllFaults(),
+      [&] {
+        ASSERT_TRUE(CreateFolders(user).ok());
+        ASSERT_TRUE(ReplaceFile(region_file, earlier).ok());
+      },
+      [&] {
+        RegionImport imported;
+        return ImportRegionFile(source, empty, CarrierRules(), user, imported);
+      },
+      [&](const Status& status, const FaultPoint&) {
+        std::string now;
+        ASSERT_TRUE(ReadWholeFile(region_file, now).ok());
+        EXPECT_EQ(now, status.ok() ? wanted : earlier);
+        RegionTable table;
+        EXPECT_TRUE(LoadUserRegionFiles(user, dir / "shipped/", table));
+        EXPECT_EQ(table.Lookup("1380000") != nullptr, status.ok());
+      });
 }
