@@ -8,6 +8,7 @@
 #include "framework/testing/temp_dir.h"
 #include "framework/testing/utf8.h"
 #include "lists/testing/list_helpers.h"
+#include "sheets/testing/read_cells.h"
 #include "sheets/testing/workbook_fixtures.h"
 
 namespace {
@@ -40,19 +41,6 @@ void WriteOds(const std::string& path, const std::string& tables, const std::str
 
 std::string Table(const std::string& rows) { return "<table:table table:name=\"S\">" + rows + "</table:table>"; }
 
-struct ReadResult {
-  Status::Code status;
-  Cells cells;
-};
-
-ReadResult Read(const std::string& path) {
-  ReadResult result;
-  NullProgress progress;
-  result.status = ReadSheetCells(path, ChooseReader(path), progress,
-                                 [&result](std::string_view cell) { result.cells.emplace_back(cell); })
-                      .code();
-  return result;
-}
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "framework/testing/temp_dir.h"
 #include "framework/testing/utf8.h"
 #include "lists/testing/list_helpers.h"
+#include "sheets/testing/read_cells.h"
 #include "sheets/testing/biff_writer.h"
 
 namespace {
@@ -17,19 +18,6 @@ using Book = BiffWorkbook;
 
 const std::string kCells = SHEETS_TESTDATA "/cells.xls";
 
-struct ReadResult {
-  Status::Code status;
-  Cells cells;
-};
-
-ReadResult Read(const std::string& path) {
-  ReadResult result;
-  NullProgress progress;
-  result.status = ReadSheetCells(path, ChooseReader(path), progress,
-                                 [&result](std::string_view cell) { result.cells.emplace_back(cell); })
-                      .code();
-  return result;
-}
 
 Status::Code Append(NumberList& list, const std::string& path) {
   NullProgress progress;

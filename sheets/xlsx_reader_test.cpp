@@ -10,6 +10,7 @@
 #include "framework/testing/temp_dir.h"
 #include "framework/testing/utf8.h"
 #include "lists/testing/list_helpers.h"
+#include "sheets/testing/read_cells.h"
 #include "sheets/sheet_file.h"
 #include "sheets/testing/workbook_fixtures.h"
 
@@ -17,23 +18,10 @@ namespace {
 
 using Cells = std::vector<std::string>;
 
-struct ReadResult {
-  Status::Code status;
-  Cells cells;
-};
-
 void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-ReadResult Read(const std::string& path) {
-  ReadResult result;
-  NullProgress progress;
-  result.status = ReadSheetCells(path, ChooseReader(path), progress,
-                                 [&result](std::string_view cell) { result.cells.emplace_back(cell); })
-                      .code();
-  return result;
-}
 
 // Every kind of cell a spreadsheet program writes, on two sheets, with empty cells, an empty row and an
 // empty column between them. With `constant_memory` libxlsxwriter writes inline strings instead of
