@@ -57,7 +57,7 @@ const std::string& GbkText() {
 long ExtractNumbers(const std::string& path) {
   NumberList list;
   NullProgress progress;
-  ExtractFromFile(list, path, {ItemKind::kMobileNumber}, progress);
+  ExtractFromFile(list, path, {ItemKind::kMobileNumber}, MobileBeginnings(CarrierRules()), progress);
   return list.Size();
 }
 
