@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 
 #include "framework/files.h"
 #include "framework/text_encoding.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -41,8 +46,8 @@ bool Is(uint8_t klass, char c) { return (kEmailClasses[static_cast<unsigned char
 // meets a digit, then takes the whole run of digits around it, whose matches are its leftmost windows
 // that begin with a mobile beginning, none overlapping.
 template <typename OnMatch>
-void ForEachMobileMatch(const char* first, const char* last, const MobileBeginnings& beginnings,
-                        OnMatch on_match) {
+void ForEachMobileMatchByteWise(const char* first, const char* last, const MobileBeginnings& beginnings,
+                                OnMatch on_match) {
   constexpr ptrdiff_t kLength = kMobileLength;
   const char* at = first;  // no match starts before it
   while (last - at >= kLength) {
@@ -65,6 +70,58 @@ void ForEachMobileMatch(const char* first, const char* last, const MobileBeginni
     if (run_end == last) return;
     at = run_end + 1;  // a byte that is no digit
   }
+}
+
+// Bit i set when byte i of the 64 bytes at `bytes` is an ASCII digit.
+uint64_t DigitBits(const char* bytes) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_set1_epi8('0'), nine = _mm_set1_epi8(9);
+  uint64_t bits = 0;
+  for (int part = 0; part < 4; ++part) {
+    const __m128i values =
+        _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part)), zero);
+    const __m128i digits = _mm_cmpeq_epi8(_mm_min_epu8(values, nine), values);
+    bits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(digits))) << (16 * part);
+  }
+  return bits;
+#else
+  uint64_t bits = 0;
+  for (int i = 0; i < 64; ++i) bits |= static_cast<uint64_t>(IsDigit(bytes[i])) << i;
+  return bits;
+#endif
+}
+
+// The same matches, 64 starting places at a time: a bit per byte that is a digit, and from those (and the
+// next 64 bytes') a bit per place where eleven digits begin; only those places are looked at. The last
+// bytes, too few for two blocks, go byte by byte.
+template <typename OnMatch>
+void ForEachMobileMatch(const char* first, const char* last, const MobileBeginnings& beginnings,
+                        OnMatch on_match) {
+  constexpr int kBlock = 64;
+  const char* block = first;
+  const char* from = first;  // no match starts before it: the end of the last match
+  if (last - block >= 2 * kBlock) {
+    uint64_t digits = DigitBits(block);
+    do {
+      const uint64_t next = DigitBits(block + kBlock);
+      // Places where 2, 4, 8 and then 11 digits begin (8 from a place, and 4 from 7 places on), here and,
+      // as far as these need, in the next block.
+      const uint64_t two = digits & (digits >> 1 | next << 63), two_next = next & next >> 1;
+      const uint64_t four = two & (two >> 2 | two_next << 62), four_next = two_next & two_next >> 2;
+      const uint64_t eight = four & (four >> 4 | four_next << 60);
+      uint64_t starts = eight & (four >> 7 | four_next << 57);
+      for (; starts != 0; starts &= starts - 1) {
+        const char* start = block + std::countr_zero(starts);
+        if (start >= from && beginnings.Begins(start[0], start[1])) {
+          on_match(start, start + kMobileLength);
+          from = start + kMobileLength;
+        }
+      }
+      digits = next;
+      block += kBlock;
+    } while (last - block >= 2 * kBlock);
+  }
+  ForEachMobileMatchByteWise(std::max(block, from), last, beginnings, on_match);
 }
 
 // Calls on_match(begin, end) for every match of the e-mail pattern in [first, last), as a Perl engine

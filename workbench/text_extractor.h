@@ -82,7 +82,7 @@ class TextExtractor {
   // has changed between the passes and is a read error, nothing searched. After a failure items may
   // already have been handed on. The bar follows the bytes read.
   Status ExtractFromFile(ItemKind kind, const std::string& gbk_path, const ItemSink& take, Progress& progress,
-                         bool* had_text, int64_t* length, size_t block_size = size_t{1} << 20) const;
+                         bool* had_text, int64_t* length, size_t block_size = size_t{1} << 18) const;
 
  private:
   MobileBeginnings beginnings_;
