@@ -7,8 +7,8 @@
 #include <chrono>
 #include <future>
 #include <system_error>
-#include <utility>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -21,19 +21,20 @@ constexpr size_t kSortOnTwoCores = size_t{1} << 18;
 
 unsigned ByteAt(uint64_t key, int shift) { return static_cast<unsigned>(key >> shift) & 0xFF; }
 
-// The work of a sort, counted in keys handled: every pass over a bucket handles its keys, and so does
-// the comparison sort that finishes a small bucket. A key goes through at most one pass per byte from
-// the first that tells keys apart down to the last any key uses, and one comparison sort; lists of
-// numbers from a few thousand segments need nearly all of those passes, so the estimate is that bound:
-// the bar never waits at its end for work it did not expect, and at worst jumps to 100 when the sort
-// ends early. The keys a second core handles are counted in `shared`, which the bar adds in: only the
-// thread that called the sort moves it.
+// Steps left to a key whose bytes from `shift` down to `low_shift` are still to be sorted (see SortWork).
+size_t StepsFrom(int shift, int low_shift) { return static_cast<size_t>((shift - low_shift) / 8 + 2); }
+
+// The work of a sort, counted in steps of keys: a key takes one step for each byte from the first that
+// tells keys apart down to the last any key uses, whether a pass over its bucket handles that byte or
+// its bucket was finished before (the steps it did not need are counted when it is finished), and one
+// step more at the end. The bar follows the steps taken, so it climbs evenly to 100. The steps of the
+// keys a second core sorts are counted in `shared`, which the bar adds in: only the thread that called
+// the sort moves it.
 class SortWork {
  public:
-  SortWork(Progress& progress, size_t keys, int passes)
-      : progress_(progress), total_(std::max<size_t>(1, keys) * static_cast<size_t>(passes + 1)) {}
-  void Handled(size_t keys) {
-    done_ += keys;
+  SortWork(Progress& progress, size_t total_steps) : progress_(progress), total_(std::max<size_t>(1, total_steps)) {}
+  void Steps(size_t steps) {
+    done_ += steps;
     Report();
   }
   void Report() {
@@ -52,14 +53,14 @@ class SortWork {
   int last_ = -1;
 };
 
-// The count of the second core's sort, added to the caller's.
+// The steps of the second core's sort, added to the caller's.
 class SharedWork {
  public:
-  explicit SharedWork(std::atomic<size_t>& count) : count_(count) {}
-  void Handled(size_t keys) { count_.fetch_add(keys, std::memory_order_relaxed); }
+  explicit SharedWork(std::atomic<size_t>& steps) : steps_(steps) {}
+  void Steps(size_t steps) { steps_.fetch_add(steps, std::memory_order_relaxed); }
 
  private:
-  std::atomic<size_t>& count_;
+  std::atomic<size_t>& steps_;
 };
 
 using Counts = std::array<size_t, 256>;
@@ -84,20 +85,20 @@ void Distribute(uint64_t* begin, int shift, const Counts& counts, Work& work) {
       }
       begin[next[b]++] = key;
     }
-    work.Handled(counts[b]);
+    work.Steps(counts[b]);
   }
 }
 
 // Sorts a small bucket [begin, end) (at most kSmallBucket keys), whose keys agree in every byte above
 // `shift` and below `low_shift`, least significant byte first through a buffer on the stack: a few passes
-// over keys that stay in the fast caches, where buckets of their own for each byte would cost more
-// in counting than in keys, and a comparison sort of each would mostly guess wrong.
+// over keys that stay in the fast caches, where buckets of their own for each byte would cost more in
+// counting than in keys, and a comparison sort of each would mostly guess wrong.
 template <typename Work>
 [[gnu::noinline]] void SortSmallBucket(uint64_t* begin, uint64_t* end, int shift, int low_shift, Work& work) {
   const size_t n = static_cast<size_t>(end - begin);
+  work.Steps(n * StepsFrom(shift, low_shift));
   if (n <= kTinyBucket) {
     std::sort(begin, end);
-    work.Handled(n);
     return;
   }
   uint64_t buffer[kSmallBucket];
@@ -113,14 +114,13 @@ template <typename Work>
     std::swap(from, to);
   }
   if (from != begin) std::copy(from, from + n, begin);
-  work.Handled(n);
 }
 
 // Sorts [begin, end), whose keys agree in every byte above `shift` and below `low_shift`.
 template <typename Work>
 void SortFromByte(uint64_t* begin, uint64_t* end, int shift, int low_shift, Work& work) {
+  const size_t n = static_cast<size_t>(end - begin);
   for (; shift >= low_shift; shift -= 8) {
-    const size_t n = static_cast<size_t>(end - begin);
     if (n <= kSmallBucket) {
       SortSmallBucket(begin, end, shift, low_shift, work);
       return;
@@ -128,7 +128,7 @@ void SortFromByte(uint64_t* begin, uint64_t* end, int shift, int low_shift, Work
     Counts counts{};
     for (const uint64_t* key = begin; key != end; ++key) ++counts[ByteAt(*key, shift)];
     if (counts[ByteAt(*begin, shift)] == n) {
-      work.Handled(n);  // one bucket: the next byte decides, after a pass over the keys all the same
+      work.Steps(n);  // one bucket: the next byte decides, after a pass over the keys all the same
       continue;
     }
     Distribute(begin, shift, counts, work);
@@ -137,14 +137,14 @@ void SortFromByte(uint64_t* begin, uint64_t* end, int shift, int low_shift, Work
       if (count > 1) {
         SortFromByte(bucket, bucket + count, shift - 8, low_shift, work);
       } else {
-        work.Handled(count);
+        work.Steps(count * StepsFrom(shift - 8, low_shift));
       }
       bucket += count;
     }
     return;
   }
   // Every byte agrees: the keys are equal.
-  work.Handled(static_cast<size_t>(end - begin));
+  work.Steps(n);
 }
 
 // Sorts the buckets of [begin, end) (already distributed by the byte at `shift`) from `first` to `last`.
@@ -153,11 +153,7 @@ void SortBuckets(uint64_t* begin, const Counts& counts, size_t first, size_t las
                  Work& work) {
   for (size_t b = 0; b < first; ++b) begin += counts[b];
   for (size_t b = first; b < last; ++b) {
-    if (counts[b] > 1) {
-      SortFromByte(begin, begin + counts[b], shift - 8, low_shift, work);
-    } else {
-      work.Handled(counts[b]);
-    }
+    SortFromByte(begin, begin + counts[b], shift - 8, low_shift, work);
     begin += counts[b];
   }
 }
@@ -190,24 +186,22 @@ void SortOnTwoCores(uint64_t* begin, uint64_t* end, int shift, int low_shift, So
 
 void RadixSort(LargeVector<uint64_t>& keys, Progress& progress) {
   // Bytes in which every key agrees, above all the first ones of numbers that share their beginning,
-  // need no pass.
+  // need no pass; nor do the bytes below the last any key uses.
   uint64_t all = ~uint64_t{0}, any = 0;
   for (uint64_t key : keys) {
     all &= key;
     any |= key;
   }
   const uint64_t differing = all ^ any;
-  const int first_shift = differing == 0 ? -8 : (63 - std::countl_zero(differing)) / 8 * 8;
-  const int last_shift = any == 0 ? 0 : std::countr_zero(any) / 8 * 8;
-  SortWork work(progress, keys.size(), std::max(0, first_shift - last_shift) / 8 + 1);
+  const int low_shift = any == 0 ? 0 : std::countr_zero(any) / 8 * 8;
+  const int first_shift = differing == 0 ? low_shift - 8 : (63 - std::countl_zero(differing)) / 8 * 8;
+  SortWork work(progress, keys.size() * StepsFrom(first_shift, low_shift));
   uint64_t* const begin = keys.data();
   uint64_t* const end = begin + keys.size();
-  if (first_shift >= 0 && keys.size() > 1) {
-    if (keys.size() >= kSortOnTwoCores && std::thread::hardware_concurrency() >= 2) {
-      SortOnTwoCores(begin, end, first_shift, last_shift, work);
-    } else {
-      SortFromByte(begin, end, first_shift, last_shift, work);
-    }
+  if (keys.size() >= kSortOnTwoCores && first_shift >= low_shift && std::thread::hardware_concurrency() >= 2) {
+    SortOnTwoCores(begin, end, first_shift, low_shift, work);
+  } else {
+    SortFromByte(begin, end, first_shift, low_shift, work);
   }
   work.Finished();
 }
