@@ -293,8 +293,12 @@ class BesideAnchor {
   // the few MB of code and libraries that a child's peak includes.
   void SetOurPeak(double mb) { ours_.peak_mb = mb; }
 
+  // The physical floor of the work, measured in the same run: a read-write copy of the same bytes.
+  void AddFloor(const Measured& floor) { Keep(floor_, floor); }
+
   // ours_s, anchor_s, ratio and cpu_ratio; peak_MB and anchor_peak_MB where measured; ns_per_entry
-  // where the benchmark gives its size in entries.
+  // where the benchmark gives its size in entries; floor_s and floor_ratio (ours / the floor) where a
+  // floor was measured.
   void Report(benchmark::State& state, long entries = 0) const {
     if (ours_.wall_s == kNone) return;
     state.counters["ours_s"] = ours_.wall_s;
@@ -304,10 +308,15 @@ class BesideAnchor {
     if (ours_.peak_mb > 0) state.counters["peak_MB"] = ours_.peak_mb;
     if (anchor_.peak_mb > 0) state.counters["anchor_peak_MB"] = anchor_.peak_mb;
     if (entries > 0) state.counters["ns_per_entry"] = ours_.wall_s * 1e9 / static_cast<double>(entries);
+    if (floor_.wall_s != kNone) {
+      state.counters["floor_s"] = floor_.wall_s;
+      state.counters["floor_ratio"] = ours_.wall_s / floor_.wall_s;
+    }
   }
 
   const Measured& ours() const { return ours_; }
   const Measured& anchor() const { return anchor_; }
+  const Measured& floor() const { return floor_; }
 
  private:
   static constexpr double kNone = std::numeric_limits<double>::infinity();
@@ -322,6 +331,7 @@ class BesideAnchor {
 
   Measured ours_{kNone, kNone};
   Measured anchor_{kNone, kNone};
+  Measured floor_{kNone, kNone};
 };
 
 // What a benchmark checks after each iteration: nullptr when ours and the anchor agree, else what differs.
@@ -334,11 +344,13 @@ inline const char* DifferentCounts(const Measured& ours, const Measured& anchor)
 // For sides whose outputs cannot be set beside each other.
 inline const char* NothingToCompare(const Measured&, const Measured&) { return nullptr; }
 
-// Runs ours and then the anchor once each an iteration, ours giving the iteration's time, into `figures`.
-// A side that fails, or a difference, stops the benchmark with an error; false then.
+// Runs ours and then the anchor once each an iteration, ours giving the iteration's time, into `figures`;
+// and the floor after them, when one is given. A side that fails, or a difference, stops the benchmark
+// with an error; false then.
 inline bool RunBeside(benchmark::State& state, BesideAnchor& figures, const std::function<Measured()>& ours,
                       const std::function<Measured()>& anchor,
-                      const Difference& difference = DifferentCounts) {
+                      const Difference& difference = DifferentCounts,
+                      const std::function<Measured()>& floor = nullptr) {
   for (auto _ : state) {
     const Measured mine = ours();
     const Measured theirs = anchor();
@@ -351,9 +363,56 @@ inline bool RunBeside(benchmark::State& state, BesideAnchor& figures, const std:
     }
     state.SetIterationTime(mine.wall_s);
     figures.Add(mine, theirs);
+    if (floor) {
+      const Measured copy = floor();
+      if (!copy.ok) {
+        state.SkipWithError("the floor's copy failed");
+        return false;
+      }
+      figures.AddFloor(copy);
+    }
   }
   return true;
 }
+
+// The floor of a job that reads `input` and writes what it found: a read-write copy of the same bytes
+// through the page cache, as `dd bs=1M` makes it (into a file of the scratch folder, removed first so
+// that each copy writes a new file, as the program does).
+inline Measured ReadWriteCopy(const std::string& input) {
+  const std::string copy = ScratchFolder() + "/floor_copy";
+  std::filesystem::remove(copy);
+  Measured run = RunProgram({"dd", "if=" + input, "of=" + copy, "bs=1M", "status=none"}, ScratchFolder());
+  std::filesystem::remove(copy);
+  return run;
+}
+
+// Whether two text files hold the same lines, whatever their line ends (CR LF, LF).
+inline bool SameLines(const std::string& a, const std::string& b) {
+  std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+  if (!fa || !fb) return false;
+  std::string la, lb;
+  for (;;) {
+    const bool more_a = static_cast<bool>(std::getline(fa, la)), more_b = static_cast<bool>(std::getline(fb, lb));
+    if (more_a != more_b) return false;
+    if (!more_a) return true;
+    if (!la.empty() && la.back() == '\r') la.pop_back();
+    if (!lb.empty() && lb.back() == '\r') lb.pop_back();
+    if (la != lb) return false;
+  }
+}
+
+#ifdef TALLYVANE_EXE
+// Runs `script` with `Tallyvane --script` in `folder` (the scratch folder unless given), with a program
+// folder and a settings file of its own there: the whole process, as a user meets it.
+inline Measured RunTallyvaneScript(const std::string& script, const std::string& folder = ScratchFolder()) {
+  const std::string path = folder + "/run.tvs";
+  std::ofstream(path, std::ios::binary) << script;
+  std::filesystem::create_directories(folder + "/program");
+  return RunProgram({TALLYVANE_EXE, "--script", path, "--program-dir", folder + "/program", "--profile",
+                     folder + "/profile.ini"},
+                    folder);
+}
+#endif
 
 // Our `work` in this process (returning how many items it produced) beside the anchor, as RunBeside does,
 // then once more in a forked copy for its peak. The peak's growth, or nothing when the benchmark stopped.

@@ -9,7 +9,10 @@
 //   compare        two files into three ("两个文件对比倒出3个文件")     vs  sort -u each, comm three times
 //   move_carrier   import, move China Mobile down, dump both lists  vs  a mawk split on the prefix
 //   move_digit     import, move 3rd digit 8 down, dump both lists   vs  a mawk split on the digit
-//   unique         import, "消除重号", dump                          vs  sort -u
+//   unique         import, "消除重号", dump                          vs  sort -u, and a read-write copy
+//
+// The moves and the removal of repeats stand beside their floor too: a read-write copy of the list file
+// (dd bs=1M), reported as floor_s and floor_ratio.
 //
 // Sizes: 1,000,000 entries in every run; 10,000,000 as well (the sizes the goals speak of) when the
 // environment holds TALLYVANE_BENCH_10M=1, which adds about ten minutes on a busy two-core machine:
@@ -89,15 +92,18 @@ void WriteNumbers(const std::string& name, const std::vector<uint64_t>& numbers)
 
 std::string Suffix(long entries) { return std::to_string(entries); }
 
-// Runs both sides `state` asks for; false (and the benchmark marked) when a side failed or, as
-// `same_results` finds after each iteration, an output differs.
+// Runs both sides `state` asks for, and the floor (a read-write copy of `floor_input`) when one is
+// named; false (and the benchmark marked) when a side failed or, as `same_results` finds after each
+// iteration, an output differs.
 bool RunBoth(benchmark::State& state, BesideAnchor& figures, const std::string& script,
-             const std::string& anchor, const std::function<bool()>& same_results) {
+             const std::string& anchor, const std::function<bool()>& same_results,
+             const std::string& floor_input = "") {
   return RunBeside(
       state, figures, [&] { return RunOurs(script); }, [&] { return RunAnchor(anchor); },
       [&](const Measured&, const Measured&) {
         return same_results() ? nullptr : "our output differs from the anchor's";
-      });
+      },
+      floor_input.empty() ? std::function<Measured()>() : [&] { return ReadWriteCopy(floor_input); });
 }
 
 // ---- merge of 10 files into repeat-count files ----
@@ -205,7 +211,8 @@ void BM_MoveByCarrierAndDump(benchmark::State& state) {
       "\", p, \";\"); for (i = 1; i <= n; i++) mobile[p[i]] = 1 } " +
       "{ if (substr($0, 1, 3) in mobile) print > \"at.txt\"; else print > \"as.txt\" }' " + ListFile(entries);
   BesideAnchor figures;
-  if (RunBoth(state, figures, script, anchor, [] { return SameBytes("s.txt", "as.txt"); })) {
+  if (RunBoth(state, figures, script, anchor, [] { return SameBytes("s.txt", "as.txt"); },
+              ScratchFolder() + "/" + ListFile(entries))) {
     figures.Report(state, entries);
   }
 }
@@ -217,21 +224,31 @@ void BM_MoveByDigitAndDump(benchmark::State& state) {
       "mawk '{ if (substr($0, 3, 1) == \"8\") print > \"at.txt\"; else print > \"as.txt\" }' " +
       ListFile(entries);
   BesideAnchor figures;
-  if (RunBoth(state, figures, script, anchor, [] { return SameBytes("s.txt", "as.txt"); })) {
+  if (RunBoth(state, figures, script, anchor, [] { return SameBytes("s.txt", "as.txt"); },
+              ScratchFolder() + "/" + ListFile(entries))) {
     figures.Report(state, entries);
   }
 }
 
 // ---- import, remove duplicates, write ----
 
+// The floor is a read-write copy of the list file. The goal: at most 10 times the floor.
 void BM_ImportUniqueAndWrite(benchmark::State& state) {
   const long entries = state.range(0);
   const std::string script = ImportScript(entries) + "press 1024\ndump source u.txt\n";
   const std::string anchor = "sort -u " + ListFile(entries) + " > au.txt";
   BesideAnchor figures;
-  if (RunBoth(state, figures, script, anchor, [] { return SameBytes("u.txt", "au.txt"); })) {
+  if (RunBoth(state, figures, script, anchor, [] { return SameBytes("u.txt", "au.txt"); },
+              ScratchFolder() + "/" + ListFile(entries))) {
     figures.Report(state, entries);
   }
+}
+
+// 1,000,000 entries; 10,000,000 and 50,000,000 as well under TALLYVANE_BENCH_10M=1.
+void UniqueSizes(benchmark::internal::Benchmark* bench) {
+  EntrySizes(bench);
+  const char* large = std::getenv("TALLYVANE_BENCH_10M");
+  if (large && std::string(large) == "1") bench->Arg(50'000'000);
 }
 
 }  // namespace
@@ -240,6 +257,6 @@ BENCHMARK(BM_MergeIntoRepeatCounts)->Apply(EntrySizes);
 BENCHMARK(BM_CompareIntoThreeFiles)->Apply(EntrySizes);
 BENCHMARK(BM_MoveByCarrierAndDump)->Apply(EntrySizes);
 BENCHMARK(BM_MoveByDigitAndDump)->Apply(EntrySizes);
-BENCHMARK(BM_ImportUniqueAndWrite)->Apply(EntrySizes);
+BENCHMARK(BM_ImportUniqueAndWrite)->Apply(UniqueSizes);
 
 BENCHMARK_MAIN();

@@ -39,7 +39,7 @@ const std::string& MillionRowWorkbook() {
 long ImportRows(const std::string& path, SheetFileKind kind = SheetFileKind::kXlsx) {
   NumberList list;
   NullProgress progress;
-  if (AppendSheetFile(list, path, kind, progress) != Status::Code::kOk) return -1;
+  if (!AppendSheetFile(list, path, kind, progress).ok()) return -1;
   return list.Size();
 }
 

@@ -162,7 +162,7 @@ void BM_ExtractMillionNumbers(benchmark::State& state) {
   // The same search by grep, for comparison. Its output goes through a pipe: with /dev/null as its output
   // grep stops at the first match.
   std::string command =
-      "LC_ALL=C grep -oE '13[0-9]{9}|15[0-9]{9}|18[0-9]{9}' '" + BigTextFile() + "' | wc -l > /dev/null";
+      "LC_ALL=C grep -aoE '1[3-9][0-9]{9}' '" + BigTextFile() + "' | wc -l > /dev/null";
   auto start = Clock::now();
   if (std::system(command.c_str()) != 0) state.SkipWithError("grep failed");
   state.counters["grep_seconds"] = std::chrono::duration<double>(Clock::now() - start).count();

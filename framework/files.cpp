@@ -1,8 +1,13 @@
 #include "framework/files.h"
 
+#include <bit>
 #include <cstring>
 #include <filesystem>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "framework/code_page.h"
 #include "framework/text_encoding.h"
@@ -47,7 +52,20 @@ size_t BlockReader::Read(char* buffer, size_t size) {
 namespace {
 constexpr size_t kReadBlock = 1 << 20;
 
-bool IsListBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+// The first CR or LF in [at, end), or end: one look for either, 16 bytes at a time where the processor
+// has SSE2, instead of a search for each.
+const char* FindLineEnd(const char* at, const char* end) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (; end - at >= 16; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const int ends = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+    if (ends != 0) return at + std::countr_zero(static_cast<unsigned>(ends));
+  }
+#endif
+  while (at < end && *at != '\r' && *at != '\n') ++at;
+  return at;
+}
 }  // namespace
 
 LineReader::LineReader() = default;
@@ -57,6 +75,8 @@ Status LineReader::Open(const FilePath& path, TextMode mode) {
   if (!buffer_) buffer_ = std::make_unique<char[]>(kReadBlock);
   begin_ = end_ = 0;
   consumed_ = 0;
+  file_position_ = 0;
+  zero_in_block_ = false;
   lines_with_replacements_ = 0;
   if (mode == TextMode::kBytes) {
     text_.reset();
@@ -64,11 +84,12 @@ Status LineReader::Open(const FilePath& path, TextMode mode) {
   }
   reader_.Close();
   text_ = std::make_unique<TextFileReader>();
-  return text_->Open(path);
+  Status opened = text_->Open(path);
+  file_position_ = text_->Position();
+  return opened;
 }
 
 const Status& LineReader::status() const { return text_ ? text_->status() : reader_.status(); }
-int64_t LineReader::Position() const { return text_ ? text_->Position() : consumed_; }
 int64_t LineReader::Length() const { return text_ ? text_->Length() : reader_.Length(); }
 const std::string& LineReader::path() const { return text_ ? text_->path() : reader_.path(); }
 
@@ -81,6 +102,9 @@ bool LineReader::Refill() {
   if (!buffer_) return false;
   begin_ = 0;
   end_ = text_ ? text_->Read(buffer_.get(), kReadBlock) : reader_.Read(buffer_.get(), kReadBlock);
+  if (text_) file_position_ = text_->Position();
+  // One look per block: a block without zero bytes hands out its lines as they are.
+  zero_in_block_ = std::memchr(buffer_.get(), '\0', end_) != nullptr;
   return end_ > 0;
 }
 
@@ -102,6 +126,26 @@ void LineReader::CountReplacements(int64_t line_end) {
 }
 
 bool LineReader::ReadLine(std::string_view& line) {
+  // Most lines lie whole in the block, their end (and the LF after a CR) inside it.
+  if (begin_ < end_) {
+    const char* start = buffer_.get() + begin_;
+    const char* const last = buffer_.get() + end_ - 1;
+    const char* stop = FindLineEnd(start, last + 1);
+    if (stop < last || (stop == last && *stop == '\n')) {
+      const size_t length = static_cast<size_t>(stop - start);
+      const size_t step = length + 1 + (stop[0] == '\r' && stop[1] == '\n');
+      begin_ += step;
+      consumed_ += static_cast<int64_t>(step);
+      CountReplacements(consumed_);
+      line = std::string_view(start, length);
+      if (zero_in_block_) line = WithoutZeroBytes(line);
+      return true;
+    }
+  }
+  return ReadLineAcrossBlocks(line);
+}
+
+bool LineReader::ReadLineAcrossBlocks(std::string_view& line) {
   bool spilled = false;
   spill_.clear();
   for (;;) {
@@ -114,10 +158,9 @@ bool LineReader::ReadLine(std::string_view& line) {
     }
     const char* start = buffer_.get() + begin_;
     const size_t held = end_ - begin_;
-    const char* lf = static_cast<const char*>(std::memchr(start, '\n', held));
-    const size_t before_lf = lf ? static_cast<size_t>(lf - start) : held;
-    const char* cr = static_cast<const char*>(std::memchr(start, '\r', before_lf));
-    const char* stop = cr ? cr : lf;
+    const char* stop = FindLineEnd(start, start + held);
+    if (stop == start + held) stop = nullptr;
+    const char* cr = stop && *stop == '\r' ? stop : nullptr;
     if (!stop) {
       // No line end in what is held: keep it and read on.
       spill_.append(start, held);
@@ -164,13 +207,6 @@ bool LineReader::ReadLine(std::string& line) {
   }
   line.assign(view);
   return true;
-}
-
-std::string_view TrimListLine(std::string_view line) {
-  while (!line.empty() && IsListBlank(line.front())) line.remove_prefix(1);
-  while (!line.empty() && IsListBlank(line.back())) line.remove_suffix(1);
-  while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
 }
 
 Status CheckFitsInMemory(const std::string& path, int64_t bytes) {

@@ -94,7 +94,7 @@ class LineReader {
   bool failed() const { return !status().ok(); }
   // How far the reading has come in bytes of the file: exactly after the last line read (line ends
   // included) for kBytes; the bytes the decoder has taken for kPeoplesText.
-  int64_t Position() const;
+  int64_t Position() const { return text_ ? file_position_ : consumed_; }
   // The file's length in bytes when it was opened.
   int64_t Length() const;
   const std::string& path() const;
@@ -104,6 +104,7 @@ class LineReader {
 
  private:
   bool Refill();
+  bool ReadLineAcrossBlocks(std::string_view& line);
   std::string_view WithoutZeroBytes(std::string_view line);
   void CountReplacements(int64_t line_end);
 
@@ -112,15 +113,22 @@ class LineReader {
   std::string spill_;    // a line that does not lie whole in the read block
   std::string cleaned_;  // a line without its zero bytes
   int64_t consumed_ = 0;  // bytes taken from the source, line ends included
+  int64_t file_position_ = 0;  // kPeoplesText: the bytes of the file the decoder has taken
+  bool zero_in_block_ = false;
   int64_t lines_with_replacements_ = 0;
   std::unique_ptr<char[]> buffer_;
   size_t begin_ = 0;
   size_t end_ = 0;
 };
 
-// The list-file rule: trims blank, tab, CR, LF, VT and FF at both ends, then trailing CRs. Returns the
-// trimmed view; an empty result means the line is skipped.
-std::string_view TrimListLine(std::string_view line);
+// The list-file rule: trims blank, tab, CR, LF, VT and FF at both ends (trailing CRs with them). Returns
+// the trimmed view; an empty result means the line is skipped. Inline: it runs once a line of every list.
+inline std::string_view TrimListLine(std::string_view line) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+  while (!line.empty() && blank(line.front())) line.remove_prefix(1);
+  while (!line.empty() && blank(line.back())) line.remove_suffix(1);
+  return line;
+}
 
 // kTooLarge, naming `path`, when `bytes` are more than this machine's memory could hold; else ok.
 Status CheckFitsInMemory(const std::string& path, int64_t bytes);

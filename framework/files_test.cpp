@@ -227,7 +227,9 @@ TEST(FileWriter, ReplacingNeverLeavesAPartOfTheTarget) {
           EXPECT_EQ(result.path(), target) << "failures name the target, not a temporary file";
         }
         const auto files = std::distance(std::filesystem::directory_iterator(dir.path()), {});
-        if (point.fault != FaultInjectingFileSystem::Fault::kCrash) EXPECT_EQ(files, 1) << "no temporary left";
+        if (point.fault != FaultInjectingFileSystem::Fault::kCrash) {
+          EXPECT_EQ(files, 1) << "no temporary left";
+        }
       });
 }
 
@@ -377,7 +379,9 @@ TEST(Files, OutputsAreCheckedAgainstInputsThroughLinks) {
   for (const auto& [output, clash] : cases) {
     Status checked = CheckOutputsAreNotInputs({dir / "b2.txt", output}, inputs);
     EXPECT_EQ(checked.code(), clash ? Status::Code::kOutputIsInput : Status::Code::kOk) << output;
-    if (clash) EXPECT_EQ(checked.path(), output);
+    if (clash) {
+      EXPECT_EQ(checked.path(), output);
+    }
   }
 }
 

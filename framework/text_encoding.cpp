@@ -230,10 +230,13 @@ bool TextFileReader::IsValidUtf8FromHere(std::string_view rest_of_block) {
   return lookahead_.ok() && validator.Finish();
 }
 
-void TextFileReader::Decide(size_t first_high) {
+void TextFileReader::Decide(std::string_view rest_of_block) {
   decided_ = true;
-  encoding_ = IsValidUtf8FromHere(std::string_view(raw_).substr(first_high)) ? TextEncoding::kUtf8 : TextEncoding::kGbk;
+  encoding_ = IsValidUtf8FromHere(rest_of_block) ? TextEncoding::kUtf8 : TextEncoding::kGbk;
+  // What was handed out so far was ASCII, the same in either encoding: the new decoder counts on from it.
+  const int64_t produced = decoder_.produced();
   decoder_ = GbkTextDecoder(encoding_);
+  decoder_.PassedThrough(produced);
 }
 
 void TextFileReader::DecodeBlock() {
@@ -241,7 +244,7 @@ void TextFileReader::DecodeBlock() {
     // ASCII reads the same in every encoding here: the encoding is decided at the first byte above 0x7F.
     const auto high = std::find_if(raw_.begin(), raw_.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     if (high != raw_.end()) {
-      Decide(static_cast<size_t>(high - raw_.begin()));
+      Decide(std::string_view(raw_).substr(static_cast<size_t>(high - raw_.begin())));
     } else if (ended_) {
       decided_ = true;
     }
@@ -292,12 +295,48 @@ bool TextFileReader::Fill() {
   return !pending_.empty() || !ended_;
 }
 
+size_t TextFileReader::ReadThrough(char* buffer, size_t size) {
+  const size_t n = reader_.Read(buffer, size);
+  if (n == 0) {
+    ended_ = true;
+    decided_ = true;
+    return 0;
+  }
+  if (!decided_) {
+    const char* high = std::find_if(buffer, buffer + n, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    const size_t ascii = static_cast<size_t>(high - buffer);
+    if (ascii < n) {
+      Decide(std::string_view(high, n - ascii));
+      if (!lookahead_.ok()) return 0;
+      // GBK goes over as it is; UTF-8 from the first byte above 0x7F on is decoded, and handed out next.
+      if (encoding_ == TextEncoding::kUtf8) {
+        decoder_.PassedThrough(static_cast<int64_t>(ascii));
+        pending_.clear();
+        pending_at_ = 0;
+        decoder_.Decode(std::string_view(high, n - ascii), false, pending_);
+        return ascii;
+      }
+    }
+  }
+  decoder_.PassedThrough(static_cast<int64_t>(n));
+  return n;
+}
+
 size_t TextFileReader::Read(char* buffer, size_t size) {
-  while (pending_at_ == pending_.size()) {
+  for (;;) {
+    if (pending_at_ < pending_.size()) {
+      const size_t n = std::min(size, pending_.size() - pending_at_);
+      std::memcpy(buffer, pending_.data() + pending_at_, n);
+      pending_at_ += n;
+      return n;
+    }
+    // GBK, and ASCII while the encoding is open, is the same text in GBK: straight from the file into the
+    // caller's buffer, without a copy of its own.
+    if (!ended_ && lookahead_.ok() && (!decided_ || encoding_ == TextEncoding::kGbk)) {
+      if (const size_t n = ReadThrough(buffer, size); n > 0 || ended_ || !lookahead_.ok() || reader_.failed())
+        return n;
+      continue;  // nothing before the first UTF-8 character: it is pending now
+    }
     if (!Fill()) return 0;
   }
-  const size_t n = std::min(size, pending_.size() - pending_at_);
-  std::memcpy(buffer, pending_.data() + pending_at_, n);
-  pending_at_ += n;
-  return n;
 }

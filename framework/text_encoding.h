@@ -47,6 +47,9 @@ class GbkTextDecoder {
   // The offsets, in the whole decoded stream, of the "?"s that stand for characters GBK cannot hold (or
   // broken sequences), in ascending order. The reader takes them from the front as it goes.
   std::deque<int64_t>& replacements() { return replacements_; }
+  // The GBK bytes handed out so far, and text handed out without a call of Decode (it was GBK already).
+  int64_t produced() const { return produced_; }
+  void PassedThrough(int64_t bytes) { produced_ += bytes; }
 
  private:
   void DecodeUtf8(std::string_view bytes, bool final, std::string& out);
@@ -84,7 +87,8 @@ class TextFileReader {
  private:
   bool Fill();
   void DecodeBlock();
-  void Decide(size_t first_high);
+  void Decide(std::string_view rest_of_block);
+  size_t ReadThrough(char* buffer, size_t size);
   bool IsValidUtf8FromHere(std::string_view rest_of_block);
 
   BlockReader reader_;

@@ -82,6 +82,11 @@ TEST(PeoplesText, TheFirstByteAboveAsciiDecidesWhereverItStands) {
   TempDir dir;
   Read utf8 = ReadAsPeoplesText(dir.Write("late.txt", ascii + GbkToUtf8(zhang) + "\r\n"));
   EXPECT_EQ(utf8.lines.back(), zhang);
+  // Characters GBK cannot hold, far into the file, are counted on the lines that held them.
+  Read late = ReadAsPeoplesText(dir.Write("emoji.txt", ascii + "a\xF0\x9F\x98\x80\r\nok\r\n\xF0\x9F\x98\x80" "b\r\n"));
+  EXPECT_EQ(std::vector<std::string>(late.lines.end() - 3, late.lines.end()),
+            (std::vector<std::string>{"a?", "ok", "?b"}));
+  EXPECT_EQ(late.replaced_lines, 2);
   Read gbk = ReadAsPeoplesText(dir.Write("gbk.txt", ascii + zhang + "\r\n"));
   EXPECT_EQ(gbk.lines.back(), zhang);
   // Valid UTF-8 at first, GBK much later: GBK throughout, as the whole file is not UTF-8.
@@ -105,13 +110,18 @@ TEST(PeoplesText, AFailureWhileReadingIsReported) {
         std::string line;
         int64_t lines = 0;
         while (reader.ReadLine(line)) ++lines;
-        if (reader.status().ok()) EXPECT_EQ(lines, static_cast<int64_t>(text.size() / 8));
+        if (reader.status().ok()) {
+          EXPECT_EQ(lines, static_cast<int64_t>(text.size() / 8));
+        }
         return reader.status();
       },
       [&](const Status& status, const FaultPoint& point) {
         // A failed read is always reported (a short read of the last, empty read changes nothing).
-        if (point.fault == FaultInjectingFileSystem::Fault::kError && point.what.rfind("read ", 0) == 0)
+        if (point.fault == FaultInjectingFileSystem::Fault::kError && point.what.rfind("read ", 0) == 0) {
           EXPECT_FALSE(status.ok());
-        if (!status.ok()) EXPECT_EQ(status.path(), path);
+        }
+        if (!status.ok()) {
+          EXPECT_EQ(status.path(), path);
+        }
       });
 }

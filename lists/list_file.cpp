@@ -7,14 +7,18 @@ Status ReadListFile(const std::string& path, Progress& progress,
   return ReadListLines(reader, progress, take);
 }
 
-Status ReadListLines(LineReader& reader, Progress& progress, const std::function<void(std::string_view)>& take) {
+namespace {
+
+template <typename Take>
+Status ForEachListLine(LineReader& reader, Progress& progress, Take take) {
   const int64_t length = reader.Length();
-  int64_t next_step = 0;  // the position at which the percentage next changes
+  // The position at which the percentage next changes; never, for an empty file.
+  int64_t next_step = length > 0 ? 0 : INT64_MAX;
   std::string_view line;
   while (reader.ReadLine(line)) {
     std::string_view entry = TrimListLine(line);
     if (!entry.empty()) take(entry);
-    if (length > 0 && reader.Position() >= next_step) {
+    if (reader.Position() >= next_step) {
       const int64_t percent = reader.Position() * 100 / length;
       progress.SetPos(static_cast<int>(percent));
       next_step = ((percent + 1) * length + 99) / 100;
@@ -23,13 +27,19 @@ Status ReadListLines(LineReader& reader, Progress& progress, const std::function
   return reader.status();
 }
 
+}  // namespace
+
+Status ReadListLines(LineReader& reader, Progress& progress, const std::function<void(std::string_view)>& take) {
+  return ForEachListLine(reader, progress, take);
+}
+
 Status AppendListFile(NumberList& list, const std::string& path, Progress& progress, int64_t* replaced_lines) {
   LineReader reader;
   TV_RETURN_IF_ERROR(reader.Open(path, TextMode::kPeoplesText));
   TV_RETURN_IF_ERROR(CheckFitsInMemory(path, reader.Length()));
   list.Reserve(MostNumbersInFile(reader.Length()));  // never copied to grow while it reads
   AppendTransaction appends(list);
-  TV_RETURN_IF_ERROR(ReadListLines(reader, progress, [&list](std::string_view entry) { list.Append(entry); }));
+  TV_RETURN_IF_ERROR(ForEachListLine(reader, progress, [&list](std::string_view entry) { list.Append(entry); }));
   appends.Commit();
   if (replaced_lines) *replaced_lines += reader.LinesWithReplacements();
   return Status::Ok();

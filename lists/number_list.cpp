@@ -42,8 +42,25 @@ void NumberList::TakeCountsOf(const LargeVector<Key>& sorted, LargeVector<Key>& 
   counts_fresh_ = true;
 }
 
+bool NumberList::EntriesAscendOnce() const {
+  for (size_t i = 1; i < entries_.size(); ++i) {
+    if (!keys_.Less(entries_[i - 1], entries_[i])) return false;
+  }
+  return true;
+}
+
 void NumberList::EnsureCounts() const {
   if (counts_fresh_) return;
+  if (EntriesAscendOnce()) {
+    // Each text once, in order, as after a removal of repeats: the entries are the counted texts.
+    LargeVector<Key> keys(entries_);
+    LargeVector<uint32_t> ones(entries_.size(), 1);
+    count_keys_.swap(keys);
+    counts_.swap(ones);
+    distinct_ = static_cast<int>(count_keys_.size());
+    counts_fresh_ = true;
+    return;
+  }
   LargeVector<Key> sorted(entries_);
   keys_.Sort(sorted);
   const size_t distinct = CountRuns(sorted);
@@ -53,6 +70,17 @@ void NumberList::EnsureCounts() const {
   counts.reserve(distinct);
   NullProgress unseen;
   TakeCountsOf(sorted, keys, counts, unseen);
+}
+
+void NumberList::ReportTexts(size_t texts, Progress& progress) {
+  // After each text the bar would show its share; only the changes are shown.
+  int shown = -1;
+  for (size_t p = 1; p <= texts; ++p) {
+    const int percent = static_cast<int>(p * 100 / texts);
+    if (percent != shown) progress.SetPos(shown = percent);
+    // Straight to the next text that changes the percentage.
+    p = std::max(p, (static_cast<size_t>(percent + 1) * texts + 99) / 100 - 1);
+  }
 }
 
 void NumberList::ReportPerText(Progress& progress) const {
@@ -212,34 +240,26 @@ void NumberList::RebuildFromCounts(Progress& progress) {
 }
 
 void NumberList::MakeUnique(Progress& progress) {
-  ProgressSpan after_sort(progress, kCountedAt, 100);
-  Progress* texts = &progress;
   if (!counts_fresh_) {
-    // As for the rebuild, the memory the counts need is had before the entries move.
-    LargeVector<Key> keys;
-    keys.reserve(entries_.size());
-    LargeVector<uint32_t> ones;
-    ones.reserve(entries_.size());
-    ProgressSpan sorting(progress, 0, kSortShare);
+    // Sorting the entries and keeping the first of each run gives the list; its counts, all one, are
+    // left to be derived when asked for (a walk over the entries then, no sort), since hardly anything
+    // asks.
+    ProgressSpan sorting(progress, 0, kSortShare), texts(progress, kCountedAt, 100);
     keys_.Sort(entries_, sorting);
     entries_.erase(std::unique(entries_.begin(), entries_.end()), entries_.end());
-    texts = &after_sort;
-    keys.assign(entries_.begin(), entries_.end());
-    count_keys_.swap(keys);
-    counts_.swap(ones);
-  } else {
-    // In place: one entry per text counted, fewer than the entries there are.
-    size_t kept = 0;
-    for (size_t i = 0; i < count_keys_.size(); ++i) {
-      if (counts_[i] > 0) count_keys_[kept++] = count_keys_[i];
-    }
-    count_keys_.resize(kept);
-    entries_.assign(count_keys_.begin(), count_keys_.end());
+    ReportTexts(entries_.size(), texts);
+    return;
   }
+  // In place: one entry per text counted, fewer than the entries there are.
+  size_t kept = 0;
+  for (size_t i = 0; i < count_keys_.size(); ++i) {
+    if (counts_[i] > 0) count_keys_[kept++] = count_keys_[i];
+  }
+  count_keys_.resize(kept);
+  entries_.assign(count_keys_.begin(), count_keys_.end());
   counts_.assign(count_keys_.size(), 1);
   distinct_ = static_cast<int>(count_keys_.size());
-  counts_fresh_ = true;
-  ReportPerText(*texts);
+  ReportPerText(progress);
 }
 
 void NumberList::RemoveOneOccurrenceOfEach(const NumberList& texts, Progress& progress) {

@@ -88,7 +88,8 @@ class NumberList {
   // Empties the entries and appends every text as often as its count, in text order. Progress: after
   // the copies of each of the k texts, p grows by 100 and the bar shows p / k.
   void RebuildFromCounts(Progress& progress);
-  // The same, but each text once, and every count becomes 1.
+  // The same, but each text once, and every count becomes 1. Needs no memory when the counts have to be
+  // derived first (they are left to be derived from the entries when next asked for).
   void MakeUnique(Progress& progress);
   // For every entry of `texts`, removes one occurrence of its text (a text this list does not hold is
   // passed over), then rebuilds the list from its counts as RebuildFromCounts does: what filtering a
@@ -117,6 +118,10 @@ class NumberList {
   // Needs no memory.
   void RebuildFrom(LargeVector<uint32_t>& counts) noexcept;
   void ReportPerText(Progress& progress) const;
+  // What ReportPerText shows for `texts` texts counted once each.
+  static void ReportTexts(size_t texts, Progress& progress);
+  // Whether every entry is greater than the one before: each text once, in text order.
+  bool EntriesAscendOnce() const;
   // Index of `key` in the counts, or -1.
   long FindCount(Key key) const;
   void DropOccurrence(Key key);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -138,6 +139,40 @@ TEST(RadixSort, SortsWholeIntegerRange) {
   std::sort(expected.begin(), expected.end());
   RadixSort(keys);
   EXPECT_TRUE(std::equal(keys.begin(), keys.end(), expected.begin(), expected.end()));
+}
+
+// Lists large enough to be sorted on two cores, and buckets of every size around the one from which
+// buckets are finished least significant byte first: the order is std::sort's, whatever the keys.
+TEST(RadixSort, GivesTheOrderOfAComparisonSortOnEveryShapeOfKeys) {
+  std::mt19937_64 random(11);
+  auto mobile = [&random](uint64_t segments) {
+    PackedKey key = 0;
+    PackDigits(std::to_string(13000000000ULL + random() % segments * 10000 + random() % 10000), key);
+    return key;
+  };
+  const struct {
+    const char* what;
+    size_t size;
+    std::function<uint64_t(size_t)> key;
+  } cases[] = {
+      {"mobile numbers of 1,000 segments", 600'000, [&](size_t) { return mobile(1000); }},
+      {"mobile numbers of every segment", 300'000, [&](size_t) { return mobile(600000); }},
+      {"any 64 bits", 400'000, [&](size_t) { return random(); }},
+      {"keys apart only in the last byte", 300'000, [&](size_t) { return 0xABCDEF0000000000ull | random() % 256; }},
+      {"one key", 270'000, [](size_t) { return 0x0102030405060708ull; }},
+      {"nearly all in one first bucket", 500'000,
+       [&](size_t i) { return i % 1000 ? (1ull << 56) | random() % 100'000 : random(); }},
+      {"buckets around the small size", 300'000, [&](size_t i) { return (i % 150) << 40 | random() % 4097; }},
+      {"a small list", 5000, [&](size_t) { return random() % 1000; }},
+  };
+  for (const auto& c : cases) {
+    LargeVector<uint64_t> keys(c.size);
+    for (size_t i = 0; i < c.size; ++i) keys[i] = c.key(i);
+    std::vector<uint64_t> expected(keys.begin(), keys.end());
+    std::sort(expected.begin(), expected.end());
+    RadixSort(keys);
+    EXPECT_TRUE(std::equal(keys.begin(), keys.end(), expected.begin(), expected.end())) << c.what;
+  }
 }
 
 TEST(PackedKey, ReadsDigitsStraightFromTheKey) {

@@ -1,7 +1,8 @@
 #include "workbench/file_extraction.h"
 
 FileExtraction ExtractFromFile(NumberList& list, const std::string& gbk_path,
-                               const std::vector<ItemKind>& kinds, Progress& progress) {
+                               const std::vector<ItemKind>& kinds, const MobileBeginnings& beginnings,
+                               Progress& progress) {
   SheetFileKind reader;
   FileExtraction outcome;
   outcome.status = ChooseReader(gbk_path, reader);
@@ -12,9 +13,9 @@ FileExtraction ExtractFromFile(NumberList& list, const std::string& gbk_path,
   for (ItemKind kind : kinds) {
     if (reader == SheetFileKind::kText) {
       outcome.status =
-          TextExtractor().ExtractFromFile(kind, gbk_path, append, progress, &outcome.had_text, &length);
+          TextExtractor(beginnings).ExtractFromFile(kind, gbk_path, append, progress, &outcome.had_text, &length);
     } else {
-      const ItemSearch search(kind);
+      const ItemSearch search(kind, beginnings);
       outcome.status = ReadSheetCells(gbk_path, reader, progress,
                                       [&](std::string_view cell) { search.Search(cell, true, append); });
     }

@@ -36,7 +36,7 @@ TEST(ExtractFromFile, EveryFaultLeavesTheListWholeOrComplete) {
     {
       NumberList list = ListOf(before);
       NullProgress progress;
-      const FileExtraction clean = ExtractFromFile(list, path, kinds, progress);
+      const FileExtraction clean = ExtractFromFile(list, path, kinds, MobileBeginnings(CarrierRules()), progress);
       ASSERT_TRUE(clean.status.ok()) << clean.status.ToString();
       complete = EntriesOf(list);
       ASSERT_GT(complete.size(), before.size() + 1000);
@@ -51,7 +51,7 @@ TEST(ExtractFromFile, EveryFaultLeavesTheListWholeOrComplete) {
         [&] {
           NumberList list = ListOf(before);
           NullProgress progress;
-          Result result{ExtractFromFile(list, path, kinds, progress), EntriesOf(list)};
+          Result result{ExtractFromFile(list, path, kinds, MobileBeginnings(CarrierRules()), progress), EntriesOf(list)};
           EXPECT_TRUE(list.CountsMatchEntries());
           return result;
         },
@@ -85,7 +85,8 @@ TEST(ExtractFromFile, AFileThatChangesBetweenThePassesIsAReadError) {
     NumberList list = ListOf({"139"});
     NullProgress progress;
     const FileExtraction extraction =
-        ExtractFromFile(list, path, {ItemKind::kMobileNumber, ItemKind::kEmailAddress}, progress);
+        ExtractFromFile(list, path, {ItemKind::kMobileNumber, ItemKind::kEmailAddress},
+                        MobileBeginnings(CarrierRules()), progress);
     ASSERT_TRUE(fs.cut());
     EXPECT_EQ(extraction.status.code(), Status::Code::kReadFailed) << extraction.status.ToString();
     EXPECT_EQ(extraction.status.path(), path);

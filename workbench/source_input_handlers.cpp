@@ -135,7 +135,7 @@ void WorkbenchDialog::OnPaste() {
     return;
   }
   AppendTransaction appends(source_);
-  TextExtractor().Extract(
+  TextExtractor(MobileBeginnings(rules_)).Extract(
       ItemKind::kMobileNumber, text, [this](std::string_view number) { source_.Append(number); }, extracting);
   appends.Commit();
   RefreshSourceView();
@@ -161,8 +161,9 @@ void WorkbenchDialog::OnExtract() {
     CutAtZero(text);
     if (text.empty()) return;
     AppendTransaction appends(source_);
+    const TextExtractor extractor{MobileBeginnings(rules_)};
     for (ItemKind kind : kinds) {
-      TextExtractor().Extract(
+      extractor.Extract(
           kind, text, [this](std::string_view item) { source_.Append(item); }, progress_);
     }
     appends.Commit();
@@ -170,7 +171,7 @@ void WorkbenchDialog::OnExtract() {
     std::optional<std::vector<std::string>> paths =
         CurrentPlatform().OpenFiles(this, ListFileOptions(), FolderPurpose::kExtraction);
     if (!paths || paths->empty()) return;
-    FileExtraction extraction = ExtractFromFile(source_, paths->front(), kinds, progress_);
+    FileExtraction extraction = ExtractFromFile(source_, paths->front(), kinds, MobileBeginnings(rules_), progress_);
     if (!extraction.had_text) return;
     if (ReportFailure(*this, extraction.status, "提示")) return;
   }

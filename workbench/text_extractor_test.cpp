@@ -7,6 +7,7 @@
 
 #include "framework/testing/recording_progress.h"
 #include "framework/testing/temp_dir.h"
+#include "workbench/testing/regex_item_search.h"
 
 using namespace std::string_literals;
 
@@ -14,10 +15,22 @@ namespace {
 
 using Items = std::vector<std::string>;
 
-Items Extracted(ItemKind kind, const std::string& text) {
+// The mobile beginnings of a "NumberStr1" setting.
+MobileBeginnings BeginningsOf(const std::string& setting) {
+  CarrierPrefixes prefixes = DefaultCarrierPrefixes();
+  prefixes.mobile_beginnings = setting;
+  return MobileBeginnings(CarrierRules(prefixes));
+}
+
+const MobileBeginnings& TodaysBeginnings() {
+  static const MobileBeginnings beginnings{CarrierRules()};
+  return beginnings;
+}
+
+Items Extracted(ItemKind kind, const std::string& text, const MobileBeginnings& beginnings = TodaysBeginnings()) {
   Items out;
   NullProgress progress;
-  TextExtractor().Extract(
+  TextExtractor(beginnings).Extract(
       kind, text, [&out](std::string_view item) { out.emplace_back(item); }, progress);
   return out;
 }
@@ -35,7 +48,7 @@ FileItems FromFile(ItemKind kind, const std::string& path, size_t block_size = s
   FileItems out;
   NullProgress progress;
   int64_t length = -1;
-  out.status = TextExtractor().ExtractFromFile(
+  out.status = TextExtractor(TodaysBeginnings()).ExtractFromFile(
       kind, path, [&out](std::string_view item) { out.items.emplace_back(item); }, progress, &out.had_text,
       &length, block_size);
   return out;
@@ -48,13 +61,38 @@ TEST(TextExtractor, MobileNumbers) {
       {"电话13812345678，手机15987654321。", {"13812345678", "15987654321"}},
       {"013812345678", {"13812345678"}},    // twelve digits: the last eleven
       {"13812345678901", {"13812345678"}},  // the next search starts behind the match
-      {"14712345678 17012345678", {}},      // only 13, 15 and 18 are searched
       {"18800000000 18800000000", {"18800000000", "18800000000"}},
       {"1381234567", {}},                  // ten digits
       {"a13812345678b", {"13812345678"}},  // neighbours are not looked at
       {"1313812345678", {"13138123456"}},  // leftmost match wins
+      {"12345678901 10012345678 20012345678", {}},
+      {"138123456781591234567800", {"13812345678", "15912345678"}},  // back to back in one run
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(Mobiles(text), expected) << text;
+}
+
+// Every beginning of today's numbering plan is found, and a narrowed setting finds only its own.
+TEST(TextExtractor, MobileNumbersFollowTheBeginningsSetting) {
+  const std::string text = "13012345678 14712345678，15912345678 16612345678 17012345678 18612345678 19912345678";
+  const Items all = {"13012345678", "14712345678", "15912345678", "16612345678",
+                     "17012345678", "18612345678", "19912345678"};
+  const struct {
+    std::string setting;
+    Items expected;
+  } cases[] = {
+      {"13;14;15;16;17;18;19", all},
+      {"13;15;18", {"13012345678", "15912345678", "18612345678"}},
+      {"17", {"17012345678"}},
+      {"", {}},
+      // The setting is searched as a whole text, as every mobile test reads it: "1314" holds 31 too.
+      {"1314", {"13012345678", "14712345678"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Extracted(ItemKind::kMobileNumber, text, BeginningsOf(c.setting)), c.expected) << c.setting;
+  }
+  // A beginning the setting holds that today's plan does not.
+  EXPECT_EQ(Extracted(ItemKind::kMobileNumber, "电话 12012345678", BeginningsOf("12;13")), Items{"12012345678"});
+  EXPECT_EQ(BeginningsOf("13;19").List(), (Items{"13", "19"}));
 }
 
 TEST(TextExtractor, EmailAddresses) {
@@ -69,11 +107,49 @@ TEST(TextExtractor, EmailAddresses) {
   for (const auto& [text, expected] : cases) EXPECT_EQ(Emails(text), expected) << text;
 }
 
+// The scanner gives exactly what the regular-expression engine gives, match for match, on random texts
+// made of the bytes the patterns care about and on texts built to catch its shortcuts: matches inside
+// longer digit runs, digits as the trail bytes of four-byte GB18030 characters, the unescaped dot of
+// the e-mail pattern taking a line end, a zero byte, a GBK byte or an "@", runs of "@" and dots.
+TEST(TextExtractor, FindsWhatTheRegularExpressionFinds) {
+  const std::vector<MobileBeginnings> settings = {TodaysBeginnings(), BeginningsOf("13;15;18"),
+                                                  BeginningsOf("10;01;99"), BeginningsOf("")};
+  const std::string pieces[] = {
+      "1",  "3",  "9",  "0",  "13", "19", "10", "01", "99", "138", "13800138000", "1381234567",
+      "a",  "Z",  "_",  ".",  "..", "@",  "@@", "-",  " ",  "\n", "\r",         std::string(1, '\0'),
+      "cn", ".c", "\xB5\xC4", "\x81\x30\x89\x38", "\x95\x33\x82\x31",  // GB18030: digits as trail bytes
+      "li.si@qq.com", "x@y", "x@y_z", "a@b.c", "@b.cn", "..a@b.cn..", "a@b\nco", "a@b\x81" "cn", "a@b@c.de"};
+  std::mt19937 random(20260522);
+  for (int round = 0; round < 6000; ++round) {
+    std::string text;
+    const int count = std::uniform_int_distribution<int>(0, 24)(random);
+    for (int i = 0; i < count; ++i) text += pieces[random() % std::size(pieces)];
+    if (round % 3 == 0) {  // long runs of digits around and inside the pieces
+      text.insert(random() % (text.size() + 1), std::string(random() % 40, "0123456789"[random() % 10]));
+    }
+    for (const MobileBeginnings& beginnings : settings) {
+      for (ItemKind kind : {ItemKind::kMobileNumber, ItemKind::kEmailAddress}) {
+        ASSERT_EQ(Extracted(kind, text, beginnings), RegexItems(kind, beginnings, text))
+            << (kind == ItemKind::kMobileNumber ? MobilePattern(beginnings) : kEmailPattern) << " in "
+            << ::testing::PrintToString(text);
+      }
+    }
+  }
+  // Random bytes of every value.
+  for (int round = 0; round < 2000; ++round) {
+    std::string text(std::uniform_int_distribution<size_t>(0, 300)(random), ' ');
+    for (char& c : text) c = static_cast<char>(random() % 4 == 0 ? "0123456789@."[random() % 12] : random());
+    for (ItemKind kind : {ItemKind::kMobileNumber, ItemKind::kEmailAddress}) {
+      ASSERT_EQ(Extracted(kind, text), RegexItems(kind, TodaysBeginnings(), text)) << ::testing::PrintToString(text);
+    }
+  }
+}
+
 TEST(TextExtractor, ProgressFollowsTheConsumedText) {
   RecordingProgress progress;
   Items out;
   // 40 bytes: the first search sees all of it, the second the 20 bytes behind the first match.
-  TextExtractor().Extract(
+  TextExtractor(TodaysBeginnings()).Extract(
       ItemKind::kMobileNumber,
       "123456789"
       "13800000000"

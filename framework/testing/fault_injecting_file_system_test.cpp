@@ -41,7 +41,9 @@ TEST(SweepFaults, OnlyTheRunMeetsTheFault) {
         std::string contents;
         EXPECT_TRUE(ReadWholeFile(path, contents).ok());
         EXPECT_EQ(contents, "13800000001\r\n");
-        if (point.call == 0) EXPECT_TRUE(read.ok());
+        if (point.call == 0) {
+          EXPECT_TRUE(read.ok());
+        }
       });
   EXPECT_GT(runs, 1);
 }
