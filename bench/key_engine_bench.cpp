@@ -10,6 +10,7 @@
 //   move_carrier   import, move China Mobile down, dump both lists  vs  a mawk split on the prefix
 //   move_digit     import, move 3rd digit 8 down, dump both lists   vs  a mawk split on the digit
 //   unique         import, "消除重号", dump                          vs  sort -u, and a read-write copy
+//   blacklist      "滤除黑名单号码", N entries against N/10, in order  vs  a mawk hash join
 //
 // The moves and the removal of repeats stand beside their floor too: a read-write copy of the list file
 // (dd bs=1M), reported as floor_s and floor_ratio.
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -244,6 +246,44 @@ void BM_ImportUniqueAndWrite(benchmark::State& state) {
   }
 }
 
+// ---- the blacklist filter of the file tools ----
+
+// An input of `entries` numbers (a fifth of them on the blacklist) against a blacklist of a tenth as
+// many, in the input's order into one file, beside a mawk hash join. The goal at 10M: at most 1.0 s.
+void BM_BlacklistFilter(benchmark::State& state) {
+  const long entries = state.range(0);
+  const std::string tag = Suffix(entries);
+  NumberSource source(4);
+  std::vector<uint64_t> black(static_cast<size_t>(entries / 10));
+  for (uint64_t& n : black) n = source.Next();
+  std::vector<uint64_t> input(static_cast<size_t>(entries));
+  for (size_t i = 0; i < input.size(); ++i) input[i] = i % 5 == 0 ? black[source.random()() % black.size()] : source.Next();
+  const std::unordered_set<uint64_t> blacklisted(black.begin(), black.end());
+  const long kept = std::count_if(input.begin(), input.end(), [&](uint64_t n) { return !blacklisted.count(n); });
+  const std::string black_name = "black" + tag + ".txt", input_name = "bin" + tag;
+  WriteNumbers(black_name, black);
+  WriteNumbers(input_name + ".txt", input);
+  // Settings: keep the order (1101), everything in one file (1033).
+  const std::string script = "press 1055\npress 4080\nfiles " + Quoted(ScratchFolder() + "/" + input_name + ".txt") +
+                             "\npress 1008\nset 1034 " + Quoted(ScratchFolder() + "/" + black_name) +
+                             "\npress 1101\npress 1033\npress 1\npress 3\n";
+  const std::string anchor = "mawk 'NR == FNR { black[$0]; next } !($0 in black)' " + black_name + " " +
+                             input_name + ".txt > ablack.txt";
+  // Our output is named for its count; it is removed after each comparison, so that the next run
+  // finds its name free.
+  const std::string ours = input_name + "_" + std::to_string(kept) + U8(u8"条.txt");
+  BesideAnchor figures;
+  const bool done = RunBoth(
+      state, figures, script, anchor,
+      [&] {
+        const bool same = SameBytes(ours, "ablack.txt");
+        std::filesystem::remove(ScratchFolder() + "/" + ours);
+        return same;
+      },
+      ScratchFolder() + "/" + input_name + ".txt");
+  if (done) figures.Report(state, entries);
+}
+
 // 1,000,000 entries; 10,000,000 and 50,000,000 as well under TALLYVANE_BENCH_10M=1.
 void UniqueSizes(benchmark::internal::Benchmark* bench) {
   EntrySizes(bench);
@@ -258,5 +298,6 @@ BENCHMARK(BM_CompareIntoThreeFiles)->Apply(EntrySizes);
 BENCHMARK(BM_MoveByCarrierAndDump)->Apply(EntrySizes);
 BENCHMARK(BM_MoveByDigitAndDump)->Apply(EntrySizes);
 BENCHMARK(BM_ImportUniqueAndWrite)->Apply(UniqueSizes);
+BENCHMARK(BM_BlacklistFilter)->Apply(EntrySizes);
 
 BENCHMARK_MAIN();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <future>
+#include <system_error>
 
 #include "export/export_files.h"
 #include "export/group_labels.h"
@@ -11,6 +13,7 @@
 #include "framework/files.h"
 #include "lists/entry_groups.h"
 #include "lists/list_file.h"
+#include "lists/radix_sort.h"
 #include "lists/sorted_runs.h"
 
 const std::vector<std::string> kBuiltInProvinces = {
@@ -29,21 +32,64 @@ struct AcceptedLines {
   LargeVector<PackedKey> lines;
 };
 
+// Drops the digit keys in [begin, end) that the blacklist holds, keeping the order of the rest; returns
+// where the kept keys end. Each key's slot is asked for some keys ahead of its question, so that the
+// lookups of a long file overlap instead of each waiting for memory in turn.
+PackedKey* KeepNotBlacklisted(PackedKey* begin, PackedKey* end, const Blacklist& blacklist) {
+  constexpr ptrdiff_t kAhead = 32;
+  PackedKey* kept = begin;
+  for (PackedKey* key = begin; key != end; ++key) {
+    if (end - key > kAhead && IsPackedDigits(key[kAhead])) blacklist.Prefetch(key[kAhead]);
+    if (!IsPackedDigits(*key) || !blacklist.ContainsDigits(*key)) *kept++ = *key;
+  }
+  return kept;
+}
+
+// The same for a whole array, the second half on a second core: the halves are apart in memory and the
+// result is the one a single core makes.
+void DropBlacklisted(LargeVector<PackedKey>& lines, const Blacklist& blacklist) {
+  PackedKey* const begin = lines.data();
+  PackedKey* const middle = begin + lines.size() / 2;
+  PackedKey* const end = begin + lines.size();
+  PackedKey* second_end = nullptr;
+  std::future<void> second;
+  try {
+    second = std::async(std::launch::async, [&] { second_end = KeepNotBlacklisted(middle, end, blacklist); });
+  } catch (const std::system_error&) {
+    second_end = KeepNotBlacklisted(middle, end, blacklist);  // no second thread: this one does both
+  }
+  PackedKey* const first_end = KeepNotBlacklisted(begin, middle, blacklist);
+  if (second.valid()) second.get();
+  PackedKey* const kept_end = std::copy(middle, second_end, first_end);
+  lines.resize(static_cast<size_t>(kept_end - begin));
+}
+
+// The lines of an input that are in the chosen groups and not on the blacklist. Digit lines are kept as
+// they are read and asked about together afterwards; the others are asked about at once (the answer
+// needs their text, which only digit texts keep in their keys).
 Status ReadAcceptedLines(const std::string& input, const BlacklistFilter& filter, Progress& progress,
                          AcceptedLines& accepted) {
   LineReader reader;
   TV_RETURN_IF_ERROR(reader.Open(input, TextMode::kPeoplesText));
   TV_RETURN_IF_ERROR(CheckFitsInMemory(input, reader.Length()));
   accepted.lines.reserve(MostNumbersInFile(reader.Length()));
-  const int64_t length = reader.Length();
-  int shown = -1;
+  PositionProgress bar(progress, reader.Length(), 70);
   std::string_view line;
   while (reader.ReadLine(line)) {
-    if (filter.Passes(line)) AppendGrowingFast(accepted.lines, accepted.keys.KeyFor(line));
-    const int percent = length > 0 ? static_cast<int>(reader.Position() * 80 / length) : 0;
-    if (percent != shown) progress.SetPos(shown = percent);
+    if (line.size() >= 7 && filter.InChosenGroups(line)) {
+      PackedKey key;
+      if (PackDigits(line, key)) {
+        AppendGrowingFast(accepted.lines, key);
+      } else if (!filter.blacklist().Contains(line)) {
+        AppendGrowingFast(accepted.lines, accepted.keys.KeyFor(line));
+      }
+    }
+    bar.At(reader.Position());
   }
-  return reader.status();
+  TV_RETURN_IF_ERROR(reader.status());
+  DropBlacklisted(accepted.lines, filter.blacklist());
+  progress.SetPos(80);
+  return Status::Ok();
 }
 
 // For each line, whether an earlier line has the same text.
@@ -70,6 +116,11 @@ EntryGroups GroupLines(const AcceptedLines& accepted, const BlacklistFilter& fil
   if (filter.options().remove_repeats) later = LaterCopies(accepted);
   EntryGroups groups;
   std::string label;
+  if (later.empty() && filter.OneFileForAll()) {
+    // The label does not depend on the line then.
+    groups.AddRun(filter.GroupLabel({}, label), accepted.lines.size());
+    return groups;
+  }
   DigitBuffer digits;
   for (size_t i = 0; i < accepted.lines.size(); ++i) {
     if (!later.empty() && later[i]) {
@@ -81,17 +132,20 @@ EntryGroups GroupLines(const AcceptedLines& accepted, const BlacklistFilter& fil
   return groups;
 }
 
-// The grouped lines, group after group (by number), each group's in file order: a counting sort.
-LargeVector<PackedKey> LinesByGroup(const AcceptedLines& accepted, const EntryGroups& groups,
+// The grouped lines, group after group (by number), each group's in file order: a counting sort. When
+// one group holds every line, the lines are already in that order and are taken as they are.
+LargeVector<PackedKey> LinesByGroup(LargeVector<PackedKey>&& lines, const EntryGroups& groups,
                                     std::vector<size_t>& group_start) {
   group_start.assign(groups.group_count() + 1, 0);
   for (uint32_t g = 0; g < groups.group_count(); ++g) group_start[g + 1] = group_start[g] + groups.Size(g);
+  if (groups.group_count() == 1 && groups.grouped_count() == lines.size()) return std::move(lines);
   std::vector<size_t> next(group_start.begin(), group_start.end() - 1);
   LargeVector<PackedKey> by_group(groups.grouped_count());
-  for (size_t i = 0; i < accepted.lines.size(); ++i) {
+  for (size_t i = 0; i < lines.size(); ++i) {
     const uint32_t g = groups.GroupOf(i);
-    if (g != EntryGroups::kNoGroup) by_group[next[g]++] = accepted.lines[i];
+    if (g != EntryGroups::kNoGroup) by_group[next[g]++] = lines[i];
   }
+  LargeVector<PackedKey>().swap(lines);
   return by_group;
 }
 
@@ -140,8 +194,9 @@ Status TakeFreeName(GroupFile& group, const std::vector<FileIdentity>& run_files
   return Status(Status::Code::kCreateFailed, group.final_name, "文件名均已被占用");
 }
 
-// Writes every group's file beside its name, groups in ascending order of their labels.
-Status WriteGroupFiles(const AcceptedLines& accepted, const EntryGroups& groups, const std::string& base,
+// Writes every group's file beside its name, groups in ascending order of their labels. The accepted
+// lines are taken apart on the way.
+Status WriteGroupFiles(AcceptedLines& accepted, const EntryGroups& groups, const std::string& base,
                        int order, Progress& progress, std::deque<GroupFile>& files) {
   const std::vector<uint32_t> in_order = groups.InLabelOrder();
   // A label made from the data that cannot name a file of the folder stops the input before anything
@@ -151,16 +206,20 @@ Status WriteGroupFiles(const AcceptedLines& accepted, const EntryGroups& groups,
       return Status(Status::Code::kBadFileName, base + groups.Label(g), groups.Label(g));
   }
   std::vector<size_t> group_start;
-  const LargeVector<PackedKey> by_group = LinesByGroup(accepted, groups, group_start);
-  LargeVector<PackedKey> lines;
+  LargeVector<PackedKey> by_group = LinesByGroup(std::move(accepted.lines), groups, group_start);
+  LargeVector<PackedKey> group_lines;
   size_t written = 0;
   for (uint32_t g : in_order) {
     GroupFile& group = files.emplace_back();
     group.working_name = base + groups.Label(g);
     group.final_name = FinalName(group.working_name, static_cast<int>(groups.Size(g)));
     TV_RETURN_IF_ERROR(group.file.CreateReplacing(group.final_name));
-    lines.assign(by_group.begin() + static_cast<ptrdiff_t>(group_start[g]),
-                 by_group.begin() + static_cast<ptrdiff_t>(group_start[g + 1]));
+    // A single group is put in order where it lies; each of several in a copy of its own.
+    LargeVector<PackedKey>& lines = groups.group_count() == 1 ? by_group : group_lines;
+    if (groups.group_count() > 1) {
+      group_lines.assign(by_group.begin() + static_cast<ptrdiff_t>(group_start[g]),
+                         by_group.begin() + static_cast<ptrdiff_t>(group_start[g + 1]));
+    }
     Reorder(accepted.keys, order, lines);
     for (PackedKey key : lines) WriteKey(group.file, accepted.keys, key);
     TV_RETURN_IF_ERROR(group.file.Finish());
@@ -239,7 +298,7 @@ Status Blacklist::Load(const std::string& path) {
     Clear();
     return reader.status();
   }
-  std::sort(digits.begin(), digits.end());
+  RadixSort(digits);
   digits.erase(std::unique(digits.begin(), digits.end()), digits.end());
   ReleaseUnused(digits);
   BuildTable(digits);
@@ -248,15 +307,21 @@ Status Blacklist::Load(const std::string& path) {
 
 bool Blacklist::Contains(std::string_view line) const {
   PackedKey key;
-  if (PackDigits(line, key)) {
-    if (table_.empty()) return false;
-    for (size_t slot = HomeSlot(key); table_[slot] != 0; slot = slot + 1 == table_.size() ? 0 : slot + 1) {
-      if (table_[slot] == key) return true;
-    }
-    return false;
-  }
+  if (PackDigits(line, key)) return ContainsDigits(key);
   // Only the blacklist's own texts are stored: a text that has a key is one of them.
   return others_.FindKey(line, key);
+}
+
+bool Blacklist::ContainsDigits(PackedKey key) const {
+  if (table_.empty()) return false;
+  for (size_t slot = HomeSlot(key); table_[slot] != 0; slot = slot + 1 == table_.size() ? 0 : slot + 1) {
+    if (table_[slot] == key) return true;
+  }
+  return false;
+}
+
+void Blacklist::Prefetch(PackedKey key) const {
+  if (!table_.empty()) __builtin_prefetch(&table_[HomeSlot(key)]);
 }
 
 const char* BlacklistFilter::CarrierSuffix(std::string_view line) const {
@@ -266,9 +331,7 @@ const char* BlacklistFilter::CarrierSuffix(std::string_view line) const {
   return "_其它";
 }
 
-bool BlacklistFilter::Passes(std::string_view line) const {
-  if (line.size() < 7) return false;
-  if (blacklist_.Contains(line)) return false;
+bool BlacklistFilter::InChosenGroups(std::string_view line) const {
   if (!options_.all_regions) {
     const Region* region = table_.Lookup(line.substr(0, 7));
     if (!region) return options_.export_unrecognised != 0;

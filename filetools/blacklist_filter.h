@@ -39,6 +39,10 @@ class Blacklist {
   // read. On a failure the blacklist is empty.
   Status Load(const std::string& path);
   bool Contains(std::string_view line) const;
+  // The same question for a digit text already packed. Many in a row go faster when each key is handed
+  // to Prefetch some questions ahead of its own: the slot it needs is then on its way from memory.
+  bool ContainsDigits(PackedKey key) const;
+  void Prefetch(PackedKey key) const;
   size_t size() const { return digit_count_ + others_.StoredCount(); }
 
  private:
@@ -66,9 +70,14 @@ class BlacklistFilter {
         rules_(rules) {}
 
   const BlacklistOptions& options() const { return options_; }
+  const Blacklist& blacklist() const { return blacklist_; }
   // A line (as read) of 7 bytes or more that is not in the blacklist, in a chosen province (or not in
   // the region table, when unrecognised numbers are exported) and of a chosen carrier.
-  bool Passes(std::string_view line) const;
+  bool Passes(std::string_view line) const { return line.size() >= 7 && !blacklist_.Contains(line) && InChosenGroups(line); }
+  // The same but for the blacklist: the line's region and carrier are chosen ones.
+  bool InChosenGroups(std::string_view line) const;
+  // Whether every line gets the same label: all in one file.
+  bool OneFileForAll() const { return options_.export_mode == 3; }
   // What the export mode puts after the input's base name for an accepted line: "_" and the province
   // and/or the carrier suffix, or nothing. Written into `label`, which is returned.
   std::string_view GroupLabel(std::string_view line, std::string& label) const;

@@ -270,36 +270,51 @@ TEST(Blacklist, AnswersAsASetOfItsLines) {
   }
 }
 
-// The whole tool, all regions and carriers, on an input of those lines: what passes is what a set of the
-// blacklist's strings lets through, every line of 7 bytes or more that is not on it.
+// Random digit texts of 1 to 18 digits: every length a key holds and some longer.
+std::vector<std::string> RandomDigitTexts(std::mt19937_64& random, int count) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < count; ++i) texts.push_back(std::to_string(random()).substr(0, 1 + random() % 18));
+  return texts;
+}
+
+// The whole tool, all regions and carriers: what passes is what a set of the blacklist's strings lets
+// through, every line of 7 bytes or more that is not on it, in the input's order. The large input mixes
+// texts among many numbers, so that its lines are asked about in both halves of the work and texts
+// stand between numbers in each.
 TEST_F(FilterTest, FiltersAsASetOfStringsWould) {
-  Blacklist blacklist;
-  ASSERT_TRUE(blacklist.Load(Write("black.txt", kBlacklistLines)).ok());
-  const std::unordered_set<std::string> model(kBlacklistLines.begin(), kBlacklistLines.end());
-  const std::vector<std::string> input = Probes();
-  Lines passed;
-  for (const std::string& line : input) {
-    if (line.size() >= 7 && !model.count(line)) passed.push_back(line);
+  std::mt19937_64 random(11);
+  std::vector<std::string> large_black = RandomDigitTexts(random, 20000);
+  large_black.insert(large_black.end(), kBlacklistLines.begin(), kBlacklistLines.end());
+  std::vector<std::string> large_input = RandomDigitTexts(random, 20000);
+  for (int i = 0; i < 20000; i += 3) large_input[static_cast<size_t>(i)] = large_black[random() % large_black.size()];
+  for (const std::string& probe : Probes()) large_input[random() % large_input.size()] = probe;
+  const struct {
+    const char* name;
+    std::vector<std::string> black, input;
+  } cases[] = {{"small", kBlacklistLines, Probes()}, {"large", large_black, large_input}};
+  for (const auto& c : cases) {
+    Blacklist blacklist;
+    ASSERT_TRUE(blacklist.Load(Write(std::string(c.name) + "-black.txt", c.black)).ok());
+    const std::unordered_set<std::string> model(c.black.begin(), c.black.end());
+    Lines passed;
+    for (const std::string& line : c.input) {
+      if (line.size() >= 7 && !model.count(line)) passed.push_back(line);
+    }
+    FilterFileOutcome outcome =
+        FilterAndExportFile(Write(std::string(c.name) + ".txt", c.input), folder() + c.name,
+                            BlacklistFilter(Unordered(3), {}, blacklist, table_, rules_), {}, progress_);
+    ASSERT_TRUE(outcome.status.ok()) << c.name;
+    ASSERT_EQ(outcome.listed, Lines{folder() + c.name + "_" + std::to_string(passed.size()) + "条.txt"});
+    EXPECT_EQ(Read(outcome.listed[0]), passed) << c.name;
   }
-  FilterFileOutcome outcome =
-      FilterAndExportFile(Write("list.txt", input), folder() + "list",
-                          BlacklistFilter(Unordered(3), {}, blacklist, table_, rules_), {}, progress_);
-  ASSERT_TRUE(outcome.status.ok());
-  ASSERT_EQ(outcome.listed, Lines{folder() + "list_" + std::to_string(passed.size()) + "条.txt"});
-  EXPECT_EQ(Read(outcome.listed[0]), passed);
 }
 
 // Many numbers of every length a key holds and some longer, asked for together with as many that are
 // not on the list: the same answers as a set of strings.
 TEST(Blacklist, AnswersAsASetOfItsLinesWhenLarge) {
   std::mt19937_64 random(7);
-  auto number = [&random] {
-    std::string digits = std::to_string(random());
-    return digits.substr(0, 1 + random() % 18);
-  };
-  std::vector<std::string> listed, others;
-  for (int i = 0; i < 20000; ++i) listed.push_back(number());
-  for (int i = 0; i < 20000; ++i) others.push_back(number());
+  const std::vector<std::string> listed = RandomDigitTexts(random, 20000);
+  const std::vector<std::string> others = RandomDigitTexts(random, 20000);
   TempDir dir;
   Blacklist blacklist;
   ASSERT_TRUE(blacklist.Load(dir.Write("black.txt", Text(listed))).ok());

@@ -106,12 +106,12 @@ void ToolOutputs::WriteEntry(FileWriter& out, std::string_view entry) {
 
 void WriteKey(FileWriter& out, const TextKeys& keys, PackedKey key) {
   if (IsPackedDigits(key)) {
-    // One write per line: the digits and the line end together.
-    char line[kMaxPackedDigits + 2];
-    size_t n = UnpackDigits(key, line);
+    // Straight into the writer's buffer: the digits and the line end.
+    char* line = out.Room(sizeof(DigitBuffer) + 2);
+    const size_t n = UnpackDigits(key, line);
     line[n] = '\r';
     line[n + 1] = '\n';
-    out.Write(std::string_view(line, n + 2));
+    out.Commit(n + 2);
     return;
   }
   DigitBuffer unused;

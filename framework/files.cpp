@@ -250,7 +250,6 @@ Status ReplaceFile(const FilePath& path, std::string_view contents) {
 // --- Writing ---
 
 namespace {
-constexpr size_t kWriteBuffer = 1 << 20;
 }  // namespace
 
 FileWriter::FileWriter() = default;
@@ -292,7 +291,7 @@ Status FileWriter::Open(const FilePath& path, Status opened, std::unique_ptr<Wri
   used_ = 0;
   if (!opened.ok()) return opened;
   file_ = std::move(file);
-  if (!buffer_) buffer_ = std::make_unique<char[]>(kWriteBuffer);
+  if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
   return status_;
 }
 
@@ -331,12 +330,19 @@ void FileWriter::WriteThrough(std::string_view bytes) {
   if (Status written = file_->Append(bytes); !written.ok()) Fail(written);
 }
 
+void FileWriter::MakeRoom() {
+  if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
+  // After a failure nothing more reaches the file; the buffer only takes what callers put in it.
+  if (file_) WriteThrough(std::string_view(buffer_.get(), used_));
+  used_ = 0;
+}
+
 void FileWriter::Write(std::string_view bytes) {
   if (!file_ || !status_.ok() || bytes.empty()) return;
-  if (used_ + bytes.size() > kWriteBuffer) {
+  if (used_ + bytes.size() > kBufferSize) {
     WriteThrough(std::string_view(buffer_.get(), used_));
     used_ = 0;
-    if (bytes.size() >= kWriteBuffer) {
+    if (bytes.size() >= kBufferSize) {
       WriteThrough(bytes);
       return;
     }

@@ -175,6 +175,14 @@ class FileWriter {
 
   void Write(std::string_view bytes);
   void WriteLineEnd() { Write("\r\n"); }
+  // Room for `size` more bytes (a line's worth, far below the buffer's 1 MiB) at the end of what is
+  // buffered, for a writer of many short lines to fill in place; Commit then adds the first `used` of
+  // them. Saves Write's copy.
+  char* Room(size_t size) {
+    if (used_ + size > kBufferSize || !buffer_) MakeRoom();
+    return buffer_.get() + used_;
+  }
+  void Commit(size_t used) { used_ += used; }
   bool ok() const { return status_.ok(); }
   const Status& status() const { return status_; }
 
@@ -197,6 +205,10 @@ class FileWriter {
   Status Open(const FilePath& path, Status opened, std::unique_ptr<WritableFile> file);
   void WriteThrough(std::string_view bytes);
   void Fail(const Status& status);
+  // Writes what is buffered, so that the whole buffer is free.
+  void MakeRoom();
+
+  static constexpr size_t kBufferSize = 1 << 20;
 
   std::unique_ptr<WritableFile> file_;
   std::string path_;

@@ -43,12 +43,35 @@ void EntryGroups::Grow() {
 
 void EntryGroups::Add(std::string_view label) {
   if (last_ == kNoGroup || labels_[last_] != label) last_ = Find(label);
-  group_of_.push_back(last_);
+  Record(last_);
   ++sizes_[last_];
   ++grouped_;
 }
 
-void EntryGroups::Skip() { group_of_.push_back(kNoGroup); }
+void EntryGroups::AddRun(std::string_view label, size_t count) {
+  if (count == 0) return;
+  last_ = Find(label);
+  if (group_of_.empty() && last_ == 0) {
+    entries_ += count;
+  } else {
+    for (size_t i = 0; i < count; ++i) Record(last_);
+  }
+  sizes_[last_] += count;
+  grouped_ += count;
+}
+
+void EntryGroups::Skip() { Record(kNoGroup); }
+
+void EntryGroups::Record(uint32_t group) {
+  if (group_of_.empty() && group == 0) {
+    ++entries_;
+    return;
+  }
+  // The first entry outside group 0: the entries before it are written out now.
+  if (group_of_.empty()) group_of_.assign(entries_, 0);
+  AppendGrowingFast(group_of_, group);
+  ++entries_;
+}
 
 std::vector<uint32_t> EntryGroups::InLabelOrder() const {
   std::vector<uint32_t> order(labels_.size());

@@ -13,7 +13,8 @@
 // Entries sorted into groups by a text label, for work that writes one file per group: each entry is
 // given its group in one pass, one lookup in a flat hash table per entry (none while the label stays the
 // same), and the groups are then taken by number, not by text. Groups are numbered in the order of their
-// first entries; a label is any text, the empty one included. Not shared between threads.
+// first entries; a label is any text, the empty one included. While every entry so far is in the first
+// group (a whole list exported into one file), nothing is stored per entry. Not shared between threads.
 class EntryGroups {
  public:
   static constexpr uint32_t kNoGroup = UINT32_MAX;
@@ -21,11 +22,13 @@ class EntryGroups {
   // Entry number entry_count() belongs to the group labelled `label`; the label is copied the first
   // time it is seen.
   void Add(std::string_view label);
+  // The next `count` entries all belong to the group labelled `label` (none for a count of 0).
+  void AddRun(std::string_view label, size_t count);
   // Entry number entry_count() belongs to no group.
   void Skip();
 
   // The entries added, grouped or not.
-  size_t entry_count() const { return group_of_.size(); }
+  size_t entry_count() const { return entries_; }
   // The entries that belong to a group.
   size_t grouped_count() const { return grouped_; }
   uint32_t group_count() const { return static_cast<uint32_t>(labels_.size()); }
@@ -33,7 +36,7 @@ class EntryGroups {
   // The number of entries in the group.
   size_t Size(uint32_t group) const { return sizes_[group]; }
   // The group of entry `index`, or kNoGroup.
-  uint32_t GroupOf(size_t index) const { return group_of_[index]; }
+  uint32_t GroupOf(size_t index) const { return group_of_.empty() ? 0 : group_of_[index]; }
   // Every group, in ascending byte order of the labels.
   std::vector<uint32_t> InLabelOrder() const;
 
@@ -45,8 +48,11 @@ class EntryGroups {
   };
   uint32_t Find(std::string_view label);  // adds the group when the label is new
   void Grow();
+  // Entry number entries_ belongs to `group` (or kNoGroup).
+  void Record(uint32_t group);
 
-  LargeVector<uint32_t> group_of_;  // per entry
+  LargeVector<uint32_t> group_of_;  // per entry; empty while all entries are in group 0
+  size_t entries_ = 0;
   std::vector<size_t> sizes_;       // per group
   std::vector<std::string> labels_;
   std::vector<Slot> slots_;

@@ -11,18 +11,12 @@ namespace {
 
 template <typename Take>
 Status ForEachListLine(LineReader& reader, Progress& progress, Take take) {
-  const int64_t length = reader.Length();
-  // The position at which the percentage next changes; never, for an empty file.
-  int64_t next_step = length > 0 ? 0 : INT64_MAX;
+  PositionProgress bar(progress, reader.Length());
   std::string_view line;
   while (reader.ReadLine(line)) {
     std::string_view entry = TrimListLine(line);
     if (!entry.empty()) take(entry);
-    if (reader.Position() >= next_step) {
-      const int64_t percent = reader.Position() * 100 / length;
-      progress.SetPos(static_cast<int>(percent));
-      next_step = ((percent + 1) * length + 99) / 100;
-    }
+    bar.At(reader.Position());
   }
   return reader.status();
 }
