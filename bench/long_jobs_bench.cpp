@@ -199,8 +199,9 @@ void BM_FileTool(benchmark::State& state, int tool) {
   const std::string a = NumbersFile(Desk().folder, "a.txt", 0, half);
   const std::string b = NumbersFile(Desk().folder, "b.txt", half / 2, half);
   OffscreenDesktop& desktop = *Desk().desktop;
+  const CarrierRules rules;
   for (auto _ : state) {
-    FileToolsDialog tools;
+    FileToolsDialog tools(rules);
     desktop.RunPainted(tools, [&](WindowPeer& peer) {
       peer.SetText(ft::kFileA, a);
       peer.SetText(ft::kFileB, b);
