@@ -1,7 +1,7 @@
 // Spreadsheets at the size of a large campaign list: importing a 1,000,000-row xlsx of numeric cells
 // and a 200,000-row workbook of ten columns (numbers and distinct Chinese texts) beside xlsx2csv
 // converting the same files, a 100,000-row xls workbook beside xlrd reading it, and exporting 1,000,000
-// entries to xlsx beside the text export of the same list.
+// entries to xlsx beside the library writing the same cells.
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
 
@@ -162,8 +162,24 @@ void BM_ImportXlsBesideXlrd(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportXlsBesideXlrd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The goal is absolute (under 3 s); the text export of the same list stands beside it for scale.
-void BM_ExportMillionToXlsxBesideText(benchmark::State& state) {
+// What a plain C program does with the library: the same cells, as inline strings in constant-memory
+// mode, one workbook, nothing read back.
+long WriteCellsWithTheLibrary(const std::string& path) {
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  lxw_workbook* book = workbook_new_opt(path.c_str(), &options);
+  if (!book) return -1;
+  lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+  for (int row = 0; row < kRows; ++row) {
+    worksheet_write_string(sheet, static_cast<lxw_row_t>(row), 0, std::to_string(NumberOfRow(row)).c_str(), nullptr);
+  }
+  const bool closed = workbook_close(book) == LXW_NO_ERROR;
+  return closed && RemoveFile(path).ok() ? static_cast<long>(kRows) : -1L;
+}
+
+// The export beside the library alone writing the same cells (the goal: at most 1.05 of it); the text
+// export of the same list is reported for scale (text_s).
+void BM_ExportMillionToXlsxBesideTheLibrary(benchmark::State& state) {
   const std::string base = ScratchFolder() + "/export";
   auto exported = [&](auto export_all, const char* final_name) {
     // The export empties the list it writes: each run is given a list of its own, made beforehand.
@@ -176,13 +192,19 @@ void BM_ExportMillionToXlsxBesideText(benchmark::State& state) {
     });
   };
   BesideAnchor figures;
+  double text_s = 1e9;
   if (RunBeside(
-          state, figures, [&] { return exported(ExportAllNumbersToXlsx, "_1000000条.xlsx"); },
-          [&] { return exported(ExportAllNumbers, "_1000000条.txt"); })) {
+          state, figures,
+          [&] {
+            text_s = std::min(text_s, exported(ExportAllNumbers, "_1000000条.txt").wall_s);
+            return exported(ExportAllNumbersToXlsx, "_1000000条.xlsx");
+          },
+          [&] { return MeasureInProcess([&] { return WriteCellsWithTheLibrary(ScratchFolder() + "/library.xlsx"); }); })) {
     figures.Report(state, kRows);
+    state.counters["text_s"] = text_s;
   }
 }
-BENCHMARK(BM_ExportMillionToXlsxBesideText)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportMillionToXlsxBesideTheLibrary)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

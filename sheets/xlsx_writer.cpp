@@ -34,10 +34,24 @@ struct PartScan {
   bool ends_as_sheet = false;
 };
 
+// The cell start tags in `text`. Tested at every byte without branches, 64 bytes at a time: a loop the
+// compiler turns into vector code (a search for "<" would stop at every tag, ten of them a cell).
 int64_t CountIn(std::string_view text) {
+  static_assert(kCellStart.size() == 3);
+  if (text.size() < kCellStart.size()) return 0;
+  const char* p = text.data();
+  const size_t end = text.size() - kCellStart.size() + 1;  // starts a whole tag could have
+  auto starts_at = [p](size_t i) {
+    return (p[i] == kCellStart[0]) & (p[i + 1] == kCellStart[1]) & (p[i + 2] == kCellStart[2]);
+  };
   int64_t count = 0;
-  for (size_t at = text.find(kCellStart); at != std::string_view::npos; at = text.find(kCellStart, at + 1))
-    ++count;
+  size_t i = 0;
+  for (; i + 64 <= end; i += 64) {
+    unsigned char in_block = 0;  // at most 22 tags fit in 64 bytes
+    for (size_t j = 0; j < 64; ++j) in_block += starts_at(i + j);
+    count += in_block;
+  }
+  for (; i < end; ++i) count += starts_at(i);
   return count;
 }
 
