@@ -102,8 +102,13 @@ using LargeVector = std::vector<T, LargeAllocator<T>>;
 // touches and copies about a third of the final array once more instead of the whole of it, while the
 // pages reserved but never written cost nothing.
 template <typename T>
-void AppendGrowingFast(LargeVector<T>& array, T value) {
-  if (array.size() == array.capacity()) array.reserve(std::max<size_t>(1024, 4 * array.capacity()));
+[[gnu::noinline]] void GrowFourfold(LargeVector<T>& array) {
+  array.reserve(std::max<size_t>(1024, 4 * array.capacity()));
+}
+// Called once a line of a file: the common case, room left, stays inline.
+template <typename T>
+inline void AppendGrowingFast(LargeVector<T>& array, T value) {
+  if (array.size() == array.capacity()) [[unlikely]] GrowFourfold(array);
   array.push_back(value);
 }
 
