@@ -80,7 +80,9 @@ class PosixWritableFile final : public WritableFile {
       if (n <= 0) return Status(Status::Code::kWriteFailed, gbk_path_, Reason(n < 0 ? errno : ENOSPC));
       data += n;
       size -= static_cast<size_t>(n);
+      written_ += n;
     }
+    StartWritebackOfWhatIsWritten();
     return Status::Ok();
   }
 
@@ -98,8 +100,22 @@ class PosixWritableFile final : public WritableFile {
   }
 
  private:
+  // Large outputs are synced before they take their names. Handing every few megabytes to the disk as
+  // they are written (without waiting) lets the disk work while the rest is made, so that the sync at
+  // the end has little left to wait for. Only a hint: a failure here shows at the sync.
+  void StartWritebackOfWhatIsWritten() {
+#ifdef SYNC_FILE_RANGE_WRITE
+    constexpr off_t kWritebackStep = off_t{8} << 20;
+    if (written_ - handed_to_disk_ < kWritebackStep) return;
+    ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);  // the whole file: clean pages are passed over
+    handed_to_disk_ = written_;
+#endif
+  }
+
   int fd_;
   std::string gbk_path_;
+  off_t written_ = 0;         // bytes appended
+  off_t handed_to_disk_ = 0;  // of those, the ones whose writeback was started
 };
 
 // Opens with O_NONBLOCK, so that a FIFO without a writer never keeps the open waiting, and keeps the
