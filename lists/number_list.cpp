@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "lists/segment_bitmaps.h"
 #include "lists/sorted_runs.h"
 
 namespace {
@@ -245,8 +246,10 @@ void NumberList::MakeUnique(Progress& progress) {
     // left to be derived when asked for (a walk over the entries then, no sort), since hardly anything
     // asks.
     ProgressSpan sorting(progress, 0, kSortShare), texts(progress, kCountedAt, 100);
-    keys_.Sort(entries_, sorting);
-    entries_.erase(std::unique(entries_.begin(), entries_.end()), entries_.end());
+    if (!SortDistinctInSegmentBitmaps(entries_)) {
+      keys_.Sort(entries_, sorting);
+      entries_.erase(std::unique(entries_.begin(), entries_.end()), entries_.end());
+    }
     ReportTexts(entries_.size(), texts);
     return;
   }

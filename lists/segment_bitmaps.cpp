@@ -1,0 +1,125 @@
+#include "lists/segment_bitmaps.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kSuffixes = 10000;                   // the last four digits of a number
+constexpr size_t kWordsPerSegment = (kSuffixes + 63) / 64;
+constexpr PackedKey kLowestNibbles = 0xFFFF;        // past the eleventh digit: empty in an 11-digit key
+
+bool IsElevenDigits(PackedKey key) {
+  return IsPackedDigits(key) && (key & kLowestNibbles) == 0 && ((key >> 16) & 0xF) != 0;
+}
+
+// A packed key holds its first seven digits in bits 59-32 and its last four in bits 31-16.
+uint32_t SegmentOf(PackedKey key) { return static_cast<uint32_t>(key >> 32); }
+unsigned SuffixNibblesOf(PackedKey key) { return static_cast<unsigned>(key >> 16) & 0xFFFF; }
+
+int SuffixValue(unsigned nibbles) {
+  return static_cast<int>(((nibbles >> 12) - 1) * 1000 + (((nibbles >> 8) & 0xF) - 1) * 100 +
+                          (((nibbles >> 4) & 0xF) - 1) * 10 + ((nibbles & 0xF) - 1));
+}
+
+// The last four digits 0000-9999 as the nibbles a packed key holds them in.
+const std::array<uint16_t, kSuffixes>& SuffixNibbles() {
+  static const std::array<uint16_t, kSuffixes> table = [] {
+    std::array<uint16_t, kSuffixes> t{};
+    for (int v = 0; v < kSuffixes; ++v) {
+      t[static_cast<size_t>(v)] = static_cast<uint16_t>((v / 1000 + 1) << 12 | (v / 100 % 10 + 1) << 8 |
+                                                        (v / 10 % 10 + 1) << 4 | (v % 10 + 1));
+    }
+    return t;
+  }();
+  return table;
+}
+
+// The segments met so far, each with the number of its bitmap: open addressing, at most half full.
+class SegmentIndex {
+ public:
+  // The bitmap number of `segment`, a new one (numbered on from the last) when it is new.
+  uint32_t Find(uint32_t segment) {
+    if (2 * (segments_.size() + 1) > slots_.size()) Grow();
+    for (size_t at = HomeSlot(segment);; at = (at + 1) & (slots_.size() - 1)) {
+      Slot& slot = slots_[at];
+      if (slot.segment == segment) return slot.bitmap;
+      if (slot.segment == 0) {  // no segment is 0: a key's first digit nibble is never 0
+        slot = {segment, static_cast<uint32_t>(segments_.size())};
+        segments_.push_back(segment);
+        return slot.bitmap;
+      }
+    }
+  }
+  size_t size() const { return segments_.size(); }
+  // Bitmap numbers in ascending order of their segments, with the segments.
+  std::vector<std::pair<uint32_t, uint32_t>> InOrder() const {
+    std::vector<std::pair<uint32_t, uint32_t>> order;
+    order.reserve(segments_.size());
+    for (uint32_t i = 0; i < segments_.size(); ++i) order.emplace_back(segments_[i], i);
+    std::sort(order.begin(), order.end());
+    return order;
+  }
+
+ private:
+  struct Slot {
+    uint32_t segment = 0;
+    uint32_t bitmap = 0;
+  };
+  size_t HomeSlot(uint32_t segment) const {
+    return static_cast<size_t>((segment * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
+  }
+  void Grow() {
+    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(std::max<size_t>(1024, 2 * slots_.size())));
+    for (const Slot& slot : old) {
+      if (slot.segment == 0) continue;
+      size_t at = HomeSlot(slot.segment);
+      while (slots_[at].segment != 0) at = (at + 1) & (slots_.size() - 1);
+      slots_[at] = slot;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> segments_;
+};
+
+}  // namespace
+
+bool SortDistinctInSegmentBitmaps(LargeVector<PackedKey>& keys) {
+  if (keys.empty()) return false;
+  // Bitmaps are worth it while they take no more room than the keys themselves, or than a cache holds.
+  constexpr size_t kAlwaysAffordable = size_t{1} << 20;
+  const size_t most_segments =
+      std::max(keys.size() * sizeof(PackedKey), kAlwaysAffordable) / (kWordsPerSegment * sizeof(uint64_t));
+  // One pass: each key finds its segment's bitmap (a new one for a new segment) and sets its bit.
+  SegmentIndex index;
+  LargeVector<uint64_t> bits;  // a large allocator: the allocation-failure tests reach it
+  for (PackedKey key : keys) {
+    if (!IsElevenDigits(key)) return false;
+    const uint32_t bitmap = index.Find(SegmentOf(key));
+    if (bitmap * kWordsPerSegment == bits.size()) {
+      if (index.size() > most_segments) return false;
+      bits.resize(bits.size() + kWordsPerSegment, 0);
+    }
+    const int suffix = SuffixValue(SuffixNibblesOf(key));
+    bits[bitmap * kWordsPerSegment + static_cast<size_t>(suffix / 64)] |= uint64_t{1} << (suffix % 64);
+  }
+  const std::vector<std::pair<uint32_t, uint32_t>> in_order = index.InOrder();
+  // Everything is allocated: the keys are rewritten in place, never more of them than there were.
+  const std::array<uint16_t, kSuffixes>& nibbles = SuffixNibbles();
+  size_t kept = 0;
+  for (const auto& [segment, bitmap] : in_order) {
+    const uint64_t* words = bits.data() + size_t{bitmap} * kWordsPerSegment;
+    const PackedKey high = PackedKey{segment} << 32;
+    for (size_t w = 0; w < kWordsPerSegment; ++w) {
+      for (uint64_t word = words[w]; word != 0; word &= word - 1) {
+        const size_t suffix = w * 64 + static_cast<size_t>(__builtin_ctzll(word));
+        keys[kept++] = high | PackedKey{nibbles[suffix]} << 16;
+      }
+    }
+  }
+  keys.resize(kept);
+  return true;
+}
