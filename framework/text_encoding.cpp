@@ -2,12 +2,30 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 
 #include "framework/code_page.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
+
+// The first byte at or after `at` that is not ASCII, or `end`. Text files are mostly ASCII, and this
+// runs over every byte of them: 16 at a time where the processor can.
+const char* FirstNonAscii(const char* at, const char* end) {
+#if defined(__SSE2__)
+  for (; end - at >= 16; at += 16) {
+    const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+    if (high != 0) return at + std::countr_zero(static_cast<unsigned>(high));
+  }
+#endif
+  while (at < end && static_cast<unsigned char>(*at) < 0x80) ++at;
+  return at;
+}
 
 constexpr size_t kBlock = 1 << 20;
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
@@ -129,8 +147,7 @@ void GbkTextDecoder::DecodeUtf8(std::string_view bytes, bool final, std::string&
   size_t i = 0;
   while (i < bytes.size()) {
     // Runs of ASCII go over as they are.
-    size_t ascii = i;
-    while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+    const size_t ascii = static_cast<size_t>(FirstNonAscii(bytes.data() + i, bytes.data() + bytes.size()) - bytes.data());
     out.append(bytes.data() + i, ascii - i);
     i = ascii;
     if (i == bytes.size()) break;
@@ -303,7 +320,7 @@ size_t TextFileReader::ReadThrough(char* buffer, size_t size) {
     return 0;
   }
   if (!decided_) {
-    const char* high = std::find_if(buffer, buffer + n, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    const char* high = FirstNonAscii(buffer, buffer + n);
     const size_t ascii = static_cast<size_t>(high - buffer);
     if (ascii < n) {
       Decide(std::string_view(high, n - ascii));
