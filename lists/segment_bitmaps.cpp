@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <future>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -54,6 +57,7 @@ class SegmentIndex {
     }
   }
   size_t size() const { return segments_.size(); }
+  uint32_t SegmentOfBitmap(uint32_t bitmap) const { return segments_[bitmap]; }
   // Bitmap numbers in ascending order of their segments, with the segments.
   std::vector<std::pair<uint32_t, uint32_t>> InOrder() const {
     std::vector<std::pair<uint32_t, uint32_t>> order;
@@ -85,6 +89,72 @@ class SegmentIndex {
   std::vector<uint32_t> segments_;
 };
 
+// The bitmaps of the segments of some keys.
+class SegmentBitmaps {
+ public:
+  explicit SegmentBitmaps(size_t most_segments) : most_segments_(most_segments) {}
+
+  // Sets the bit of each key of [begin, end): false when a key is no 11-digit number or the segments
+  // grow too many.
+  bool Add(const PackedKey* begin, const PackedKey* end) {
+    for (const PackedKey* key = begin; key != end; ++key) {
+      if (!IsElevenDigits(*key)) return false;
+      uint64_t* words = BitmapOf(SegmentOf(*key));
+      if (!words) return false;
+      const int suffix = SuffixValue(SuffixNibblesOf(*key));
+      words[suffix / 64] |= uint64_t{1} << (suffix % 64);
+    }
+    return true;
+  }
+  // Sets every bit `other` has: false when the segments grow too many.
+  bool Add(const SegmentBitmaps& other) {
+    for (uint32_t bitmap = 0; bitmap < other.index_.size(); ++bitmap) {
+      uint64_t* words = BitmapOf(other.index_.SegmentOfBitmap(bitmap));
+      if (!words) return false;
+      const uint64_t* theirs = other.bits_.data() + size_t{bitmap} * kWordsPerSegment;
+      for (size_t w = 0; w < kWordsPerSegment; ++w) words[w] |= theirs[w];
+    }
+    return true;
+  }
+  // Writes the numbers whose bits are set over the start of `keys`, in ascending order, and drops the
+  // rest of `keys`. There must be no more of them than `keys` holds; nothing is allocated but a list of
+  // the segments, made before anything is written.
+  void WriteInOrder(LargeVector<PackedKey>& keys) const {
+    const std::vector<std::pair<uint32_t, uint32_t>> in_order = index_.InOrder();
+    const std::array<uint16_t, kSuffixes>& nibbles = SuffixNibbles();
+    size_t kept = 0;
+    for (const auto& [segment, bitmap] : in_order) {
+      const uint64_t* words = bits_.data() + size_t{bitmap} * kWordsPerSegment;
+      const PackedKey high = PackedKey{segment} << 32;
+      for (size_t w = 0; w < kWordsPerSegment; ++w) {
+        for (uint64_t word = words[w]; word != 0; word &= word - 1) {
+          const size_t suffix = w * 64 + static_cast<size_t>(std::countr_zero(word));
+          keys[kept++] = high | PackedKey{nibbles[suffix]} << 16;
+        }
+      }
+    }
+    keys.resize(kept);
+  }
+
+ private:
+  // The words of the bitmap of `segment`, made when it is new; null when that would be one too many.
+  uint64_t* BitmapOf(uint32_t segment) {
+    const uint32_t bitmap = index_.Find(segment);
+    if (bitmap * kWordsPerSegment == bits_.size()) {
+      if (index_.size() > most_segments_) return nullptr;
+      bits_.resize(bits_.size() + kWordsPerSegment, 0);
+    }
+    return bits_.data() + size_t{bitmap} * kWordsPerSegment;
+  }
+
+  size_t most_segments_;
+  SegmentIndex index_;
+  LargeVector<uint64_t> bits_;  // a large allocator: the allocation-failure tests reach it
+};
+
+// From this many keys on, each half of them sets its bits on a core of its own.
+constexpr size_t kOnTwoCores = size_t{1} << 18;
+
 }  // namespace
 
 bool SortDistinctInSegmentBitmaps(LargeVector<PackedKey>& keys) {
@@ -93,33 +163,26 @@ bool SortDistinctInSegmentBitmaps(LargeVector<PackedKey>& keys) {
   constexpr size_t kAlwaysAffordable = size_t{1} << 20;
   const size_t most_segments =
       std::max(keys.size() * sizeof(PackedKey), kAlwaysAffordable) / (kWordsPerSegment * sizeof(uint64_t));
-  // One pass: each key finds its segment's bitmap (a new one for a new segment) and sets its bit.
-  SegmentIndex index;
-  LargeVector<uint64_t> bits;  // a large allocator: the allocation-failure tests reach it
-  for (PackedKey key : keys) {
-    if (!IsElevenDigits(key)) return false;
-    const uint32_t bitmap = index.Find(SegmentOf(key));
-    if (bitmap * kWordsPerSegment == bits.size()) {
-      if (index.size() > most_segments) return false;
-      bits.resize(bits.size() + kWordsPerSegment, 0);
+  const PackedKey* const begin = keys.data();
+  const PackedKey* const end = begin + keys.size();
+  SegmentBitmaps bitmaps(most_segments);
+  if (keys.size() < kOnTwoCores) {
+    if (!bitmaps.Add(begin, end)) return false;
+  } else {
+    // The second half's bitmaps are made apart and added in: the same bits as one core sets.
+    const PackedKey* const middle = begin + keys.size() / 2;
+    SegmentBitmaps second_half(most_segments);
+    std::future<bool> second;
+    try {
+      second = std::async(std::launch::async, [&] { return second_half.Add(middle, end); });
+    } catch (const std::system_error&) {
+      second = std::async(std::launch::deferred, [&] { return second_half.Add(middle, end); });
     }
-    const int suffix = SuffixValue(SuffixNibblesOf(key));
-    bits[bitmap * kWordsPerSegment + static_cast<size_t>(suffix / 64)] |= uint64_t{1} << (suffix % 64);
+    const bool first_added = bitmaps.Add(begin, middle);
+    const bool second_added = second.get();
+    if (!first_added || !second_added || !bitmaps.Add(second_half)) return false;
   }
-  const std::vector<std::pair<uint32_t, uint32_t>> in_order = index.InOrder();
   // Everything is allocated: the keys are rewritten in place, never more of them than there were.
-  const std::array<uint16_t, kSuffixes>& nibbles = SuffixNibbles();
-  size_t kept = 0;
-  for (const auto& [segment, bitmap] : in_order) {
-    const uint64_t* words = bits.data() + size_t{bitmap} * kWordsPerSegment;
-    const PackedKey high = PackedKey{segment} << 32;
-    for (size_t w = 0; w < kWordsPerSegment; ++w) {
-      for (uint64_t word = words[w]; word != 0; word &= word - 1) {
-        const size_t suffix = w * 64 + static_cast<size_t>(__builtin_ctzll(word));
-        keys[kept++] = high | PackedKey{nibbles[suffix]} << 16;
-      }
-    }
-  }
-  keys.resize(kept);
+  bitmaps.WriteInOrder(keys);
   return true;
 }

@@ -45,7 +45,8 @@ std::vector<std::string> Numbers(std::mt19937_64& random, int count, int segment
 }  // namespace
 
 // Lists the bitmaps take give what sorting and dropping repeats gives: the edges of a segment (0000,
-// 9999), segments next to each other, the highest digits, many repeats, one number.
+// 9999), segments next to each other, the highest digits, many repeats, one number, a list large enough
+// to be shared by two cores.
 TEST(SegmentBitmaps, GiveWhatASortWithoutRepeatsGives) {
   std::mt19937_64 random(5);
   const std::vector<std::vector<std::string>> cases = {
@@ -54,6 +55,7 @@ TEST(SegmentBitmaps, GiveWhatASortWithoutRepeatsGives) {
       {"99999999999", "10000000000", "99999990000", "19999999999", "10000009999"},
       Numbers(random, 20000, 30),
       Numbers(random, 100000, 500),
+      Numbers(random, 600000, 300),  // enough for two cores: the halves' bitmaps are joined
   };
   for (const std::vector<std::string>& texts : cases) {
     LargeVector<PackedKey> keys = Keys(texts);
@@ -75,6 +77,11 @@ TEST(SegmentBitmaps, LeaveOtherListsToTheSort) {
       Keys({"13800000001", "138000000001"}),
       with_text,
       Keys(Numbers(random, 5000, 5000)),
+      [&random] {  // two cores' worth, with a text in the second half
+        LargeVector<PackedKey> keys = Keys(Numbers(random, 600000, 300));
+        keys[500000] = Key("1380013800");
+        return keys;
+      }(),
       {},
   };
   for (const LargeVector<PackedKey>& before : cases) {
