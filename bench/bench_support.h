@@ -352,7 +352,10 @@ inline bool RunBeside(benchmark::State& state, BesideAnchor& figures, const std:
                       const Difference& difference = DifferentCounts,
                       const std::function<Measured()>& floor = nullptr) {
   for (auto _ : state) {
+    // Each side starts with the disk idle: nobody waits on the writeback of what the other side wrote.
+    ::sync();
     const Measured mine = ours();
+    ::sync();
     const Measured theirs = anchor();
     const char* error = !mine.ok     ? "ours failed"
                         : !theirs.ok ? "the anchor failed"
