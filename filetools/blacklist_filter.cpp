@@ -73,6 +73,7 @@ Status ReadAcceptedLines(const std::string& input, const BlacklistFilter& filter
   TV_RETURN_IF_ERROR(reader.Open(input, TextMode::kPeoplesText));
   TV_RETURN_IF_ERROR(CheckFitsInMemory(input, reader.Length()));
   accepted.lines.reserve(MostNumbersInFile(reader.Length()));
+  const RoomPrefault prefault(accepted.lines);
   PositionProgress bar(progress, reader.Length(), 70);
   std::string_view line;
   while (reader.ReadLine(line)) {

@@ -7,8 +7,10 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <new>
+#include <system_error>
 #include <vector>
 
 // Tests only: makes the allocation a test chooses among those of every LargeAllocator fail with
@@ -92,6 +94,7 @@ class LargeAllocator {
 
   template <typename U>
   friend void ReleaseUnused(std::vector<U, LargeAllocator<U>>& array);
+  friend class RoomPrefault;
 };
 
 template <typename T>
@@ -127,3 +130,38 @@ void ReleaseUnused(LargeVector<T>& array) {
   const size_t end = LargeAllocator<T>::Rounded(block);
   if (used < end) madvise(start + used, end - used, MADV_DONTNEED);
 }
+
+// Has another core fault in (and the system zero) the pages of a large array's room beyond its size,
+// while this core goes on filling it: reading a list file of ten million numbers otherwise spends a
+// quarter of its time in the system clearing the pages its keys land on. Pages already there are left
+// as they are, so nothing the array holds changes. Waits for that core when destroyed: hold it while
+// the array is filled, before it may move or go. Does nothing for arrays in ordinary memory, or where
+// the system cannot do it.
+class RoomPrefault {
+ public:
+  template <typename T>
+  explicit RoomPrefault(const LargeVector<T>& array) {
+    constexpr size_t kHuge = LargeAllocator<T>::kHuge;
+    if (array.capacity() * sizeof(T) < kHuge) return;  // from the ordinary allocator
+#ifdef MADV_POPULATE_WRITE
+    // From the first whole page of the room to the end of the block (which ends on a page).
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t room = reinterpret_cast<uintptr_t>(array.data() + array.size());
+    const uintptr_t end = reinterpret_cast<uintptr_t>(array.data() + array.capacity());
+    char* const start = reinterpret_cast<char*>((room + page - 1) & ~(page - 1));
+    const size_t bytes = end > reinterpret_cast<uintptr_t>(start) ? end - reinterpret_cast<uintptr_t>(start) : 0;
+    try {
+      done_ = std::async(std::launch::async, [start, bytes] {
+        // In steps, so that the core filling the array meets pages already there from the start.
+        constexpr size_t kStep = size_t{8} << 20;
+        for (size_t at = 0; at < bytes; at += kStep) madvise(start + at, std::min(kStep, bytes - at), MADV_POPULATE_WRITE);
+      });
+    } catch (const std::system_error&) {
+      // No second thread: the pages are faulted in as they are filled, as ever.
+    }
+#endif
+  }
+
+ private:
+  std::future<void> done_;
+};

@@ -32,6 +32,7 @@ Status AppendListFile(NumberList& list, const std::string& path, Progress& progr
   TV_RETURN_IF_ERROR(reader.Open(path, TextMode::kPeoplesText));
   TV_RETURN_IF_ERROR(CheckFitsInMemory(path, reader.Length()));
   list.Reserve(MostNumbersInFile(reader.Length()));  // never copied to grow while it reads
+  const RoomPrefault prefault = list.PrefaultRoom();
   AppendTransaction appends(list);
   TV_RETURN_IF_ERROR(ForEachListLine(reader, progress, [&list](std::string_view entry) { list.Append(entry); }));
   appends.Commit();

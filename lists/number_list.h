@@ -41,6 +41,8 @@ class NumberList {
   }
   // Makes room for `more` further entries, so that appending them never copies the list to grow.
   void Reserve(size_t more) { entries_.reserve(entries_.size() + more); }
+  // Has another core make that room ready while this one appends (see RoomPrefault).
+  RoomPrefault PrefaultRoom() const { return RoomPrefault(entries_); }
   // Appends entry `index` of `other` (a copy of its text).
   void AppendEntryOf(const NumberList& other, int index);
   // Removes the entry at `index` (later entries move down) and one occurrence of its text. Needs no memory.
