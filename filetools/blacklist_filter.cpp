@@ -77,7 +77,7 @@ Status ReadAcceptedLines(const std::string& input, const BlacklistFilter& filter
   PositionProgress bar(progress, reader.Length(), 70);
   std::string_view line;
   while (reader.ReadLine(line)) {
-    if (line.size() >= 7 && filter.InChosenGroups(line)) {
+    if (filter.InChosenGroups(line)) {
       PackedKey key;
       if (PackDigits(line, key)) {
         AppendGrowingFast(accepted.lines, key);
@@ -333,6 +333,7 @@ const char* BlacklistFilter::CarrierSuffix(std::string_view line) const {
 }
 
 bool BlacklistFilter::InChosenGroups(std::string_view line) const {
+  if (line.size() < 7) return false;
   if (!options_.all_regions) {
     const Region* region = table_.Lookup(line.substr(0, 7));
     if (!region) return options_.export_unrecognised != 0;

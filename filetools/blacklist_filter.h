@@ -71,10 +71,9 @@ class BlacklistFilter {
 
   const BlacklistOptions& options() const { return options_; }
   const Blacklist& blacklist() const { return blacklist_; }
-  // A line (as read) of 7 bytes or more that is not in the blacklist, in a chosen province (or not in
-  // the region table, when unrecognised numbers are exported) and of a chosen carrier.
-  bool Passes(std::string_view line) const { return line.size() >= 7 && !blacklist_.Contains(line) && InChosenGroups(line); }
-  // The same but for the blacklist: the line's region and carrier are chosen ones.
+  // A line passes when the blacklist does not hold it and this says yes: a line (as read) of 7 bytes or
+  // more, in a chosen province (or not in the region table, when unrecognised numbers are exported) and
+  // of a chosen carrier. The blacklist is asked apart, for many lines at once.
   bool InChosenGroups(std::string_view line) const;
   // Whether every line gets the same label: all in one file.
   bool OneFileForAll() const { return options_.export_mode == 3; }

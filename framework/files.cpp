@@ -340,8 +340,7 @@ void FileWriter::MakeRoom() {
 void FileWriter::Write(std::string_view bytes) {
   if (!file_ || !status_.ok() || bytes.empty()) return;
   if (used_ + bytes.size() > kBufferSize) {
-    WriteThrough(std::string_view(buffer_.get(), used_));
-    used_ = 0;
+    MakeRoom();
     if (bytes.size() >= kBufferSize) {
       WriteThrough(bytes);
       return;

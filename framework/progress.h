@@ -41,7 +41,7 @@ class PositionProgress {
 
  private:
   void Step(int64_t position) {
-    const int64_t percent = position * scale_ / length_;
+    const int64_t percent = (position < length_ ? position : length_) * scale_ / length_;
     progress_.SetPos(static_cast<int>(percent));
     next_step_ = ((percent + 1) * length_ + scale_ - 1) / scale_;
   }

@@ -122,6 +122,13 @@ void GbkTextDecoder::Replace(std::string& out) {
 void GbkTextDecoder::Decode(std::string_view bytes, bool final, std::string& out) {
   const size_t before = out.size();
   out_start_ = before;
+  // A character cut by the end of the last block goes on with this one.
+  std::string joined;
+  if (!carry_.empty()) {
+    joined = carry_ + std::string(bytes);
+    bytes = joined;
+    carry_.clear();
+  }
   switch (encoding_) {
     case TextEncoding::kGbk:
       out.append(bytes);
@@ -138,12 +145,6 @@ void GbkTextDecoder::Decode(std::string_view bytes, bool final, std::string& out
 }
 
 void GbkTextDecoder::DecodeUtf8(std::string_view bytes, bool final, std::string& out) {
-  std::string joined;
-  if (!carry_.empty()) {
-    joined = carry_ + std::string(bytes);
-    bytes = joined;
-    carry_.clear();
-  }
   size_t i = 0;
   while (i < bytes.size()) {
     // Runs of ASCII go over as they are.
@@ -183,12 +184,6 @@ void GbkTextDecoder::DecodeUtf8(std::string_view bytes, bool final, std::string&
 }
 
 void GbkTextDecoder::DecodeUtf16(std::string_view bytes, bool final, std::string& out) {
-  std::string joined;
-  if (!carry_.empty()) {
-    joined = carry_ + std::string(bytes);
-    bytes = joined;
-    carry_.clear();
-  }
   const bool little = encoding_ == TextEncoding::kUtf16Le;
   size_t i = 0;
   for (; i + 1 < bytes.size(); i += 2) {
@@ -259,9 +254,9 @@ void TextFileReader::Decide(std::string_view rest_of_block) {
 void TextFileReader::DecodeBlock() {
   if (!decided_) {
     // ASCII reads the same in every encoding here: the encoding is decided at the first byte above 0x7F.
-    const auto high = std::find_if(raw_.begin(), raw_.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    if (high != raw_.end()) {
-      Decide(std::string_view(raw_).substr(static_cast<size_t>(high - raw_.begin())));
+    const char* high = FirstNonAscii(raw_.data(), raw_.data() + raw_.size());
+    if (high != raw_.data() + raw_.size()) {
+      Decide(std::string_view(high, static_cast<size_t>(raw_.data() + raw_.size() - high)));
     } else if (ended_) {
       decided_ = true;
     }

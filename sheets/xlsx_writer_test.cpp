@@ -9,6 +9,7 @@
 #include "framework/testing/temp_dir.h"
 #include "framework/testing/utf8.h"
 #include "sheets/sheet_file.h"
+#include "sheets/testing/read_cells.h"
 #include "sheets/testing/workbook_fixtures.h"
 
 namespace {
@@ -48,13 +49,9 @@ TEST(XlsxWriter, TextCellsWhereTheyWerePut) {
   EXPECT_EQ(InlineCellsOf(path, 1),
             (std::map<std::string, std::string>{
                 {"A1", "13800138000"}, {"B1", U8(u8"王五")}, {"A3", "a&amp;b&lt;c&gt;"}}));
-  std::vector<std::string> cells;
-  NullProgress progress;
-  EXPECT_EQ(ReadSheetCells(path, SheetFileKind::kXlsx, progress,
-                           [&cells](std::string_view cell) { cells.emplace_back(cell); })
-                .code(),
-            Status::Code::kOk);
-  EXPECT_EQ(cells, (std::vector<std::string>{"13800138000", "王五", "a&b<c>"}));
+  const ReadResult read = Read(path);
+  EXPECT_EQ(read.status, Status::Code::kOk);
+  EXPECT_EQ(read.cells, (std::vector<std::string>{"13800138000", "王五", "a&b<c>"}));
   EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"out.xlsx"});  // no temporary file stays
 }
 
@@ -193,11 +190,7 @@ TEST(XlsxWriter, EscapeShapedTextReadsBackAsWritten) {
   for (const std::string& text : texts) ASSERT_TRUE(writer.Put(text).ok());
   ASSERT_TRUE(writer.Close().ok());
   EXPECT_EQ(InlineCellsOf(path, 1).at("A1"), "_x005F_x000D_tail");
-  std::vector<std::string> cells;
-  NullProgress progress;
-  EXPECT_EQ(ReadSheetCells(path, SheetFileKind::kXlsx, progress,
-                           [&cells](std::string_view cell) { cells.emplace_back(cell); })
-                .code(),
-            Status::Code::kOk);
-  EXPECT_EQ(cells, texts);
+  const ReadResult read = Read(path);
+  EXPECT_EQ(read.status, Status::Code::kOk);
+  EXPECT_EQ(read.cells, texts);
 }

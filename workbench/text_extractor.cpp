@@ -261,6 +261,7 @@ Status TextExtractor::ExtractFromFile(ItemKind kind, const std::string& gbk_path
   }
   *length = reader.Length();
   const ItemSearch search(kind, beginnings_);
+  PositionProgress bar(progress, reader.Length());
   std::string buffer(block_size, '\0');
   size_t held = 0;  // bytes handed back by the search, at the front of the buffer
   bool any_text = false;
@@ -279,9 +280,7 @@ Status TextExtractor::ExtractFromFile(ItemKind kind, const std::string& gbk_path
       return Status::Ok();
     }
     size_t resume = search.Search(std::string_view(buffer.data(), size), final, take);
-    if (reader.Length() > 0) {
-      progress.SetPos(static_cast<int>(std::min(reader.Position(), reader.Length()) * 100 / reader.Length()));
-    }
+    bar.At(reader.Position());
     if (final) return Status::Ok();
     std::memmove(buffer.data(), buffer.data() + resume, size - resume);
     held = size - resume;
