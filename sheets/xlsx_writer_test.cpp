@@ -163,6 +163,23 @@ TEST(CheckWrittenWorkbook, CatchesWhatTheLibraryCalledComplete) {
          std::ofstream(path, std::ios::binary) << bytes;
        },
        1, 2, false},
+      {"a deflated part with a byte changed",
+       [&](const std::string& path) {
+         HandMadeWorkbook{{two_cells}}.WriteTo(path);
+         std::string bytes = TempDir::Read(path);
+         // The first occurrence of the name is in the part's local header, which its data follows.
+         const std::string name = "xl/worksheets/sheet1.xml";
+         const size_t header = bytes.find(name) - 30;
+         auto field = [&](size_t at, int width) {
+           uint32_t value = 0;
+           for (int i = width - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[header + at + i]);
+           return value;
+         };
+         const size_t data = header + 30 + field(26, 2) + field(28, 2);
+         bytes[data + field(18, 4) / 2] ^= 0x55;
+         std::ofstream(path, std::ios::binary) << bytes;
+       },
+       1, 2, false},
   };
   for (const Case& c : cases) {
     TempDir dir;
