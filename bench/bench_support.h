@@ -287,6 +287,7 @@ class BesideAnchor {
   void Add(const Measured& ours, const Measured& anchor) {
     Keep(ours_, ours);
     Keep(anchor_, anchor);
+    pair_ratios_.push_back(ours.wall_s / anchor.wall_s);
   }
 
   // For work in this process, whose peak is measured apart as a growth (PeakGrowthInChild): it leaves out
@@ -296,7 +297,9 @@ class BesideAnchor {
   // The physical floor of the work, measured in the same run: a read-write copy of the same bytes.
   void AddFloor(const Measured& floor) { Keep(floor_, floor); }
 
-  // ours_s, anchor_s, ratio and cpu_ratio; peak_MB and anchor_peak_MB where measured; ns_per_entry
+  // ours_s, anchor_s, ratio (best against best) and cpu_ratio; paired_ratio, the median of the ratios of
+  // the runs made back to back (this virtual machine's speed drifts by a fifth within seconds: a pair
+  // shares the drift, the bests of two sides need not); peak_MB and anchor_peak_MB where measured; ns_per_entry
   // where the benchmark gives its size in entries; floor_s and floor_ratio (ours / the floor) where a
   // floor was measured.
   void Report(benchmark::State& state, long entries = 0) const {
@@ -305,6 +308,7 @@ class BesideAnchor {
     state.counters["anchor_s"] = anchor_.wall_s;
     state.counters["ratio"] = ours_.wall_s / anchor_.wall_s;
     state.counters["cpu_ratio"] = ours_.cpu_s / anchor_.cpu_s;
+    state.counters["paired_ratio"] = Median(pair_ratios_);
     if (ours_.peak_mb > 0) state.counters["peak_MB"] = ours_.peak_mb;
     if (anchor_.peak_mb > 0) state.counters["anchor_peak_MB"] = anchor_.peak_mb;
     if (entries > 0) state.counters["ns_per_entry"] = ours_.wall_s * 1e9 / static_cast<double>(entries);
@@ -321,6 +325,12 @@ class BesideAnchor {
  private:
   static constexpr double kNone = std::numeric_limits<double>::infinity();
 
+  static double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+  }
+
   static void Keep(Measured& best, const Measured& run) {
     best.wall_s = std::min(best.wall_s, run.wall_s);
     best.cpu_s = std::min(best.cpu_s, run.cpu_s);
@@ -332,6 +342,7 @@ class BesideAnchor {
   Measured ours_{kNone, kNone};
   Measured anchor_{kNone, kNone};
   Measured floor_{kNone, kNone};
+  std::vector<double> pair_ratios_;
 };
 
 // What a benchmark checks after each iteration: nullptr when ours and the anchor agree, else what differs.
@@ -351,12 +362,18 @@ inline bool RunBeside(benchmark::State& state, BesideAnchor& figures, const std:
                       const std::function<Measured()>& anchor,
                       const Difference& difference = DifferentCounts,
                       const std::function<Measured()>& floor = nullptr) {
+  bool anchor_first = false;
   for (auto _ : state) {
     // Each side starts with the disk idle: nobody waits on the writeback of what the other side wrote.
-    ::sync();
-    const Measured mine = ours();
-    ::sync();
-    const Measured theirs = anchor();
+    // The sides take turns going first, so that neither always meets what the other left behind.
+    auto run = [](const std::function<Measured()>& side) {
+      ::sync();
+      return side();
+    };
+    Measured theirs = anchor_first ? run(anchor) : Measured{};
+    const Measured mine = run(ours);
+    if (!anchor_first) theirs = run(anchor);
+    anchor_first = !anchor_first;
     const char* error = !mine.ok     ? "ours failed"
                         : !theirs.ok ? "the anchor failed"
                                      : difference(mine, theirs);
