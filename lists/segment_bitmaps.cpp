@@ -40,21 +40,28 @@ const std::array<uint16_t, kSuffixes>& SuffixNibbles() {
   return table;
 }
 
-// The segments met so far, each with the number of its bitmap: open addressing, at most half full.
+// The segments met so far, each with the number of its bitmap: open addressing, at most half full. A
+// lookup is asked for every key, and stays a multiplication and, as a rule, a single load.
 class SegmentIndex {
  public:
-  // The bitmap number of `segment`, a new one (numbered on from the last) when it is new.
-  uint32_t Find(uint32_t segment) {
-    if (2 * (segments_.size() + 1) > slots_.size()) Grow();
-    for (size_t at = HomeSlot(segment);; at = (at + 1) & (slots_.size() - 1)) {
-      Slot& slot = slots_[at];
-      if (slot.segment == segment) return slot.bitmap;
-      if (slot.segment == 0) {  // no segment is 0: a key's first digit nibble is never 0
-        slot = {segment, static_cast<uint32_t>(segments_.size())};
-        segments_.push_back(segment);
-        return slot.bitmap;
+  // Whether `segment` was met, and then its bitmap number.
+  bool Find(uint32_t segment, uint32_t& bitmap) const {
+    for (size_t at = HomeSlot(segment);; at = (at + 1) & mask_) {
+      const Slot& slot = slots_[at];
+      if (slot.segment == segment) {
+        bitmap = slot.bitmap;
+        return true;
       }
+      if (slot.segment == 0) return false;  // no segment is 0: a key's first digit nibble is never 0
     }
+  }
+  // Adds a segment not met before, with the next bitmap number, which it returns.
+  [[gnu::noinline]] uint32_t Add(uint32_t segment) {
+    if (2 * (segments_.size() + 1) > slots_.size()) Grow();
+    const auto bitmap = static_cast<uint32_t>(segments_.size());
+    Place({segment, bitmap});
+    segments_.push_back(segment);
+    return bitmap;
   }
   size_t size() const { return segments_.size(); }
   uint32_t SegmentOfBitmap(uint32_t bitmap) const { return segments_[bitmap]; }
@@ -72,20 +79,25 @@ class SegmentIndex {
     uint32_t segment = 0;
     uint32_t bitmap = 0;
   };
-  size_t HomeSlot(uint32_t segment) const {
-    return static_cast<size_t>((segment * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
+  // Fibonacci hashing: the top bits of the product, as many as the table has slots.
+  size_t HomeSlot(uint32_t segment) const { return uint64_t{segment * 0x9E3779B1u} >> shift_; }
+  void Place(Slot slot) {
+    size_t at = HomeSlot(slot.segment);
+    while (slots_[at].segment != 0) at = (at + 1) & mask_;
+    slots_[at] = slot;
   }
   void Grow() {
     std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(std::max<size_t>(1024, 2 * slots_.size())));
+    mask_ = slots_.size() - 1;
+    shift_ = 32 - std::countr_zero(slots_.size());
     for (const Slot& slot : old) {
-      if (slot.segment == 0) continue;
-      size_t at = HomeSlot(slot.segment);
-      while (slots_[at].segment != 0) at = (at + 1) & (slots_.size() - 1);
-      slots_[at] = slot;
+      if (slot.segment != 0) Place(slot);
     }
   }
 
-  std::vector<Slot> slots_;
+  std::vector<Slot> slots_ = std::vector<Slot>(1);  // one empty slot, so that a lookup finds nothing
+  size_t mask_ = 0;
+  int shift_ = 32;
   std::vector<uint32_t> segments_;
 };
 
@@ -139,10 +151,11 @@ class SegmentBitmaps {
  private:
   // The words of the bitmap of `segment`, made when it is new; null when that would be one too many.
   uint64_t* BitmapOf(uint32_t segment) {
-    const uint32_t bitmap = index_.Find(segment);
-    if (bitmap * kWordsPerSegment == bits_.size()) {
-      if (index_.size() > most_segments_) return nullptr;
-      bits_.resize(bits_.size() + kWordsPerSegment, 0);
+    uint32_t bitmap;
+    if (!index_.Find(segment, bitmap)) [[unlikely]] {
+      if (index_.size() >= most_segments_) return nullptr;
+      bits_.resize(bits_.size() + kWordsPerSegment, 0);  // first: a failed allocation leaves the index as it was
+      bitmap = index_.Add(segment);
     }
     return bits_.data() + size_t{bitmap} * kWordsPerSegment;
   }

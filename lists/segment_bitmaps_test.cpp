@@ -46,7 +46,7 @@ std::vector<std::string> Numbers(std::mt19937_64& random, int count, int segment
 
 // Lists the bitmaps take give what sorting and dropping repeats gives: the edges of a segment (0000,
 // 9999), segments next to each other, the highest digits, many repeats, one number, a list large enough
-// to be shared by two cores.
+// to be shared by two cores, thousands of segments.
 TEST(SegmentBitmaps, GiveWhatASortWithoutRepeatsGives) {
   std::mt19937_64 random(5);
   const std::vector<std::vector<std::string>> cases = {
@@ -56,6 +56,7 @@ TEST(SegmentBitmaps, GiveWhatASortWithoutRepeatsGives) {
       Numbers(random, 20000, 30),
       Numbers(random, 100000, 500),
       Numbers(random, 600000, 300),  // enough for two cores: the halves' bitmaps are joined
+      Numbers(random, 600000, 3000),  // segments enough for each half's index to grow a few times
   };
   for (const std::vector<std::string>& texts : cases) {
     LargeVector<PackedKey> keys = Keys(texts);
