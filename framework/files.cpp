@@ -145,6 +145,17 @@ bool LineReader::ReadLine(std::string_view& line) {
   return ReadLineAcrossBlocks(line);
 }
 
+std::string_view LineReader::Held() const {
+  if (zero_in_block_ || begin_ >= end_) return {};
+  return std::string_view(buffer_.get() + begin_, end_ - begin_);
+}
+
+void LineReader::Skip(size_t bytes) {
+  begin_ += bytes;
+  consumed_ += static_cast<int64_t>(bytes);
+  CountReplacements(consumed_);  // none among them: this only keeps the decoder's list in step
+}
+
 bool LineReader::ReadLineAcrossBlocks(std::string_view& line) {
   bool spilled = false;
   spill_.clear();

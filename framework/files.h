@@ -100,6 +100,13 @@ class LineReader {
   const std::string& path() const;
   // kPeoplesText: the lines read so far that held a character GBK cannot hold (it became "?").
   int64_t LinesWithReplacements() const { return lines_with_replacements_; }
+  // For a caller that takes lines of one common shape itself, many at a time: the unread part of the
+  // block held (lines as ReadLine would hand them out, the last one perhaps cut by the block's end),
+  // or nothing when the block holds zero bytes, which ReadLine drops. Skip(n) then takes the first n
+  // bytes of it, which must be whole lines with their line ends and hold no "?" (a character the text
+  // did not hold). ReadLine goes on after them.
+  std::string_view Held() const;
+  void Skip(size_t bytes);
   void Close();
 
  private:

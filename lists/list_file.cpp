@@ -21,6 +21,28 @@ Status ForEachListLine(LineReader& reader, Progress& progress, Take take) {
   return reader.status();
 }
 
+// The lines at the front of `held` that are 11-digit numbers ending in LF or CR LF, the lines nearly
+// every list is made of, go straight into `list`: what ReadLine, TrimListLine and Append would make of
+// each, at a fraction of their cost a line. The bytes taken; the first other line is left to ReadLine.
+size_t AppendNumberLines(std::string_view held, NumberList& list) {
+  constexpr size_t kDigits = 11;
+  const char* const begin = held.data();
+  const char* const end = begin + held.size();
+  const char* line = begin;
+  while (end - line > static_cast<ptrdiff_t>(kDigits)) {
+    size_t line_end = 1;  // LF
+    if (line[kDigits] != '\n') {
+      if (line[kDigits] != '\r' || end - line < static_cast<ptrdiff_t>(kDigits + 2) || line[kDigits + 1] != '\n') break;
+      line_end = 2;  // CR LF
+    }
+    PackedKey key;
+    if (!PackDigits(std::string_view(line, kDigits), key)) break;
+    list.AppendPacked(key);
+    line += kDigits + line_end;
+  }
+  return static_cast<size_t>(line - begin);
+}
+
 }  // namespace
 
 Status ReadListLines(LineReader& reader, Progress& progress, const std::function<void(std::string_view)>& take) {
@@ -34,7 +56,18 @@ Status AppendListFile(NumberList& list, const std::string& path, Progress& progr
   list.Reserve(MostNumbersInFile(reader.Length()));  // never copied to grow while it reads
   const RoomPrefault prefault = list.PrefaultRoom();
   AppendTransaction appends(list);
-  TV_RETURN_IF_ERROR(ForEachListLine(reader, progress, [&list](std::string_view entry) { list.Append(entry); }));
+  PositionProgress bar(progress, reader.Length());
+  std::string_view line;
+  for (;;) {
+    if (const size_t taken = AppendNumberLines(reader.Held(), list); taken > 0) {
+      reader.Skip(taken);
+      bar.At(reader.Position());
+    }
+    if (!reader.ReadLine(line)) break;
+    if (std::string_view entry = TrimListLine(line); !entry.empty()) list.Append(entry);
+    bar.At(reader.Position());
+  }
+  TV_RETURN_IF_ERROR(reader.status());
   appends.Commit();
   if (replaced_lines) *replaced_lines += reader.LinesWithReplacements();
   return Status::Ok();

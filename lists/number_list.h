@@ -32,12 +32,13 @@ class NumberList {
   void Append(std::string_view text) {
     // The common case inline: a digit text.
     Key key;
-    if (PackDigits(text, key)) {
-      AppendGrowingFast(entries_, key);
-      counts_fresh_ = false;
-      return;
-    }
+    if (PackDigits(text, key)) return AppendPacked(key);
     AppendAny(text);
+  }
+  // Appends the digit text that PackDigits packed into `key`, as Append would.
+  void AppendPacked(Key key) {
+    AppendGrowingFast(entries_, key);
+    counts_fresh_ = false;
   }
   // Makes room for `more` further entries, so that appending them never copies the list to grow.
   void Reserve(size_t more) { entries_.reserve(entries_.size() + more); }
