@@ -288,6 +288,7 @@ class BesideAnchor {
     Keep(ours_, ours);
     Keep(anchor_, anchor);
     pair_ratios_.push_back(ours.wall_s / anchor.wall_s);
+    last_ours_s_ = ours.wall_s;
   }
 
   // For work in this process, whose peak is measured apart as a growth (PeakGrowthInChild): it leaves out
@@ -295,13 +296,16 @@ class BesideAnchor {
   void SetOurPeak(double mb) { ours_.peak_mb = mb; }
 
   // The physical floor of the work, measured in the same run: a read-write copy of the same bytes.
-  void AddFloor(const Measured& floor) { Keep(floor_, floor); }
+  void AddFloor(const Measured& floor) {
+    Keep(floor_, floor);
+    floor_pair_ratios_.push_back(last_ours_s_ / floor.wall_s);
+  }
 
   // ours_s, anchor_s, ratio (best against best) and cpu_ratio; paired_ratio, the median of the ratios of
   // the runs made back to back (this virtual machine's speed drifts by a fifth within seconds: a pair
   // shares the drift, the bests of two sides need not); peak_MB and anchor_peak_MB where measured; ns_per_entry
-  // where the benchmark gives its size in entries; floor_s and floor_ratio (ours / the floor) where a
-  // floor was measured.
+  // where the benchmark gives its size in entries; floor_s, floor_ratio (ours / the floor) and
+  // paired_floor_ratio where a floor was measured.
   void Report(benchmark::State& state, long entries = 0) const {
     if (ours_.wall_s == kNone) return;
     state.counters["ours_s"] = ours_.wall_s;
@@ -315,6 +319,7 @@ class BesideAnchor {
     if (floor_.wall_s != kNone) {
       state.counters["floor_s"] = floor_.wall_s;
       state.counters["floor_ratio"] = ours_.wall_s / floor_.wall_s;
+      state.counters["paired_floor_ratio"] = Median(floor_pair_ratios_);
     }
   }
 
@@ -343,6 +348,8 @@ class BesideAnchor {
   Measured anchor_{kNone, kNone};
   Measured floor_{kNone, kNone};
   std::vector<double> pair_ratios_;
+  std::vector<double> floor_pair_ratios_;  // ours against the floor measured right after it
+  double last_ours_s_ = 0;
 };
 
 // What a benchmark checks after each iteration: nullptr when ours and the anchor agree, else what differs.
