@@ -14,11 +14,12 @@ template <typename Put, typename EndLine>
 bool WalkLineLayout(const NumberList& list, const LineLayout& layout, Progress& progress, Put put,
                     EndLine end_line) {
   const int64_t n = list.Size();
+  PositionProgress bar(progress, n);
   int on_line = 0;         // entries on the current line
   int lines_in_block = 0;  // completed lines since the last empty line
   std::string entry;
   for (int64_t i = 0; i < n; ++i) {
-    progress.SetPos(static_cast<int>(i * 100 / n));
+    bar.At(i);
     entry.clear();
     list.AppendEntryTo(static_cast<int>(i), entry);
     if (!put(entry)) return false;

@@ -2,8 +2,13 @@
 
 #include <iconv.h>
 
+#include <bit>
 #include <cerrno>
 #include <iterator>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -125,4 +130,15 @@ bool CodePageConverter::ok() const { return converter_->ok(); }
 
 std::string CodePageConverter::Convert(std::string_view text) {
   return ok() ? converter_->Run(text, false).value_or("") : std::string();
+}
+
+const char* FirstNonAscii(const char* at, const char* end) {
+#if defined(__SSE2__)
+  for (; end - at >= 16; at += 16) {
+    const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+    if (high != 0) return at + std::countr_zero(static_cast<unsigned>(high));
+  }
+#endif
+  while (at < end && static_cast<unsigned char>(*at) < 0x80) ++at;
+  return at;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +45,24 @@ class CodePageConverter {
  private:
   std::unique_ptr<Converter> converter_;
 };
+
+// The first byte at or after `at` that is not ASCII, or `end`. Text is mostly ASCII, which reads the
+// same in GBK and UTF-8: this runs over every byte of files and cells, 16 at a time where it can.
+const char* FirstNonAscii(const char* at, const char* end);
+inline bool IsAscii(std::string_view text) {
+  const char* at = text.data();
+  size_t left = text.size();
+  if (left > 32) return FirstNonAscii(at, at + left) == at + left;
+  // A short text (a cell, a number) a word at a time, without a call.
+  uint64_t bytes_or = 0;
+  for (; left >= 8; at += 8, left -= 8) {
+    uint64_t word;
+    std::memcpy(&word, at, 8);
+    bytes_or |= word;
+  }
+  for (; left > 0; ++at, --left) bytes_or |= static_cast<unsigned char>(*at);
+  return (bytes_or & 0x8080808080808080ull) == 0;
+}
 
 inline std::string GbkToUtf8(std::string_view text) {
   return ConvertCodePage(text, kCodePageGbk, kCodePageUtf8);

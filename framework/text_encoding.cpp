@@ -8,24 +8,7 @@
 
 #include "framework/code_page.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
-
-// The first byte at or after `at` that is not ASCII, or `end`. Text files are mostly ASCII, and this
-// runs over every byte of them: 16 at a time where the processor can.
-const char* FirstNonAscii(const char* at, const char* end) {
-#if defined(__SSE2__)
-  for (; end - at >= 16; at += 16) {
-    const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
-    if (high != 0) return at + std::countr_zero(static_cast<unsigned>(high));
-  }
-#endif
-  while (at < end && static_cast<unsigned char>(*at) < 0x80) ++at;
-  return at;
-}
 
 constexpr size_t kBlock = 1 << 20;
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";

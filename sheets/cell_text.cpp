@@ -23,13 +23,6 @@ bool AllDigits(std::string_view text) {
   return text.size() == 1 || text[0] != '0';
 }
 
-bool IsAscii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
 // Days since 1970-01-01 to a civil date (the proleptic Gregorian calendar).
 void CivilFromDays(int64_t days, int64_t& year, unsigned& month, unsigned& day) {
   days += 719468;

@@ -202,10 +202,6 @@ void Utf16ToUtf8(std::u16string_view text, std::string& out) {
   }
 }
 
-bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // The strings of one workbook as UTF-8: BIFF8 strings are UTF-16 (their characters one byte each when
 // they all fit), BIFF5 strings bytes of the workbook's code page.
 class StringReader {

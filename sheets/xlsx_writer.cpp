@@ -14,13 +14,6 @@
 
 namespace {
 
-bool IsAscii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
 constexpr size_t kMaxCellCharacters = 32767;
 constexpr size_t kChunk = 256 * 1024;
 constexpr std::string_view kCellStart = "<c ";
@@ -215,7 +208,7 @@ Status XlsxWriter::AddSheet() {
 }
 
 Status XlsxWriter::Put(std::string_view gbk_text) {
-  TV_RETURN_IF_ERROR(status_);
+  if (!status_.ok()) return status_;
   if (!workbook_) return Status(Status::Code::kWriteFailed, target_, "工作簿未打开");
   if (column_ >= kCellsPerRow) {
     return Status(Status::Code::kDoesNotFit, target_, "一行最多" + std::to_string(kCellsPerRow) + "个单元格");
@@ -225,11 +218,17 @@ Status XlsxWriter::Put(std::string_view gbk_text) {
                   "超过表格单元格可容纳的" + std::to_string(kMaxCellCharacters) + "个字符");
   }
   if (row_ >= kRowsPerSheet) TV_RETURN_IF_ERROR(status_ = AddSheet());
-  std::string utf8 = IsAscii(gbk_text) ? std::string(gbk_text) : GbkToUtf8(gbk_text);
+  // The cell's text goes to the library through a buffer of the writer's own: a million cells cost no
+  // allocation.
+  if (IsAscii(gbk_text)) {
+    cell_.assign(gbk_text);
+  } else {
+    cell_ = GbkToUtf8(gbk_text);
+  }
   // A text shaped like an escape ("_x000D_") would read back as the character it names.
-  if (HasOoxmlEscape(utf8)) utf8 = ProtectOoxmlEscapeShapes(utf8);
+  if (HasOoxmlEscape(cell_)) cell_ = ProtectOoxmlEscapeShapes(cell_);
   const lxw_error error = worksheet_write_string(sheet_, static_cast<lxw_row_t>(row_),
-                                                 static_cast<lxw_col_t>(column_), utf8.c_str(), nullptr);
+                                                 static_cast<lxw_col_t>(column_), cell_.c_str(), nullptr);
   if (error != LXW_NO_ERROR) return status_ = Status(Status::Code::kWriteFailed, target_, lxw_strerror(error));
   ++column_;
   if (!gbk_text.empty()) ++cells_;  // the library writes no cell for an empty text

@@ -66,5 +66,6 @@ class XlsxWriter {
   struct lxw_worksheet* sheet_ = nullptr;
   int row_ = 0;
   int column_ = 0;
+  std::string cell_;  // the UTF-8 text of the cell being put
   Status status_;
 };
