@@ -204,7 +204,7 @@ void BM_ExportMillionToXlsxBesideTheLibrary(benchmark::State& state) {
     state.counters["text_s"] = text_s;
   }
 }
-BENCHMARK(BM_ExportMillionToXlsxBesideTheLibrary)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_ExportMillionToXlsxBesideTheLibrary)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 }  // namespace
 
