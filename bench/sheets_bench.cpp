@@ -196,8 +196,10 @@ void BM_ExportMillionToXlsxBesideTheLibrary(benchmark::State& state) {
   if (RunBeside(
           state, figures,
           [&] {
+            // The text export after the measured one: each side starts with the disk idle.
+            const Measured xlsx = exported(ExportAllNumbersToXlsx, "_1000000条.xlsx");
             text_s = std::min(text_s, exported(ExportAllNumbers, "_1000000条.txt").wall_s);
-            return exported(ExportAllNumbersToXlsx, "_1000000条.xlsx");
+            return xlsx;
           },
           [&] { return MeasureInProcess([&] { return WriteCellsWithTheLibrary(ScratchFolder() + "/library.xlsx"); }); })) {
     figures.Report(state, kRows);

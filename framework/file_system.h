@@ -64,6 +64,10 @@ class SequentialFile {
   virtual ~SequentialFile() = default;
   // Reads up to `size` bytes into `buffer`; `*read` is 0 at the end of the file. kReadFailed on an error.
   virtual Status Read(char* buffer, size_t size, size_t* read) = 0;
+  // The file's length now, for a reader that follows a file another writer is still writing; -1 when
+  // it cannot be told. Only a hint of when there is more to read, and no point where a test injects
+  // faults: what is read is what counts.
+  virtual int64_t LengthNow() const = 0;
 };
 
 // A file opened for writing at its end.

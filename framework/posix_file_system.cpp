@@ -61,6 +61,11 @@ class PosixSequentialFile final : public SequentialFile {
     return Status::Ok();
   }
 
+  int64_t LengthNow() const override {
+    struct stat st;
+    return ::fstat(fd_, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+  }
+
  private:
   int fd_;
   std::string gbk_path_;

@@ -1,7 +1,5 @@
 #include "sheets/xlsx_writer.h"
 
-#include <isa-l/crc.h>
-#include <isa-l/igzip_lib.h>
 #include <xlsxwriter.h>
 #include <zip.h>
 
@@ -16,106 +14,45 @@ namespace {
 
 constexpr size_t kMaxCellCharacters = 32767;
 constexpr size_t kChunk = 256 * 1024;
-constexpr std::string_view kCellStart = "<c ";
-constexpr std::string_view kSheetEnd = "</worksheet>";
 
 Status Incomplete(const FilePath& path, std::string detail) {
   return Status(Status::Code::kWriteFailed, path.gbk(), std::move(detail));
 }
 
-// Looks at a part as it is inflated, a chunk at a time: counts its cell start tags, its bytes and their
-// CRC, and keeps as many of its last bytes as the end tag has.
-class PartScan {
- public:
-  void Take(std::string_view data) {
-    // Too short to hold a whole tag, the seam holds exactly the tags cut between the two chunks.
-    const std::string seam = tail_.substr(tail_.size() - std::min(tail_.size(), kCut)) + std::string(data.substr(0, kCut));
-    cells_ += CountIn(seam) + CountIn(data);
-    tail_ += data.substr(data.size() - std::min(data.size(), kSheetEnd.size()));
-    tail_.erase(0, tail_.size() - std::min(tail_.size(), kSheetEnd.size()));
-    bytes_ += data.size();
-  }
-
-  int64_t cells() const { return cells_; }
-  uint64_t bytes() const { return bytes_; }
-  bool ends_as_sheet() const { return tail_ == kSheetEnd; }
-
- private:
-  static constexpr size_t kCut = kCellStart.size() - 1;  // how much of a tag one chunk may end with
-
-  // The cell start tags in `text`. Tested at every byte without branches, 64 bytes at a time: a loop
-  // the compiler turns into vector code (a search for "<" would stop at every tag, ten of them a cell).
-  static int64_t CountIn(std::string_view text) {
-    static_assert(kCellStart.size() == 3);
-    if (text.size() < kCellStart.size()) return 0;
-    const char* p = text.data();
-    const size_t end = text.size() - kCellStart.size() + 1;  // starts a whole tag could have
-    auto starts_at = [p](size_t i) {
-      return (p[i] == kCellStart[0]) & (p[i + 1] == kCellStart[1]) & (p[i + 2] == kCellStart[2]);
-    };
-    int64_t count = 0;
-    size_t i = 0;
-    for (; i + 64 <= end; i += 64) {
-      unsigned char in_block = 0;  // at most 22 tags fit in 64 bytes
-      for (size_t j = 0; j < 64; ++j) in_block += starts_at(i + j);
-      count += in_block;
-    }
-    for (; i < end; ++i) count += starts_at(i);
-    return count;
-  }
-
-  int64_t cells_ = 0;
-  uint64_t bytes_ = 0;
-  std::string tail_;
-};
-
-// Reads part `index` of `zip` back through `scan`, inflating it with ISA-L (which also works out the
-// CRC) a chunk at a time: three times as fast as zlib, which made this check a tenth of the export's
-// time, and with nothing held but the chunks. False when the part cannot be read, does not inflate,
-// or its length or CRC are not what the package's directory says.
-bool ScanPart(zip_t* zip, zip_uint64_t index, PartScan& scan) {
-  zip_stat_t stat;
-  constexpr zip_uint64_t kNeeded = ZIP_STAT_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
-  if (zip_stat_index(zip, index, 0, &stat) != 0 || (stat.valid & kNeeded) != kNeeded) return false;
+// Reads part `index` of `zip` back through `scan`, a chunk at a time. False when the part cannot be
+// read, does not inflate, or its length or CRC are not what the package's directory says.
+bool ScanPart(zip_t* zip, zip_uint64_t index, const zip_stat_t& stat, PartScan& scan) {
   if (stat.comp_method != ZIP_CM_DEFLATE && stat.comp_method != ZIP_CM_STORE) return false;  // the library's two
   std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(zip, index, ZIP_FL_COMPRESSED), zip_fclose);
   if (!file) return false;
-  auto packed = std::make_unique<uint8_t[]>(kChunk);
-  auto inflated = std::make_unique<uint8_t[]>(kChunk);
-  auto read_packed = [&](uint32_t& got) {
-    const zip_int64_t n = zip_fread(file.get(), packed.get(), kChunk);
-    got = n > 0 ? static_cast<uint32_t>(n) : 0;
-    return n >= 0;
-  };
+  auto packed = std::make_unique<char[]>(kChunk);
   uint32_t crc = 0;
-  if (stat.comp_method == ZIP_CM_STORE) {
-    for (uint32_t n = 0;;) {
-      if (!read_packed(n)) return false;
-      if (n == 0) break;
-      crc = crc32_gzip_refl(crc, packed.get(), n);
-      scan.Take(std::string_view(reinterpret_cast<const char*>(packed.get()), n));
+  PartInflater inflater;
+  for (;;) {
+    const zip_int64_t n = zip_fread(file.get(), packed.get(), kChunk);
+    if (n < 0) return false;
+    if (n == 0) break;
+    const std::string_view data(packed.get(), static_cast<size_t>(n));
+    if (stat.comp_method == ZIP_CM_STORE) {
+      crc = ZipCrc(crc, data);
+      scan.Take(data);
+      continue;
     }
-  } else {
-    auto state = std::make_unique<inflate_state>();  // 40 KB: not on the stack
-    isal_inflate_init(state.get());
-    state->crc_flag = ISAL_GZIP_NO_HDR;  // the CRC of zip, as gzip has it
-    while (state->block_state != ISAL_BLOCK_FINISH) {
-      if (state->avail_in == 0) {
-        if (!read_packed(state->avail_in) || state->avail_in == 0) return false;  // the data ends too early
-        state->next_in = packed.get();
-      }
-      state->next_out = inflated.get();
-      state->avail_out = kChunk;
-      if (isal_inflate(state.get()) != ISAL_DECOMP_OK) return false;
-      scan.Take(std::string_view(reinterpret_cast<const char*>(inflated.get()), kChunk - state->avail_out));
-    }
-    crc = state->crc;
+    size_t used = 0;
+    if (!inflater.Feed(data, scan, &used)) return false;
+  }
+  if (stat.comp_method == ZIP_CM_DEFLATE) {
+    // The stream ends where the part's data ends: not before (nothing may follow it), not after.
+    if (!inflater.finished() || inflater.packed_size() != stat.comp_size) return false;
+    crc = inflater.crc();
   }
   return scan.bytes() == stat.size && crc == stat.crc;
 }
 
-bool IsWorksheet(std::string_view name) {
-  return name.starts_with("xl/worksheets/sheet") && name.ends_with(".xml");
+// Whether `part`, followed as it was written, is the part `stat` describes.
+bool IsFollowedPart(const FollowedPart& part, const zip_stat_t& stat) {
+  return stat.comp_method == ZIP_CM_DEFLATE && part.size == stat.size && part.packed_size == stat.comp_size &&
+         part.crc == stat.crc;
 }
 
 }  // namespace
@@ -130,7 +67,8 @@ bool FitsInCell(std::string_view gbk_text) {
   return characters <= kMaxCellCharacters;
 }
 
-Status CheckWrittenWorkbook(const FilePath& path, int sheets, int64_t cells) {
+Status CheckWrittenWorkbook(const FilePath& path, int sheets, int64_t cells,
+                            const std::map<std::string, FollowedPart>& followed) {
   std::string bytes;
   TV_RETURN_IF_ERROR(ReadWholeFile(path, bytes));
   zip_error_t error;
@@ -150,11 +88,20 @@ Status CheckWrittenWorkbook(const FilePath& path, int sheets, int64_t cells) {
   int64_t cells_found = 0;
   const zip_int64_t parts = zip_get_num_entries(zip.get(), 0);
   for (zip_int64_t i = 0; i < parts; ++i) {
-    const char* name = zip_get_name(zip.get(), static_cast<zip_uint64_t>(i), 0);
-    PartScan scan;
-    if (!name || !ScanPart(zip.get(), static_cast<zip_uint64_t>(i), scan))
+    const auto index = static_cast<zip_uint64_t>(i);
+    const char* name = zip_get_name(zip.get(), index, 0);
+    zip_stat_t stat;
+    constexpr zip_uint64_t kNeeded = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+    if (!name || zip_stat_index(zip.get(), index, 0, &stat) != 0 || (stat.valid & kNeeded) != kNeeded)
       return Incomplete(path, std::string("部件损坏：") + (name ? name : "?"));
-    if (!IsWorksheet(name)) continue;
+    const auto seen = followed.find(name);
+    PartScan scan;
+    if (seen != followed.end() && IsFollowedPart(seen->second, stat)) {
+      scan = seen->second.scan;  // inflated already, while it was written
+    } else if (!ScanPart(zip.get(), index, stat, scan)) {
+      return Incomplete(path, std::string("部件损坏：") + name);
+    }
+    if (!IsWorksheetPart(name)) continue;
     if (!scan.ends_as_sheet()) return Incomplete(path, std::string("工作表不完整：") + name);
     ++sheets_found;
     cells_found += scan.cells();
@@ -242,11 +189,15 @@ void XlsxWriter::EndRow() {
 
 Status XlsxWriter::Close() {
   if (!workbook_) return status_.ok() ? Status(Status::Code::kWriteFailed, target_, "工作簿未打开") : status_;
+  // While the library writes the package, the second core reads its worksheets back as they come.
+  PackageFollower follower;
+  if (status_.ok()) follower.Start(*temp_);
   const lxw_error error = workbook_close(workbook_);
+  follower.Finish();
   workbook_ = nullptr;
   sheet_ = nullptr;
   if (status_.ok() && error != LXW_NO_ERROR) status_ = Status(Status::Code::kWriteFailed, target_, lxw_strerror(error));
-  if (status_.ok()) status_ = CheckWrittenWorkbook(*temp_, sheets_, cells_).WithPath(target_);
+  if (status_.ok()) status_ = CheckWrittenWorkbook(*temp_, sheets_, cells_, follower.parts()).WithPath(target_);
   if (status_.ok()) status_ = RenameReplacing(*temp_, target_).WithPath(target_);
   if (status_.ok()) {
     temp_.reset();

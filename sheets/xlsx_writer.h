@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "framework/file_system.h"
 #include "framework/status.h"
+#include "sheets/package_parts.h"
 
 // Writes a list into a new xlsx workbook through libxlsxwriter, as text cells row by row, so that no
 // spreadsheet program shows a long number as 1.38E+10. A full sheet (1,048,576 rows) is followed by the
@@ -26,8 +28,10 @@ bool FitsInCell(std::string_view gbk_text);
 // Whether the xlsx package at `path` holds what a writer put into it: read through the file system,
 // every part inflates and matches its CRC, there are `sheets` worksheets, each ends with its closing
 // tag, and together they hold `cells` cells. kWriteFailed naming `path` when not (the detail says what is
-// wrong), or the failure of reading it.
-Status CheckWrittenWorkbook(const FilePath& path, int sheets, int64_t cells);
+// wrong), or the failure of reading it. Parts `followed` while they were written (PackageFollower) are
+// not inflated again where their lengths and CRC are those of the package's directory.
+Status CheckWrittenWorkbook(const FilePath& path, int sheets, int64_t cells,
+                            const std::map<std::string, FollowedPart>& followed = {});
 
 class XlsxWriter {
  public:

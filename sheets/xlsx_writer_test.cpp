@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <xlsxwriter.h>
+#include <zip.h>
+
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <thread>
 
 #include "framework/files.h"
 #include "framework/testing/temp_dir.h"
@@ -210,4 +216,71 @@ TEST(XlsxWriter, EscapeShapedTextReadsBackAsWritten) {
   const ReadResult read = Read(path);
   EXPECT_EQ(read.status, Status::Code::kOk);
   EXPECT_EQ(read.cells, texts);
+}
+
+// The package read back while the library writes it: a workbook of two sheets of several read chunks
+// each, copied into place piece by piece while a follower reads it, is followed to the end of its
+// sheets; what the follower saw is what the finished package's directory says, and the check takes it
+// without inflating the sheets again. A followed part that the directory contradicts is not taken.
+TEST(PackageFollower, ReadsTheSheetsWhileTheyAreWritten) {
+  TempDir dir;
+  const std::string complete = dir / "complete.xlsx";
+  constexpr int kRows = 60000;
+  {
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* book = workbook_new_opt(complete.c_str(), &options);
+    for (int s = 0; s < 2; ++s) {
+      lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+      for (int row = 0; row < kRows; ++row) {
+        worksheet_write_string(sheet, static_cast<lxw_row_t>(row), 0, std::to_string(13800000000LL + row * 7919LL % 99991).c_str(), nullptr);
+        worksheet_write_string(sheet, static_cast<lxw_row_t>(row), 1, std::to_string(row * 31 + s).c_str(), nullptr);
+      }
+    }
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+  }
+  const std::string bytes = TempDir::Read(complete);
+  ASSERT_GT(bytes.size(), 1u << 20);  // several of the follower's chunks
+  const std::string growing = dir.Write("growing.xlsx", "");
+  PackageFollower follower;
+  follower.Start(growing);
+  std::thread writer([&] {
+    std::ofstream out(growing, std::ios::binary);
+    for (size_t at = 0; at < bytes.size(); at += 100000) {
+      out.write(bytes.data() + at, static_cast<std::streamsize>(std::min<size_t>(100000, bytes.size() - at)));
+      out.flush();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  writer.join();
+  follower.Finish();
+
+  zip_t* zip = zip_open(growing.c_str(), ZIP_RDONLY, nullptr);
+  ASSERT_NE(zip, nullptr);
+  for (const char* name : {"xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(follower.parts().count(name));
+    const FollowedPart& part = follower.parts().at(name);
+    zip_stat_t stat;
+    ASSERT_EQ(zip_stat(zip, name, 0, &stat), 0);
+    EXPECT_EQ(part.size, stat.size);
+    EXPECT_EQ(part.packed_size, stat.comp_size);
+    EXPECT_EQ(part.crc, stat.crc);
+    EXPECT_EQ(part.scan.cells(), 2 * kRows);
+    EXPECT_TRUE(part.scan.ends_as_sheet());
+  }
+  EXPECT_EQ(follower.parts().size(), static_cast<size_t>(zip_get_num_entries(zip, 0)));  // the small ones too
+  zip_close(zip);
+  EXPECT_TRUE(CheckWrittenWorkbook(growing, 2, 4 * kRows, follower.parts()).ok());
+
+  // A followed sheet whose CRC the directory does not share is inflated again: its cells count.
+  std::map<std::string, FollowedPart> contradicted = follower.parts();
+  FollowedPart& first = contradicted.at("xl/worksheets/sheet1.xml");
+  first.crc ^= 1;
+  first.scan = PartScan();  // no cells: taken, it would make the count fail
+  EXPECT_TRUE(CheckWrittenWorkbook(growing, 2, 4 * kRows, contradicted).ok());
+  // Taken where the directory agrees: what the follower saw is what counts.
+  std::map<std::string, FollowedPart> agreed = follower.parts();
+  agreed.at("xl/worksheets/sheet1.xml").scan = PartScan();
+  EXPECT_EQ(CheckWrittenWorkbook(growing, 2, 4 * kRows, agreed).code(), Status::Code::kWriteFailed);
 }

@@ -42,6 +42,8 @@ class FaultySequentialFile final : public SequentialFile {
     return base_->Read(buffer, size, read);
   }
 
+  int64_t LengthNow() const override { return base_->LengthNow(); }
+
  private:
   FaultInjectingFileSystem& fs_;
   std::unique_ptr<SequentialFile> base_;
