@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
 #include <system_error>
 
 namespace {
@@ -100,7 +101,13 @@ void PackageFollower::Start(const FilePath& path) {
   int64_t length = 0;
   if (!CurrentFileSystem().OpenForReading(path, &file_, &length).ok()) return;
   try {
-    thread_ = std::thread([this] { Follow(); });
+    thread_ = std::thread([this] {
+      try {
+        Follow();
+      } catch (const std::bad_alloc&) {
+        // Out of memory: what was not followed is left to the check.
+      }
+    });
   } catch (const std::system_error&) {
     file_.reset();  // no second core to be had: the check reads it all afterwards
   }
@@ -143,8 +150,8 @@ void PackageFollower::Follow() {
   // starts in the file.
   std::string pending;
   uint64_t base = 0, at = 0;
-  auto need = [&](uint64_t bytes) {
-    while (base + pending.size() < at + bytes) {
+  auto read_up_to = [&](uint64_t end) {  // whether the file's bytes before `end` are at hand
+    while (base + pending.size() < end) {
       if (!ReadMore(pending)) return false;
     }
     return true;
@@ -153,7 +160,7 @@ void PackageFollower::Follow() {
   for (;;) {
     // A local file header, each part's header before its data; the directory after the last part.
     constexpr size_t kHeader = 30;
-    if (!need(kHeader)) return;
+    if (!read_up_to(at + kHeader)) return;
     const std::string_view header = view(at);
     if (LittleEndian(header, 0, 4) != 0x04034b50) return;
     const uint32_t flags = LittleEndian(header, 6, 2);
@@ -161,13 +168,13 @@ void PackageFollower::Follow() {
     const size_t name_length = LittleEndian(header, 26, 2);
     const size_t extra_length = LittleEndian(header, 28, 2);
     // Deflated parts only, whose end the stream itself tells (no descriptor after the data).
-    if (method != 8 || (flags & 0x8) != 0 || !need(kHeader + name_length + extra_length)) return;
+    if (method != 8 || (flags & 0x8) != 0 || !read_up_to(at + kHeader + name_length + extra_length)) return;
     const std::string name(view(at + kHeader).substr(0, name_length));
     const uint64_t data = at + kHeader + name_length + extra_length;
     FollowedPart part;
     PartInflater inflater;
     for (uint64_t fed = data; !inflater.finished();) {
-      if (!need(fed - at + 1)) return;
+      if (!read_up_to(fed + 1)) return;
       size_t used = 0;
       if (!inflater.Feed(view(fed), part.scan, &used)) return;
       fed += used;
