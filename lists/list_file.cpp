@@ -9,13 +9,19 @@ Status ReadListFile(const std::string& path, Progress& progress,
 
 namespace {
 
-template <typename Take>
-Status ForEachListLine(LineReader& reader, Progress& progress, Take take) {
+// Hands each entry of the file to `take`. `take_many` may take lines first, many at a time, from the
+// front of the read block: it returns the bytes it took (whole lines), and the rest go to `take`.
+template <typename Take, typename TakeMany>
+Status ForEachListLine(LineReader& reader, Progress& progress, Take take, TakeMany take_many) {
   PositionProgress bar(progress, reader.Length());
   std::string_view line;
-  while (reader.ReadLine(line)) {
-    std::string_view entry = TrimListLine(line);
-    if (!entry.empty()) take(entry);
+  for (;;) {
+    if (const size_t taken = take_many(reader.Held()); taken > 0) {
+      reader.Skip(taken);
+      bar.At(reader.Position());
+    }
+    if (!reader.ReadLine(line)) break;
+    if (std::string_view entry = TrimListLine(line); !entry.empty()) take(entry);
     bar.At(reader.Position());
   }
   return reader.status();
@@ -46,7 +52,7 @@ size_t AppendNumberLines(std::string_view held, NumberList& list) {
 }  // namespace
 
 Status ReadListLines(LineReader& reader, Progress& progress, const std::function<void(std::string_view)>& take) {
-  return ForEachListLine(reader, progress, take);
+  return ForEachListLine(reader, progress, take, [](std::string_view) { return size_t{0}; });
 }
 
 Status AppendListFile(NumberList& list, const std::string& path, Progress& progress, int64_t* replaced_lines) {
@@ -56,18 +62,9 @@ Status AppendListFile(NumberList& list, const std::string& path, Progress& progr
   list.Reserve(MostNumbersInFile(reader.Length()));  // never copied to grow while it reads
   const RoomPrefault prefault = list.PrefaultRoom();
   AppendTransaction appends(list);
-  PositionProgress bar(progress, reader.Length());
-  std::string_view line;
-  for (;;) {
-    if (const size_t taken = AppendNumberLines(reader.Held(), list); taken > 0) {
-      reader.Skip(taken);
-      bar.At(reader.Position());
-    }
-    if (!reader.ReadLine(line)) break;
-    if (std::string_view entry = TrimListLine(line); !entry.empty()) list.Append(entry);
-    bar.At(reader.Position());
-  }
-  TV_RETURN_IF_ERROR(reader.status());
+  TV_RETURN_IF_ERROR(ForEachListLine(
+      reader, progress, [&list](std::string_view entry) { list.Append(entry); },
+      [&list](std::string_view held) { return AppendNumberLines(held, list); }));
   appends.Commit();
   if (replaced_lines) *replaced_lines += reader.LinesWithReplacements();
   return Status::Ok();
