@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <deque>
-#include <future>
-#include <system_error>
 
 #include "export/export_files.h"
 #include "export/group_labels.h"
@@ -11,6 +9,7 @@
 #include "filetools/tool_files.h"
 #include "framework/crt_random.h"
 #include "framework/files.h"
+#include "framework/second_core.h"
 #include "lists/entry_groups.h"
 #include "lists/list_file.h"
 #include "lists/radix_sort.h"
@@ -51,15 +50,9 @@ void DropBlacklisted(LargeVector<PackedKey>& lines, const Blacklist& blacklist) 
   PackedKey* const begin = lines.data();
   PackedKey* const middle = begin + lines.size() / 2;
   PackedKey* const end = begin + lines.size();
-  PackedKey* second_end = nullptr;
-  std::future<void> second;
-  try {
-    second = std::async(std::launch::async, [&] { second_end = KeepNotBlacklisted(middle, end, blacklist); });
-  } catch (const std::system_error&) {
-    second_end = KeepNotBlacklisted(middle, end, blacklist);  // no second thread: this one does both
-  }
+  std::future<PackedKey*> second = OnSecondCore([&] { return KeepNotBlacklisted(middle, end, blacklist); });
   PackedKey* const first_end = KeepNotBlacklisted(begin, middle, blacklist);
-  if (second.valid()) second.get();
+  PackedKey* const second_end = second.get();
   PackedKey* const kept_end = std::copy(middle, second_end, first_end);
   lines.resize(static_cast<size_t>(kept_end - begin));
 }

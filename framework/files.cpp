@@ -145,11 +145,6 @@ bool LineReader::ReadLine(std::string_view& line) {
   return ReadLineAcrossBlocks(line);
 }
 
-std::string_view LineReader::Held() const {
-  if (zero_in_block_ || begin_ >= end_) return {};
-  return std::string_view(buffer_.get() + begin_, end_ - begin_);
-}
-
 void LineReader::Skip(size_t bytes) {
   begin_ += bytes;
   consumed_ += static_cast<int64_t>(bytes);
@@ -259,9 +254,6 @@ Status ReplaceFile(const FilePath& path, std::string_view contents) {
 }
 
 // --- Writing ---
-
-namespace {
-}  // namespace
 
 FileWriter::FileWriter() = default;
 

@@ -105,7 +105,10 @@ class LineReader {
   // or nothing when the block holds zero bytes, which ReadLine drops. Skip(n) then takes the first n
   // bytes of it, which must be whole lines with their line ends and hold no "?" (a character the text
   // did not hold). ReadLine goes on after them.
-  std::string_view Held() const;
+  std::string_view Held() const {  // inline: asked once a line by every list reader
+    if (zero_in_block_ || begin_ >= end_) return {};
+    return std::string_view(buffer_.get() + begin_, end_ - begin_);
+  }
   void Skip(size_t bytes);
   void Close();
 

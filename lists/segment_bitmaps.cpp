@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <future>
-#include <system_error>
 #include <utility>
 #include <vector>
+
+#include "framework/second_core.h"
 
 namespace {
 
@@ -185,12 +185,7 @@ bool SortDistinctInSegmentBitmaps(LargeVector<PackedKey>& keys) {
     // The second half's bitmaps are made apart and added in: the same bits as one core sets.
     const PackedKey* const middle = begin + keys.size() / 2;
     SegmentBitmaps second_half(most_segments);
-    std::future<bool> second;
-    try {
-      second = std::async(std::launch::async, [&] { return second_half.Add(middle, end); });
-    } catch (const std::system_error&) {
-      second = std::async(std::launch::deferred, [&] { return second_half.Add(middle, end); });
-    }
+    std::future<bool> second = OnSecondCore([&] { return second_half.Add(middle, end); });
     const bool first_added = bitmaps.Add(begin, middle);
     const bool second_added = second.get();
     if (!first_added || !second_added || !bitmaps.Add(second_half)) return false;
