@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <random>
 #include <string>
@@ -90,6 +91,18 @@ void WriteNumbers(const std::string& name, const std::vector<uint64_t>& numbers)
     text += line;
   }
   std::ofstream(ScratchFolder() + "/" + name, std::ios::binary) << text;
+}
+
+// SameBytes, and then both outputs are removed: every side of the next run writes a new file, as the
+// floor's copy does, and none pays for dropping the file it replaces.
+void RemoveOutputs(std::initializer_list<std::string> names) {
+  for (const std::string& name : names) std::filesystem::remove(ScratchFolder() + "/" + name);
+}
+
+bool SameBytesThenRemove(const std::string& ours, const std::string& anchors) {
+  const bool same = SameBytes(ours, anchors);
+  RemoveOutputs({ours, anchors});
+  return same;
 }
 
 std::string Suffix(long entries) { return std::to_string(entries); }
@@ -205,6 +218,14 @@ std::string ImportScript(long entries) {
 
 const char* kDumps = "dump source s.txt\ndump target t.txt\n";
 
+// The moves' check: our source list against the anchor's (the target list is in the order the move
+// asked for its entries, the anchor's in file order); then all four outputs go.
+bool SameSourcesThenRemove() {
+  const bool same = SameBytesThenRemove("s.txt", "as.txt");
+  RemoveOutputs({"t.txt", "at.txt"});
+  return same;
+}
+
 void BM_MoveByCarrierAndDump(benchmark::State& state) {
   const long entries = state.range(0);
   const std::string script = ImportScript(entries) + "press 1012\npress 1\n" + kDumps;
@@ -213,7 +234,7 @@ void BM_MoveByCarrierAndDump(benchmark::State& state) {
       "\", p, \";\"); for (i = 1; i <= n; i++) mobile[p[i]] = 1 } " +
       "{ if (substr($0, 1, 3) in mobile) print > \"at.txt\"; else print > \"as.txt\" }' " + ListFile(entries);
   BesideAnchor figures;
-  if (RunBoth(state, figures, script, anchor, [] { return SameBytes("s.txt", "as.txt"); },
+  if (RunBoth(state, figures, script, anchor, SameSourcesThenRemove,
               ScratchFolder() + "/" + ListFile(entries))) {
     figures.Report(state, entries);
   }
@@ -226,7 +247,7 @@ void BM_MoveByDigitAndDump(benchmark::State& state) {
       "mawk '{ if (substr($0, 3, 1) == \"8\") print > \"at.txt\"; else print > \"as.txt\" }' " +
       ListFile(entries);
   BesideAnchor figures;
-  if (RunBoth(state, figures, script, anchor, [] { return SameBytes("s.txt", "as.txt"); },
+  if (RunBoth(state, figures, script, anchor, SameSourcesThenRemove,
               ScratchFolder() + "/" + ListFile(entries))) {
     figures.Report(state, entries);
   }
@@ -240,7 +261,7 @@ void BM_ImportUniqueAndWrite(benchmark::State& state) {
   const std::string script = ImportScript(entries) + "press 1024\ndump source u.txt\n";
   const std::string anchor = "sort -u " + ListFile(entries) + " > au.txt";
   BesideAnchor figures;
-  if (RunBoth(state, figures, script, anchor, [] { return SameBytes("u.txt", "au.txt"); },
+  if (RunBoth(state, figures, script, anchor, [] { return SameBytesThenRemove("u.txt", "au.txt"); },
               ScratchFolder() + "/" + ListFile(entries))) {
     figures.Report(state, entries);
   }
@@ -269,17 +290,12 @@ void BM_BlacklistFilter(benchmark::State& state) {
                              "\npress 1101\npress 1033\npress 1\npress 3\n";
   const std::string anchor = "mawk 'NR == FNR { black[$0]; next } !($0 in black)' " + black_name + " " +
                              input_name + ".txt > ablack.txt";
-  // Our output is named for its count; it is removed after each comparison, so that the next run
-  // finds its name free.
+  // Our output is named for its count: the next run must find that name free.
   const std::string ours = input_name + "_" + std::to_string(kept) + U8(u8"条.txt");
   BesideAnchor figures;
   const bool done = RunBoth(
       state, figures, script, anchor,
-      [&] {
-        const bool same = SameBytes(ours, "ablack.txt");
-        std::filesystem::remove(ScratchFolder() + "/" + ours);
-        return same;
-      },
+      [&] { return SameBytesThenRemove(ours, "ablack.txt"); },
       ScratchFolder() + "/" + input_name + ".txt");
   if (done) figures.Report(state, entries);
 }

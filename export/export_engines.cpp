@@ -43,7 +43,6 @@ Status BatchExport(NumberList& list, const std::string& base, int per_file, bool
   const int64_t fullness_scale = std::min<int64_t>(total, per_file);
   int64_t written = 0;  // entries in files completed and closed
   Status result;
-  std::string entry;
   for (int batch = 0; written < total; ++batch) {
     FileWriter out;
     std::string working;
@@ -53,10 +52,7 @@ Status BatchExport(NumberList& list, const std::string& base, int per_file, bool
     int64_t in_file = std::min<int64_t>(per_file, total - written);
     for (int64_t k = 0; k < in_file; ++k) {
       progress.SetPos(static_cast<int>(k * 100 / fullness_scale));
-      entry.clear();
-      list.AppendEntryTo(static_cast<int>(written + k), entry);
-      out.Write(entry);
-      out.WriteLineEnd();
+      list.WriteEntryLine(static_cast<int>(written + k), out);
     }
     result = out.Close();
     if (!result.ok()) {

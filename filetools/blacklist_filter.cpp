@@ -215,7 +215,7 @@ Status WriteGroupFiles(AcceptedLines& accepted, const EntryGroups& groups, const
                          by_group.begin() + static_cast<ptrdiff_t>(group_start[g + 1]));
     }
     Reorder(accepted.keys, order, lines);
-    for (PackedKey key : lines) WriteKey(group.file, accepted.keys, key);
+    for (PackedKey key : lines) WriteKeyLine(group.file, accepted.keys, key);
     TV_RETURN_IF_ERROR(group.file.Finish());
     written += lines.size();
     progress.SetPos(80 + static_cast<int>(20 * static_cast<int64_t>(written) /

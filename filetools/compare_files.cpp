@@ -94,11 +94,11 @@ ToolOutcome CompareIntoTwoFiles(const std::string& file_a, const std::string& fi
       keys, middle, in_b,
       [&](PackedKey key) {
         writing.Step();
-        if (mobile.IsMobileKey(keys, key)) WriteKey(out[0], keys, key);
+        if (mobile.IsMobileKey(keys, key)) WriteKeyLine(out[0], keys, key);
       },
       [&](PackedKey key) {
         writing.Step();
-        if (mobile.IsMobileKey(keys, key)) WriteKey(out[1], keys, key);
+        if (mobile.IsMobileKey(keys, key)) WriteKeyLine(out[1], keys, key);
       },
       [&](PackedKey) { writing.Step(); });
   write_mobile_lines(out[0], tail);
@@ -151,15 +151,15 @@ ToolOutcome CompareIntoThreeFiles(const std::string& file_a, const std::string& 
       keys, in_a, in_b,
       [&](PackedKey key) {
         writing.Step();
-        WriteKey(out[0], keys, key);
+        WriteKeyLine(out[0], keys, key);
       },
       [&](PackedKey key) {
         writing.Step();
-        WriteKey(out[1], keys, key);
+        WriteKeyLine(out[1], keys, key);
       },
       [&](PackedKey key) {
         writing.Step();
-        WriteKey(out[2], keys, key);
+        WriteKeyLine(out[2], keys, key);
       });
   writing.Done();
   outcome.listed = {common_path, only_a_path, only_b_path};

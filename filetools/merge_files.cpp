@@ -97,7 +97,7 @@ ToolOutcome MergeIntoTwoFiles(const std::vector<std::string>& inputs, const std:
   KeyProgress writing(progress, counted.size(), kSortedAt, 100);
   ForEachRun(counted, [&](PackedKey key, size_t count) {
     for (size_t i = 0; i < count; ++i) writing.Step();
-    WriteKey(out[count > 1 ? 0 : 1], keys, key);
+    WriteKeyLine(out[count > 1 ? 0 : 1], keys, key);
   });
   writing.Done();
   ToolOutcome outcome;
@@ -159,9 +159,9 @@ ToolOutcome MergeIntoManyFiles(const std::vector<std::string>& inputs, const std
   if (Status created = out.Create(fixed); !created.ok()) return ToolOutcome::Failure(created);
   for (const std::string& line : marker_lines) out.WriteLine(kMarkers, line);
   SortKeys(keys, markers, false);
-  for (PackedKey key : markers) WriteKey(out[kMarkersOnce], keys, key);
+  for (PackedKey key : markers) WriteKeyLine(out[kMarkersOnce], keys, key);
   SortKeys(keys, irregular, false);
-  for (PackedKey key : irregular) WriteKey(out[kIrregular], keys, key);
+  for (PackedKey key : irregular) WriteKeyLine(out[kIrregular], keys, key);
 
   // One file per repeat count, 2 to 8 and 9 or more, started when its first number comes. A count that
   // receives none has no file: one of an earlier merge would pass for this one's, and goes with the
@@ -175,7 +175,7 @@ ToolOutcome MergeIntoManyFiles(const std::vector<std::string>& inputs, const std
   ForEachRun(counted, [&](PackedKey key, size_t count) {
     for (size_t i = 0; i < count; ++i) writing.Step();
     if (count == 1) {
-      WriteKey(out[kOnce], keys, key);
+      WriteKeyLine(out[kOnce], keys, key);
       return;
     }
     max_count = std::max(max_count, count);
@@ -189,7 +189,7 @@ ToolOutcome MergeIntoManyFiles(const std::vector<std::string>& inputs, const std
         if (uncreatable) uncreatable->push_back(RepeatPath(folder, static_cast<int>(slot) + 2));
       }
     }
-    if (repeat_output[slot]) WriteKey(out[*repeat_output[slot]], keys, key);
+    if (repeat_output[slot]) WriteKeyLine(out[*repeat_output[slot]], keys, key);
   });
   writing.Done();
   for (size_t slot = 0; slot < repeat_output.size(); ++slot) {

@@ -104,20 +104,6 @@ void ToolOutputs::WriteEntry(FileWriter& out, std::string_view entry) {
   out.WriteLineEnd();
 }
 
-void WriteKey(FileWriter& out, const TextKeys& keys, PackedKey key) {
-  if (IsPackedDigits(key)) {
-    // Straight into the writer's buffer: the digits and the line end.
-    char* line = out.Room(sizeof(DigitBuffer) + 2);
-    const size_t n = UnpackDigits(key, line);
-    line[n] = '\r';
-    line[n + 1] = '\n';
-    out.Commit(n + 2);
-    return;
-  }
-  DigitBuffer unused;
-  ToolOutputs::WriteEntry(out, keys.View(key, unused));
-}
-
 MobileEntries::MobileEntries(const CarrierRules& rules) : rules_(rules) {
   std::string probe = "00000000000";
   for (size_t n = 0; n < mobile_beginning_.size(); ++n) {

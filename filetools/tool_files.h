@@ -12,6 +12,7 @@
 #include "framework/files.h"
 #include "framework/progress.h"
 #include "framework/status.h"
+#include "lists/key_lines.h"
 #include "lists/large_allocator.h"
 #include "lists/list_file.h"
 #include "lists/packed_key.h"
@@ -88,9 +89,6 @@ class ToolOutputs {
 
   std::deque<Output> outputs_;  // a deque: writers handed out stay where they are as outputs are added
 };
-
-// Writes the text of `key` followed by CR LF.
-void WriteKey(FileWriter& out, const TextKeys& keys, PackedKey key);
 
 // CarrierRules::IsMobileNumber for entries that are already trimmed (the list-file rule trims the same
 // characters), answered from the key for digit texts: their verdict depends only on their length and

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/progress.h"
+#include "lists/key_lines.h"
 #include "lists/large_allocator.h"
 #include "lists/packed_key.h"
 #include "lists/text_keys.h"
@@ -76,6 +77,10 @@ class NumberList {
   }
   // Appends the text of entry `index` to `out`.
   void AppendEntryTo(int index, std::string& out) const;
+  // Writes the text of entry `index` and CR LF to `out`.
+  void WriteEntryLine(int index, FileWriter& out) const {
+    WriteKeyLine(out, keys_, entries_[static_cast<size_t>(index)]);
+  }
   // Copies entry `index` into a display buffer of `size` bytes (at most size - 1 bytes and a zero).
   void CopyEntry(int index, char* buffer, int size) const;
   int OccurrenceCount(std::string_view text) const;

@@ -1,6 +1,5 @@
 #include "workbench/script_mode.h"
 
-#include <cstring>
 #include <new>
 #include <sstream>
 
@@ -50,26 +49,7 @@ void Dump(ScriptedPlatform& platform, const ScriptLine& line) {
   FileWriter out;
   if (!out.CreateReplacing(*path).ok()) throw ScriptError(line.number, "cannot write " + line.Arg(1));
   if (list) {
-    // Lines are gathered in a block and handed over a block at a time, not two calls per line.
-    char block[1 << 16];
-    size_t used = 0;
-    DigitBuffer digits;
-    for (int i = 0; i < list->Size(); ++i) {
-      std::string_view entry = list->EntryView(i, digits);
-      if (used + entry.size() + 2 > sizeof block) {
-        out.Write(std::string_view(block, used));
-        used = 0;
-      }
-      if (entry.size() + 2 > sizeof block) {
-        out.Write(entry);
-        out.WriteLineEnd();
-        continue;
-      }
-      std::memcpy(block + used, entry.data(), entry.size());
-      std::memcpy(block + used + entry.size(), "\r\n", 2);
-      used += entry.size() + 2;
-    }
-    out.Write(std::string_view(block, used));
+    for (int i = 0; i < list->Size(); ++i) list->WriteEntryLine(i, out);
   } else {
     out.Write(platform.ClipboardText().value_or(""));
   }
