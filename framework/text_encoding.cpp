@@ -172,6 +172,10 @@ void GbkTextDecoder::DecodeUtf16(std::string_view bytes, bool final, std::string
   for (; i + 1 < bytes.size(); i += 2) {
     const auto b0 = static_cast<unsigned char>(bytes[i]), b1 = static_cast<unsigned char>(bytes[i + 1]);
     const char16_t unit = little ? static_cast<char16_t>(b1 << 8 | b0) : static_cast<char16_t>(b0 << 8 | b1);
+    if (unit < 0x80 && !high_) {  // nearly every unit of a list file: no call a character
+      out.push_back(static_cast<char>(unit));
+      continue;
+    }
     if (unit >= 0xD800 && unit <= 0xDBFF) {
       if (high_) Replace(out);
       high_ = unit;
