@@ -55,17 +55,31 @@ Status ReadListLines(LineReader& reader, Progress& progress, const std::function
   return ForEachListLine(reader, progress, take, [](std::string_view) { return size_t{0}; });
 }
 
-Status AppendListFile(NumberList& list, const std::string& path, Progress& progress, int64_t* replaced_lines) {
-  LineReader reader;
-  TV_RETURN_IF_ERROR(reader.Open(path, TextMode::kPeoplesText));
-  TV_RETURN_IF_ERROR(CheckFitsInMemory(path, reader.Length()));
-  list.Reserve(MostNumbersInFile(reader.Length()));  // never copied to grow while it reads
+namespace {
+
+// Appends every entry `reader` reads to `list`, which has room for them: all of them, or none.
+Status AppendEntriesRead(LineReader& reader, NumberList& list, Progress& progress) {
   const RoomPrefault prefault = list.PrefaultRoom();
   AppendTransaction appends(list);
   TV_RETURN_IF_ERROR(ForEachListLine(
       reader, progress, [&list](std::string_view entry) { list.Append(entry); },
       [&list](std::string_view held) { return AppendNumberLines(held, list); }));
   appends.Commit();
+  return Status::Ok();
+}
+
+}  // namespace
+
+Status AppendListFile(NumberList& list, const std::string& path, Progress& progress, int64_t* replaced_lines) {
+  LineReader reader;
+  TV_RETURN_IF_ERROR(reader.Open(path, TextMode::kPeoplesText));
+  TV_RETURN_IF_ERROR(CheckFitsInMemory(path, reader.Length()));
+  list.Reserve(MostNumbersInFile(reader.Length()));  // never copied to grow while it reads
+  const Status read = AppendEntriesRead(reader, list, progress);
+  // The room was made ready for as many entries as the file could hold; a file of longer lines (UTF-16,
+  // blanks, other columns) fills only part of it, and the rest goes back to the system at once.
+  list.ReleaseUnusedRoom();
+  TV_RETURN_IF_ERROR(read);
   if (replaced_lines) *replaced_lines += reader.LinesWithReplacements();
   return Status::Ok();
 }

@@ -45,6 +45,9 @@ class NumberList {
   void Reserve(size_t more) { entries_.reserve(entries_.size() + more); }
   // Has another core make that room ready while this one appends (see RoomPrefault).
   RoomPrefault PrefaultRoom() const { return RoomPrefault(entries_); }
+  // Gives the pages of the room beyond the entries back to the system (see ReleaseUnused). Needs no
+  // memory.
+  void ReleaseUnusedRoom() { ReleaseUnused(entries_); }
   // Appends entry `index` of `other` (a copy of its text).
   void AppendEntryOf(const NumberList& other, int index);
   // Removes the entry at `index` (later entries move down) and one occurrence of its text. Needs no memory.
