@@ -10,7 +10,8 @@
 #include "lists/number_list.h"
 
 // The most mobile numbers a list file of `bytes` can hold (12 bytes a line at least, line end included):
-// room reserved for that many is never outgrown by such a file, and pages nobody fills are never touched.
+// room reserved for that many is never outgrown by such a file, and the import gives back what it did
+// not fill.
 inline size_t MostNumbersInFile(int64_t bytes) { return static_cast<size_t>(bytes / 12) + 16; }
 
 // A list file is a text file as people have them: GBK, UTF-8 or UTF-16 with a mark, read as GBK
