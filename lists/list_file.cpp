@@ -49,14 +49,6 @@ size_t AppendNumberLines(std::string_view held, NumberList& list) {
   return static_cast<size_t>(line - begin);
 }
 
-}  // namespace
-
-Status ReadListLines(LineReader& reader, Progress& progress, const std::function<void(std::string_view)>& take) {
-  return ForEachListLine(reader, progress, take, [](std::string_view) { return size_t{0}; });
-}
-
-namespace {
-
 // Appends every entry `reader` reads to `list`, which has room for them: all of them, or none.
 Status AppendEntriesRead(LineReader& reader, NumberList& list, Progress& progress) {
   const RoomPrefault prefault = list.PrefaultRoom();
@@ -69,6 +61,10 @@ Status AppendEntriesRead(LineReader& reader, NumberList& list, Progress& progres
 }
 
 }  // namespace
+
+Status ReadListLines(LineReader& reader, Progress& progress, const std::function<void(std::string_view)>& take) {
+  return ForEachListLine(reader, progress, take, [](std::string_view) { return size_t{0}; });
+}
 
 Status AppendListFile(NumberList& list, const std::string& path, Progress& progress, int64_t* replaced_lines) {
   LineReader reader;

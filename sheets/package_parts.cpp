@@ -8,6 +8,8 @@
 #include <new>
 #include <system_error>
 
+#include "sheets/little_endian.h"
+
 namespace {
 
 constexpr size_t kChunk = 256 * 1024;
@@ -33,12 +35,6 @@ int64_t CountCellStarts(std::string_view text) {
   }
   for (; i < end; ++i) count += starts_at(i);
   return count;
-}
-
-uint32_t LittleEndian(std::string_view bytes, size_t at, int width) {
-  uint32_t value = 0;
-  for (int i = width - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
-  return value;
 }
 
 }  // namespace
@@ -162,11 +158,11 @@ void PackageFollower::Follow() {
     constexpr size_t kHeader = 30;
     if (!read_up_to(at + kHeader)) return;
     const std::string_view header = view(at);
-    if (LittleEndian(header, 0, 4) != 0x04034b50) return;
-    const uint32_t flags = LittleEndian(header, 6, 2);
-    const uint32_t method = LittleEndian(header, 8, 2);
-    const size_t name_length = LittleEndian(header, 26, 2);
-    const size_t extra_length = LittleEndian(header, 28, 2);
+    if (U32(header, 0) != 0x04034b50) return;
+    const uint32_t flags = U16(header, 6);
+    const uint32_t method = U16(header, 8);
+    const size_t name_length = U16(header, 26);
+    const size_t extra_length = U16(header, 28);
     // Deflated parts only, whose end the stream itself tells (no descriptor after the data).
     if (method != 8 || (flags & 0x8) != 0 || !read_up_to(at + kHeader + name_length + extra_length)) return;
     const std::string name(view(at + kHeader).substr(0, name_length));

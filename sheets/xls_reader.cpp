@@ -11,6 +11,7 @@
 #include "framework/code_page.h"
 #include "framework/files.h"
 #include "sheets/cell_text.h"
+#include "sheets/little_endian.h"
 
 namespace {
 
@@ -51,10 +52,6 @@ constexpr uint16_t kGlobalsSubstream = 0x0005;
 constexpr uint16_t kWorksheetSubstream = 0x0010;
 constexpr uint8_t kWorksheetSheetType = 0;  // in BOUNDSHEET: 1 macro sheet, 2 chart, 6 module
 
-uint16_t U16(std::string_view d, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(d[at]) | static_cast<uint8_t>(d[at + 1]) << 8);
-}
-uint32_t U32(std::string_view d, size_t at) { return U16(d, at) | static_cast<uint32_t>(U16(d, at + 2)) << 16; }
 double F64(std::string_view d, size_t at) {
   uint64_t bits = U32(d, at) | static_cast<uint64_t>(U32(d, at + 4)) << 32;
   double value;
